@@ -1,0 +1,87 @@
+include(GoogleTest)
+
+# Adds <dir> when it has a CMakeLists.txt; otherwise looks through its sub-folders, in name
+# order, the same way. New deliverables and their tests need no edit of a shared file.
+function(tavo_add_subdirectories dir)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+        return()
+    endif()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+        add_subdirectory(${dir})
+        return()
+    endif()
+    file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child})
+            tavo_add_subdirectories(${dir}/${child})
+        endif()
+    endforeach()
+endfunction()
+
+# tavo_deliverable(<name> TYPE SHARED|MODULE|PROGRAM|STATIC
+#                  SOURCES <code...> [MAIN <sources of the program or library only...>]
+#                  [LINKS <public links...>] [PRIVATE_LINKS <links...>]
+#                  [EXPORT_MACRO <NAME_BUILD>])
+#
+# The code goes into the static library <name>_core, which the test executable links too;
+# the deliverable <name> (shared library, Qt plug-in or program) is made from it. Headers of
+# the folder are public to whoever links <name>_core.
+function(tavo_deliverable name)
+    cmake_parse_arguments(D "" "TYPE;EXPORT_MACRO" "SOURCES;MAIN;LINKS;PRIVATE_LINKS" ${ARGN})
+    add_library(${name}_core STATIC ${D_SOURCES})
+    target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name}_core PUBLIC ${D_LINKS} PRIVATE ${D_PRIVATE_LINKS})
+    if(D_EXPORT_MACRO)
+        target_compile_definitions(${name}_core PRIVATE ${D_EXPORT_MACRO})
+    endif()
+
+    if(D_TYPE STREQUAL "STATIC")
+        return()
+    elseif(D_TYPE STREQUAL "PROGRAM")
+        add_executable(${name} ${D_MAIN})
+        target_link_libraries(${name} PRIVATE ${name}_core)
+    elseif(D_TYPE STREQUAL "SHARED" OR D_TYPE STREQUAL "MODULE")
+        add_library(${name} ${D_TYPE} ${D_MAIN})
+        # The whole archive goes in, so that every exported symbol is kept.
+        target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_core>")
+        target_link_libraries(${name} PUBLIC ${D_LINKS})
+        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+        if(D_EXPORT_MACRO)
+            target_compile_definitions(${name} PRIVATE ${D_EXPORT_MACRO})
+        endif()
+        if(D_TYPE STREQUAL "MODULE")
+            set_target_properties(${name} PROPERTIES PREFIX "lib")
+        endif()
+    else()
+        message(FATAL_ERROR "tavo_deliverable(${name}): unknown TYPE '${D_TYPE}'")
+    endif()
+endfunction()
+
+# tavo_test(<name> SOURCES <tests...> LINKS <targets...> [GUI] [OFFSCREEN] [LABELS <labels...>]
+#           [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+#
+# One GoogleTest executable. GUI gives it a main() that creates a QApplication (on the
+# test display, or offscreen with OFFSCREEN); without GUI a QCoreApplication is made.
+# Tests are listed when ctest runs, so discovery sees the test environment.
+function(tavo_test name)
+    cmake_parse_arguments(T "GUI;OFFSCREEN" "TIMEOUT" "SOURCES;LINKS;LABELS;ENVIRONMENT" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    if(T_GUI)
+        target_link_libraries(${name} PRIVATE tavo_testmain_gui)
+    else()
+        target_link_libraries(${name} PRIVATE tavo_testmain)
+    endif()
+    target_link_libraries(${name} PRIVATE ${T_LINKS} GTest::gtest GTest::gmock)
+    set(env ${T_ENVIRONMENT})
+    if(T_OFFSCREEN)
+        list(APPEND env QT_QPA_PLATFORM=offscreen)
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+endfunction()

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Configures and builds the whole tree into build/ (or $TAVO_BUILD_DIR).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TAVO_BUILD_DIR:-$root/build}
+
+# A fresh clone elsewhere on this machine still hits the cache that earlier builds filled.
+export CCACHE_BASEDIR=$root
+export CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+
+if command -v ccache >/dev/null; then ccache --zero-stats >/dev/null; fi
+start=$(date +%s)
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${TAVO_BUILD_TYPE:-RelWithDebInfo}
+fi
+cmake --build "$build" --parallel "${TAVO_JOBS:-$(nproc)}"
+end=$(date +%s)
+
+echo "build: $((end - start)) s"
+if command -v ccache >/dev/null; then
+    ccache --show-stats 2>/dev/null | grep -iE '^\s*(hits|misses|cacheable|direct|preprocessed)' | sed 's/^/ccache: /' || true
+fi
