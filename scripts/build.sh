@@ -14,7 +14,10 @@ start=$(date +%s)
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${TAVO_BUILD_TYPE:-RelWithDebInfo}
 fi
-cmake --build "$build" --parallel "${TAVO_JOBS:-$(nproc)}"
+# TAVO_BUILD_TARGETS="a b" builds only those targets (and what they need).
+targets=()
+for t in ${TAVO_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "${TAVO_JOBS:-$(nproc)}" "${targets[@]}"
 end=$(date +%s)
 
 echo "build: $((end - start)) s"
