@@ -1,19 +1,20 @@
 include(GoogleTest)
 
-# Adds <dir> when it has a CMakeLists.txt; otherwise looks through its sub-folders, in name
-# order, the same way. New deliverables and their tests need no edit of a shared file.
+# Adds <dir> when it has a CMakeLists.txt, then every sub-folder below it that has one, in
+# name order. New deliverables and their tests need no edit of a shared file, and no
+# CMakeLists.txt calls add_subdirectory itself.
 function(tavo_add_subdirectories dir)
-    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    set(path ${CMAKE_SOURCE_DIR}/${dir})
+    if(NOT IS_DIRECTORY ${path})
         return()
     endif()
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        add_subdirectory(${dir})
-        return()
+    if(EXISTS ${path}/CMakeLists.txt)
+        add_subdirectory(${path} ${CMAKE_BINARY_DIR}/${dir})
     endif()
-    file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+    file(GLOB children CONFIGURE_DEPENDS RELATIVE ${path} ${path}/*)
     list(SORT children)
     foreach(child IN LISTS children)
-        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child})
+        if(IS_DIRECTORY ${path}/${child})
             tavo_add_subdirectories(${dir}/${child})
         endif()
     endforeach()

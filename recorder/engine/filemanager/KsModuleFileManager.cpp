@@ -1,0 +1,209 @@
+#include "KsModuleFileManager.h"
+
+#include "KsMediaDurationReader.h"
+#include "TavoPaths.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+
+IKsModuleFileManager *IKsModuleFileManager::getInstance()
+{
+    qDebug() << "IKsModuleFileManager::getInstance";
+    static KsModuleFileManager manager;
+    return &manager;
+}
+
+KsModuleFileManager::KsModuleFileManager()
+{
+    qDebug() << "KsModuleFileManager::KsModuleFileManager";
+}
+
+KsModuleFileManager::~KsModuleFileManager()
+{
+    qDebug() << "KsModuleFileManager::~KsModuleFileManager";
+}
+
+void KsModuleFileManager::registerCallback(ICallBack *callback)
+{
+    qDebug() << "KsModuleFileManager::registerCallback";
+    m_callback = callback;
+}
+
+void KsModuleFileManager::init()
+{
+    qDebug() << "KsModuleFileManager::init";
+    m_rootFolder = TavoPaths::recordingsDir();
+    m_table.setPath(m_rootFolder + QStringLiteral("/ZebData.db"));
+    m_table.ensureCreated();
+    const QJsonArray rows = m_table.select(QStringLiteral("select max(id), '', 0 from ZebData"));
+    QMutexLocker lock(&m_mutex);
+    m_lastId = rows.isEmpty() ? 0 : rows.first().toObject().value(QStringLiteral("id")).toString().toLongLong();
+}
+
+void KsModuleFileManager::start()
+{
+    qDebug() << "KsModuleFileManager::start";
+}
+
+void KsModuleFileManager::stop()
+{
+    qDebug() << "KsModuleFileManager::stop";
+}
+
+void KsModuleFileManager::destory()
+{
+    qDebug() << "KsModuleFileManager::destory";
+}
+
+QObject *KsModuleFileManager::getObject()
+{
+    return this;
+}
+
+QString KsModuleFileManager::nextId()
+{
+    // Times in ms, but never one given before: two files of one millisecond both keep a row.
+    QMutexLocker lock(&m_mutex);
+    m_lastId = qMax(QDateTime::currentMSecsSinceEpoch(), m_lastId + 1);
+    return QString::number(m_lastId);
+}
+
+void KsModuleFileManager::fileSaved(const char *path, double duration)
+{
+    const QString filePath = QString::fromUtf8(path ? path : "");
+    qDebug() << "KsModuleFileManager::fileSaved" << filePath << duration;
+    const QString id = nextId();
+
+    qint64 stored = static_cast<qint64>(duration);
+    if (duration > 0.001) {
+        const long long ms = KsMediaDurationReader::durationMs(filePath);
+        if (ms >= 0) {
+            stored = ms;
+            QMutexLocker lock(&m_mutex);
+            m_lastSavedId = id;
+            m_lastSavedPath = filePath;
+        }
+    }
+    m_table.ensureCreated();
+    m_table.exec(QStringLiteral("insert into ZebData(id,path,duration) values(?,?,?)"), { id, filePath, stored });
+    emit sgnlFileAdded(id, filePath, static_cast<int>(stored));
+}
+
+QList<KsFileData> KsModuleFileManager::getFileDataList()
+{
+    QList<KsFileData> list;
+    const QJsonArray rows = m_table.select(QStringLiteral("select * from ZebData order by id desc"));
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString id = row.value(QStringLiteral("id")).toString();
+        const QFileInfo file(row.value(QStringLiteral("path")).toString());
+        if (!file.exists()) {
+            m_table.exec(QStringLiteral("delete from ZebData where id=?"), { id });
+            continue;
+        }
+        list.append(
+            { file.filePath(), row.value(QStringLiteral("duration")).toString().toLongLong(), file.size(), id });
+    }
+    qDebug() << "KsModuleFileManager::getFileDataList" << list.size();
+    return list;
+}
+
+bool KsModuleFileManager::delFiles(const QMap<QString, QString> *files)
+{
+    qDebug() << "KsModuleFileManager::delFiles" << (files ? *files : QMap<QString, QString>());
+    if (!files || files->isEmpty())
+        return false;
+    for (auto it = files->cbegin(); it != files->cend(); ++it) {
+        if (!QFile::remove(it.value())) {
+            qDebug() << "KsModuleFileManager::delFiles"
+                     << "delete file failed." << it.value();
+            continue;
+        }
+        emit sgnlFileDelete(it.key(), it.value());
+        qDebug() << "KsModuleFileManager::delFiles"
+                 << "delete file ok.";
+        m_table.exec(QStringLiteral("delete from ZebData where id=?"), { it.key() });
+        removeEmptyFolders(QFileInfo(it.value()).absolutePath());
+    }
+    return true;
+}
+
+void KsModuleFileManager::removeEmptyFolders(const QString &folder) const
+{
+    // Up to the recordings folder, never beyond it.
+    const QString root = QDir::cleanPath(m_rootFolder);
+    QDir dir(folder);
+    while (dir.exists() && QDir::cleanPath(dir.absolutePath()) != root
+        && dir.absolutePath().startsWith(root + QLatin1Char('/'))
+        && dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty()) {
+        const QString name = dir.dirName();
+        if (!dir.cdUp() || !dir.rmdir(name))
+            break;
+        qDebug() << "KsModuleFileManager::delFiles"
+                 << "delete path ok.";
+    }
+}
+
+bool KsModuleFileManager::isBareFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString KsModuleFileManager::renameFile(QString id, QString newName)
+{
+    qDebug() << "KsModuleFileManager::renameFile" << id << newName;
+    const QJsonArray rows = m_table.select(QStringLiteral("select * from ZebData where id=? order by id desc"), { id });
+    if (rows.isEmpty())
+        return QString();
+    const QJsonObject row = rows.first().toObject();
+    const QString oldPath = row.value(QStringLiteral("path")).toString();
+    const QString durationText = row.value(QStringLiteral("duration")).toString();
+    const QFileInfo oldFile(oldPath);
+    if (newName == oldFile.absoluteFilePath() || newName == oldFile.fileName())
+        return QString();
+
+    // Only the last path component changes, and only to a name of the same kind.
+    if (!isBareFileName(newName) || QFileInfo(newName).suffix() != oldFile.suffix()) {
+        qDebug() << "KsModuleFileManager::renameFile"
+                 << "rename refused." << newName;
+        return oldPath;
+    }
+    const QString newPath = oldFile.dir().filePath(newName);
+    qDebug() << "KsModuleFileManager::renameFile"
+             << "rename args." << QDir::toNativeSeparators(oldPath) << QDir::toNativeSeparators(newPath);
+    if (QFileInfo::exists(newPath) || !QFile::rename(oldPath, newPath)) {
+        qDebug() << "KsModuleFileManager::renameFile"
+                 << "rename failed.";
+        return oldPath;
+    }
+    const QString signalText = QStringLiteral("%1$%2").arg(newPath, durationText);
+    qDebug() << "KsModuleFileManager::renameFile"
+             << "rename ok." << id << signalText;
+    m_table.exec(QStringLiteral("update ZebData set path=? where id=?"), { newPath, id });
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_lastSavedId == id)
+            m_lastSavedPath = newPath;
+    }
+    emit sgnlFileRename(id, signalText);
+    return newPath;
+}
+
+void KsModuleFileManager::getLastSavedFile(QString *id, QString *path)
+{
+    QMutexLocker lock(&m_mutex);
+    if (id)
+        *id = m_lastSavedId;
+    if (path)
+        *path = m_lastSavedPath;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "IKsModuleFileManager.h"
+#include "KsZebDataTable.h"
+
+#include <QMutex>
+#include <QObject>
+
+// The list of the user's recordings and snapshots, kept in "ZebData.db" under the
+// recordings folder.
+class KsModuleFileManager : public QObject, public IKsModuleFileManager
+{
+    Q_OBJECT
+    Q_INTERFACES(IKsModuleFileManager)
+public:
+    KsModuleFileManager();
+    ~KsModuleFileManager() override;
+
+    void registerCallback(ICallBack *callback) override;
+    void init() override;
+    void start() override;
+    void stop() override;
+    void destory() override;
+    QObject *getObject() override;
+    void fileSaved(const char *path, double duration) override;
+    QList<KsFileData> getFileDataList() override;
+    bool delFiles(const QMap<QString, QString> *files) override;
+    QString renameFile(QString id, QString newName) override;
+    void getLastSavedFile(QString *id, QString *path) override;
+
+    QString databasePath() const { return m_table.path(); }
+
+signals:
+    void sgnlFileAdded(QString id, QString filePath, int duration);
+    void sgnlFileDelete(QString index, QString path);
+    void sgnlFileRename(QString index, QString path);
+
+private:
+    QString nextId();
+    void removeEmptyFolders(const QString &folder) const;
+    static bool isBareFileName(const QString &name);
+
+    ICallBack *m_callback = nullptr;
+    KsZebDataTable m_table;
+    QString m_rootFolder;
+    mutable QMutex m_mutex; // guards the fields below: fileSaved also runs on the photo thread
+    qint64 m_lastId = 0;
+    QString m_lastSavedId;
+    QString m_lastSavedPath;
+};

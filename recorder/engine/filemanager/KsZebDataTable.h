@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QString>
+#include <QVariantList>
+
+// The recordings table "ZebData" in one SQLite file. Every statement takes bound values;
+// each thread uses a connection of its own.
+class KsZebDataTable
+{
+public:
+    explicit KsZebDataTable(const QString &databasePath = QString());
+
+    void setPath(const QString &databasePath);
+    QString path() const { return m_path; }
+
+    // Makes the folder and the table when missing.
+    bool ensureCreated();
+
+    // Runs a statement; false (and a log line) on failure.
+    bool exec(const QString &statement, const QVariantList &values = {});
+
+    // Rows as JSON objects {"id", "path", "duration"} with text values; empty on failure.
+    QJsonArray select(const QString &statement, const QVariantList &values = {});
+
+private:
+    bool open();
+    QString connectionName() const;
+
+    QString m_path;
+};
