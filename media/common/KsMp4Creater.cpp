@@ -1,0 +1,78 @@
+#include "KsMp4Creater.h"
+
+#include "IKsMediaPacket.h"
+#include "KsMuxPacket.h"
+#include "KsMuxer.h"
+#include "KsToFileCbk.h"
+
+#include <new>
+
+namespace KsFileModule {
+
+KsMp4Creater::KsMp4Creater() = default;
+
+KsMp4Creater::~KsMp4Creater() = default;
+
+int KsMp4Creater::init(const KsWriterConfig &config)
+{
+    m_config = config;
+    return 0;
+}
+
+int KsMp4Creater::start()
+{
+    m_first = false;
+    m_startUs = m_lastUs = 0;
+    m_seen[0] = m_seen[1] = false;
+    return 0;
+}
+
+int KsMp4Creater::writePacket(IKsMediaPacket *packet)
+{
+    KsMuxPacket frame;
+    if (!muxPacketFrom(packet, frame))
+        return 2;
+    if (!m_muxer) {
+        std::unique_ptr<KsMuxer> muxer(new (std::nothrow) KsMuxer(m_config.params));
+        if (!muxer)
+            return 2;
+        const int rc = muxer->open(m_config.path, "mp4");
+        if (rc != 0)
+            return rc;
+        m_muxer = std::move(muxer);
+        if (m_callback)
+            m_callback->onStart(1);
+    }
+    // The sample's duration is the gap to the stream's previous one: the muxer takes the
+    // others from the stamps, but a last sample of duration 0 is dropped by readers.
+    const int kind = frame.streamKind;
+    if (m_seen[kind] && frame.pts > m_lastPts[kind])
+        frame.duration = frame.pts - m_lastPts[kind];
+    m_lastPts[kind] = frame.pts;
+    m_seen[kind] = true;
+    const double us = frame.timeUs();
+    if (!m_first) {
+        m_startUs = us;
+        m_first = true;
+    }
+    m_lastUs = us;
+    // A single packet the muxer refuses does not end the recording.
+    m_muxer->writeFrame(frame);
+    return 0;
+}
+
+int KsMp4Creater::stop()
+{
+    if (!m_muxer)
+        return 0;
+    m_muxer->close();
+    m_muxer.reset();
+    const double seconds = (m_lastUs - m_startUs) / 1000000.0;
+    m_first = false;
+    m_seen[0] = m_seen[1] = false;
+    if (m_callback)
+        m_callback->onStop(1, m_config.path.c_str(), seconds);
+    return 0;
+}
+
+} // namespace KsFileModule

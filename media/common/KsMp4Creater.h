@@ -1,0 +1,39 @@
+#pragma once
+
+#include "IKsToLocalFile.h"
+#include "KsWriterConfig.h"
+
+#include <memory>
+
+namespace KsFileModule {
+
+class KsMuxer;
+
+// The recording's MP4 file: opened by the first packet, closed and reported at stop.
+class KsMp4Creater : public IKsToLocalFile
+{
+public:
+    KsMp4Creater();
+    ~KsMp4Creater() override;
+
+    int getType() const override { return 1; }
+    int init(const KsWriterConfig &config) override;
+    int start() override;
+    // 0 once the file is open (single write errors are ignored); the open's error otherwise.
+    int writePacket(IKsMediaPacket *packet) override;
+    int stop() override;
+    int uninit() override { return stop(); }
+    void setCallback(KsToFileCbk *callback) override { m_callback = callback; }
+
+private:
+    KsToFileCbk *m_callback = nullptr;
+    std::unique_ptr<KsMuxer> m_muxer;
+    KsWriterConfig m_config;
+    double m_startUs = 0;
+    double m_lastUs = 0;
+    bool m_first = false;
+    int64_t m_lastPts[2] = { 0, 0 };
+    bool m_seen[2] = { false, false };
+};
+
+} // namespace KsFileModule

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "KsWriterParams.h"
+
+#include <map>
+#include <string>
+
+struct AVFormatContext;
+struct AVStream;
+
+namespace KsFileModule {
+
+struct KsMuxPacket;
+
+// libavformat output of already encoded H.264 and AAC units.
+class KsMuxer
+{
+public:
+    enum Error {
+        NoContext = 0x10001,
+        OpenFailed = 0x10003,
+        HeaderFailed = 0x10004,
+        WriteFailed = 0x10006,
+        NoEncoder = 0x10007,
+        NoCodecContext = 0x10008,
+        CodecOpenFailed = 0x10009,
+    };
+    enum StreamKind { VideoStream = 0, AudioStream = 1 };
+
+    explicit KsMuxer(const KsWriterParams &params);
+    ~KsMuxer();
+    KsMuxer(const KsMuxer &) = delete;
+    KsMuxer &operator=(const KsMuxer &) = delete;
+
+    int open(const std::string &url, const char *formatName, const std::map<std::string, std::string> &options = {});
+    // 1 for no data; 0 also when the stream is missing (nothing written).
+    int writeFrame(const KsMuxPacket &frame);
+    int close();
+
+    bool isOpen() const { return m_ctx != nullptr; }
+    const std::string &url() const { return m_url; }
+
+private:
+    int addStream(int kind);
+    void fillBasicParameters(int kind, int codecId, AVStream *stream);
+    void freeContext();
+
+    AVFormatContext *m_ctx = nullptr;
+    AVStream *m_audio = nullptr;
+    AVStream *m_video = nullptr;
+    std::string m_url;
+    KsWriterParams m_params;
+};
+
+} // namespace KsFileModule

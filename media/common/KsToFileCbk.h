@@ -1,0 +1,14 @@
+#pragma once
+
+namespace KsFileModule {
+
+// What writers report to. kind: 0 MPEG-TS, 1 MP4, 2 segment (TS or HLS), 3 image.
+class KsToFileCbk
+{
+public:
+    virtual ~KsToFileCbk() = default;
+    virtual void onStart(int kind) = 0;
+    virtual void onStop(int kind, const char *path, double seconds) = 0;
+};
+
+} // namespace KsFileModule

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "KsFileData.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+// The list of the user's recordings and snapshots; one per process.
+class IKsModuleFileManager
+{
+public:
+    class ICallBack
+    {
+    public:
+        virtual ~ICallBack() = default;
+        virtual void error(int type, const char *msg) = 0;
+        virtual void onStoped() = 0;
+    };
+
+    // The one manager, created on first call.
+    static IKsModuleFileManager *getInstance();
+
+    virtual ~IKsModuleFileManager() = default;
+    virtual void registerCallback(ICallBack *callback) = 0;
+    virtual void init() = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual void destory() = 0;
+    // For connecting to sgnlFileAdded, sgnlFileDelete and sgnlFileRename.
+    virtual QObject *getObject() = 0;
+    // path is UTF-8; duration in seconds (0 for snapshots).
+    virtual void fileSaved(const char *path, double duration) = 0;
+    // Newest first.
+    virtual QList<KsFileData> getFileDataList() = 0;
+    // key = id, value = path; false for an empty map.
+    virtual bool delFiles(const QMap<QString, QString> *files) = 0;
+    // The resulting path.
+    virtual QString renameFile(QString id, QString newName) = 0;
+    virtual void getLastSavedFile(QString *id, QString *path) = 0;
+};
+
+Q_DECLARE_INTERFACE(IKsModuleFileManager, "com.zum.tavozeb.IKsModuleFileManager/1.0")

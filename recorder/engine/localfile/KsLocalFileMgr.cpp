@@ -1,0 +1,142 @@
+#include "KsLocalFileMgr.h"
+
+#include "IKsMediaPacket.h"
+#include "IKsModuleFileManager.h"
+#include "IKsToLocalFile.h"
+#include "KsLocalFileParams.h"
+#include "KsToLocalFileCbk.h"
+#include "KsWriterConfig.h"
+#include "KsWriterFactory.h"
+
+#include <QDebug>
+#include <new>
+
+using namespace KsFileModule;
+
+IKsModuleLocalFile *createKsModuleLocalFile()
+{
+    return new (std::nothrow) KsLocalFileMgr;
+}
+
+KsLocalFileMgr::KsLocalFileMgr() = default;
+
+KsLocalFileMgr::~KsLocalFileMgr()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    stopLocked();
+}
+
+int KsLocalFileMgr::setFileManager(IKsModuleFileManager *fileManager)
+{
+    m_fileManager = fileManager;
+    return 0;
+}
+
+void KsLocalFileMgr::registerCallback(KsToLocalFileCbk *callback)
+{
+    m_callback = callback;
+}
+
+KsWriterParams KsLocalFileMgr::writerParams(const KsLocalFileParams &p)
+{
+    KsWriterParams w; // defaults
+    if (p.videoCodecId)
+        w.videoCodecId = p.videoCodecId;
+    if (p.videoBitRate)
+        w.videoBitRate = p.videoBitRate;
+    if (p.frameRateNum)
+        w.frameRateNum = p.frameRateNum;
+    if (p.frameRateDen)
+        w.frameRateDen = p.frameRateDen;
+    if (p.width)
+        w.width = p.width;
+    if (p.height)
+        w.height = p.height;
+    if (p.gopSize)
+        w.gopSize = p.gopSize;
+    w.pixelFormat = p.pixelFormat;
+    if (p.audioCodecId)
+        w.audioCodecId = p.audioCodecId;
+    if (p.audioBitRate)
+        w.audioBitRate = p.audioBitRate;
+    if (p.sampleRate)
+        w.sampleRate = p.sampleRate;
+    if (p.channels)
+        w.channels = p.channels;
+    return w;
+}
+
+int KsLocalFileMgr::start(const KsLocalFileParams *params)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!params) {
+        qWarning() << "KsLocalFileMgr::start"
+                   << "no parameters";
+        return 2;
+    }
+    // A recording still open is finished first, so its file is closed and reported.
+    stopLocked();
+    m_avWriter.reset(createWriter(1));
+    m_imageWriter.reset(createWriter(3));
+    if (!m_avWriter || !m_imageWriter) {
+        m_avWriter.reset();
+        m_imageWriter.reset();
+        return 2;
+    }
+    const KsWriterParams writer = writerParams(*params);
+    const int avInit = m_avWriter->init(KsWriterConfig { params->path, params->segmentSeconds, writer });
+    m_imageWriter->init(KsWriterConfig { params->folder, params->segmentSeconds, writer });
+    if (avInit == 0) {
+        m_avWriter->setCallback(this);
+        const int avStart = m_avWriter->start();
+        const int imageStart = m_imageWriter->start();
+        if (avStart == 0 && imageStart == 0)
+            return 0;
+    }
+    m_avWriter.reset();
+    m_imageWriter.reset();
+    return 3;
+}
+
+int KsLocalFileMgr::writePacket(IKsMediaPacket *packet)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!packet)
+        return 2;
+    IKsToLocalFile *writer = packet->getType() == IKsMediaPacket::Photo ? m_imageWriter.get() : m_avWriter.get();
+    if (!writer)
+        return 2;
+    return writer->writePacket(packet) != 0 ? 3 : 0;
+}
+
+int KsLocalFileMgr::stop()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return stopLocked();
+}
+
+int KsLocalFileMgr::stopLocked()
+{
+    if (!m_avWriter || !m_imageWriter)
+        return 2;
+    m_avWriter->stop();
+    m_imageWriter->stop();
+    m_avWriter->uninit();
+    m_avWriter.reset();
+    m_imageWriter.reset();
+    return 0;
+}
+
+void KsLocalFileMgr::onStart(int kind)
+{
+    if (kind == 1 && m_callback)
+        m_callback->OnStart();
+}
+
+void KsLocalFileMgr::onStop(int kind, const char *path, double seconds)
+{
+    if (kind == 1 && m_callback)
+        m_callback->OnStoped(path, seconds);
+    if (kind >= 0 && kind <= 3 && m_fileManager)
+        m_fileManager->fileSaved(path, seconds);
+}

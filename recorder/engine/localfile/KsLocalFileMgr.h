@@ -1,0 +1,49 @@
+#pragma once
+
+#include "IKsModuleLocalFile.h"
+#include "KsToFileCbk.h"
+#include "KsWriterParams.h"
+
+#include <memory>
+#include <mutex>
+
+struct KsLocalFileParams;
+
+namespace KsFileModule {
+class IKsToLocalFile;
+}
+
+// The recorder's local-file module: one MP4 writer per recording and the image writer
+// beside it. start, writePacket and stop are serialised: packets arrive on the pool's
+// output thread, start and stop come from the commander's thread.
+class KsLocalFileMgr : public IKsModuleLocalFile, public KsFileModule::KsToFileCbk
+{
+public:
+    KsLocalFileMgr();
+    ~KsLocalFileMgr() override;
+    KsLocalFileMgr(const KsLocalFileMgr &) = delete;
+    KsLocalFileMgr &operator=(const KsLocalFileMgr &) = delete;
+
+    int init() override { return 0; }
+    int setFileManager(IKsModuleFileManager *fileManager) override;
+    void registerCallback(KsToLocalFileCbk *callback) override;
+    int start(const KsLocalFileParams *params) override;
+    int writePacket(IKsMediaPacket *packet) override;
+    int stop() override;
+    int uninit() override { return stop(); }
+
+    void onStart(int kind) override;
+    void onStop(int kind, const char *path, double seconds) override;
+
+    // The writers' parameters for a start argument: zero fields take their defaults.
+    static KsFileModule::KsWriterParams writerParams(const KsLocalFileParams &params);
+
+private:
+    int stopLocked();
+
+    std::mutex m_lock;
+    std::unique_ptr<KsFileModule::IKsToLocalFile> m_avWriter;
+    std::unique_ptr<KsFileModule::IKsToLocalFile> m_imageWriter;
+    IKsModuleFileManager *m_fileManager = nullptr;
+    KsToLocalFileCbk *m_callback = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "IKsModuleFileManager.h"
+#include "KsToLocalFileCbk.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct FileReport
+{
+    std::string path;
+    double seconds;
+};
+
+// Collects what the local-file module reports to its host.
+class RecordingLocalFileCbk : public KsToLocalFileCbk
+{
+public:
+    void OnStart() override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++starts;
+    }
+    void OnStoped(const char *path, double seconds) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stops.push_back({ path, seconds });
+    }
+    std::mutex lock;
+    int starts = 0;
+    std::vector<FileReport> stops;
+};
+
+// Collects fileSaved reports; the rest does nothing.
+class RecordingFileManager : public IKsModuleFileManager
+{
+public:
+    void registerCallback(ICallBack *) override { }
+    void init() override { }
+    void start() override { }
+    void stop() override { }
+    void destory() override { }
+    QObject *getObject() override { return nullptr; }
+    void fileSaved(const char *path, double duration) override { saved.push_back({ path, duration }); }
+    QList<KsFileData> getFileDataList() override { return {}; }
+    bool delFiles(const QMap<QString, QString> *) override { return false; }
+    QString renameFile(QString, QString) override { return {}; }
+    void getLastSavedFile(QString *, QString *) override { }
+    std::vector<FileReport> saved;
+};
