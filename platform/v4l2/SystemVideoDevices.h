@@ -1,0 +1,11 @@
+#pragma once
+
+#include "IVideoDeviceProvider.h"
+
+// The machine's V4L2 cameras, plus the virtual test camera when TAVO_VIRTUAL_CAMERA=1.
+class SystemVideoDevices : public IVideoDeviceProvider
+{
+public:
+    std::vector<VideoDeviceInfo> listDevices() override;
+    VideoResult open(const QString &path, std::unique_ptr<IVideoDevice> *device) override;
+};
