@@ -59,30 +59,48 @@ function(tavo_deliverable name)
     endif()
 endfunction()
 
-# tavo_test(<name> SOURCES <tests...> LINKS <targets...> [GUI] [OFFSCREEN] [LABELS <labels...>]
-#           [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+# tavo_test(<name> SOURCES <tests...> LINKS <targets...> [GUI] [OFFSCREEN] [LABEL <label>]
+#           [ENVIRONMENT <VAR=value...>] [LOCK <resource>] [TIMEOUT <seconds>])
 #
 # One GoogleTest executable. GUI gives it a main() that creates a QApplication (on the
 # test display, or offscreen with OFFSCREEN); without GUI a QCoreApplication is made.
-# Tests are listed when ctest runs, so discovery sees the test environment.
+# The ENVIRONMENT is compiled into the executable and set by its main(), so running the
+# program by hand behaves as under ctest. Tests are listed when ctest runs, so discovery sees
+# the test environment. LOCK names a shared resource (tavo_x11_pointer: tests that move the
+# pointer or read the screen) that keeps tests from running at the same time.
 function(tavo_test name)
-    cmake_parse_arguments(T "GUI;OFFSCREEN" "TIMEOUT" "SOURCES;LINKS;LABELS;ENVIRONMENT" ${ARGN})
-    add_executable(${name} ${T_SOURCES})
+    cmake_parse_arguments(T "GUI;OFFSCREEN" "TIMEOUT;LABEL;LOCK" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
+    set(env ${T_ENVIRONMENT})
+    if(T_OFFSCREEN)
+        list(APPEND env QT_QPA_PLATFORM=offscreen)
+    endif()
+    set(envSource ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp)
+    set(entries "")
+    foreach(entry IN LISTS env)
+        string(APPEND entries "    \"${entry}\",\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${envSource} CONTENT
+        "// Generated: the environment this test program sets for itself.\nextern const char *const tavoTestEnvironment[] = {\n${entries}    nullptr,\n};\n")
+
+    add_executable(${name} ${T_SOURCES} ${envSource})
     if(T_GUI)
         target_link_libraries(${name} PRIVATE tavo_testmain_gui)
     else()
         target_link_libraries(${name} PRIVATE tavo_testmain)
     endif()
     target_link_libraries(${name} PRIVATE ${T_LINKS} GTest::gtest GTest::gmock)
-    set(env ${T_ENVIRONMENT})
-    if(T_OFFSCREEN)
-        list(APPEND env QT_QPA_PLATFORM=offscreen)
-    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
+    endif()
+    set(props TIMEOUT ${T_TIMEOUT})
+    if(T_LABEL)
+        list(APPEND props LABELS ${T_LABEL})
+    endif()
+    if(T_LOCK)
+        list(APPEND props RESOURCE_LOCK ${T_LOCK})
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+        PROPERTIES ${props})
 endfunction()

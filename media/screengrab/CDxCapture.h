@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CBaseCapture.h"
+
+#include <atomic>
+#include <memory>
+
+class X11ShmGrabber;
+
+// The fast back end: shared-memory reads of the screen, delivering a frame only when the
+// screen, the pointer or the buttons changed.
+class CDxCapture : public CBaseCapture
+{
+public:
+    CDxCapture();
+    ~CDxCapture() override;
+
+    int init() override;
+    int getBufferSize() override;
+    int capture(void *buffer, int bufferSize, CaptureFrameInfo *info) override;
+    void uninit() override;
+    int applyRect(const RECT *rect) override;
+    void forceNextFrame() override;
+
+    // How long a capture waits for a change before it reports no new frame.
+    static constexpr int kAcquireWaitMs = 40;
+
+private:
+    std::unique_ptr<X11ShmGrabber> m_grabber;
+    std::atomic<bool> m_ready { false };
+    std::atomic<bool> m_force { true };
+    unsigned int m_buttonGeneration = 0;
+};

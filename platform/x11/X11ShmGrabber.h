@@ -1,0 +1,47 @@
+#pragma once
+
+#include "X11Connection.h"
+#include "X11Rect.h"
+
+#include <functional>
+#include <memory>
+
+// Fast screen reads: XShmGetImage of the root window into one shared segment made for the
+// whole screen and reused, on a connection of its own. XDamage and XFixes cursor events tell
+// whether anything changed since the last read.
+class X11ShmGrabber
+{
+public:
+    X11ShmGrabber();
+    ~X11ShmGrabber();
+    X11ShmGrabber(const X11ShmGrabber &) = delete;
+    X11ShmGrabber &operator=(const X11ShmGrabber &) = delete;
+
+    // False when there is no display or it lacks MIT-SHM, DAMAGE or XFIXES.
+    bool open();
+    void close();
+    bool isOpen() const;
+    int screenWidth() const { return m_screenWidth; }
+    int screenHeight() const { return m_screenHeight; }
+
+    // The next waitForChange reports a change at once.
+    void markChanged() { m_changed = true; }
+
+    // Waits up to waitMs for the screen to change, or the pointer's position, shape or button
+    // mask to change; extraChange is asked as well (may be empty). True on a change.
+    bool waitForChange(int waitMs, const std::function<bool()> &extraChange);
+
+    // Reads rect (root coordinates, any placement) into dst as packed BGRA rows of
+    // rect.width x 4 bytes; the part off the screen becomes black. False on an X failure.
+    bool grab(const X11Rect &rect, unsigned char *dst);
+
+private:
+    bool pollChanges();
+    bool ensureImage(int width, int height);
+
+    struct State;
+    std::unique_ptr<State> m_state;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    bool m_changed = true;
+};
