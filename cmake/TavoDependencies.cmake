@@ -1,5 +1,5 @@
 # Outside libraries, found once for the whole tree. Each becomes an imported target.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Sql OpenGL Svg Test LinguistTools)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Sql OpenGL Svg Test DBus LinguistTools)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)
