@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+#define LDSOUNDCAP_EXPORT __attribute__((visibility("default")))
+
+namespace LdAudio {
+namespace SoundCapAPI {
+
+enum eAudioDataFlow { eRender = 0, eCapture = 1, eAll = 2 };
+
+// One endpoint of ListDevices. Strings are owned copies, or null when the server has no value.
+struct LDSOUNDCAP_EXPORT AudioDevInfo
+{
+    AudioDevInfo();
+    AudioDevInfo(const AudioDevInfo &other);
+    AudioDevInfo &operator=(const AudioDevInfo &other);
+    ~AudioDevInfo();
+
+    char *id;
+    char *instanceId;
+    char *friendlyName;
+    char *description;
+    char *service;
+    uint32_t state;
+    int32_t flow; // 0 render, 1 capture, -1 unknown
+    int32_t isDefault; // 1 for the default render or capture endpoint
+};
+
+// Format codes: 0 unsigned 8-bit, 1 signed 16-bit, 2 signed 32-bit, 3 float, -1 other integer width.
+struct SoundCapFormat
+{
+    int32_t channels;
+    int32_t sampleRate;
+    int32_t sampleFormat;
+    int32_t bitsPerSample;
+    int32_t blockAlign;
+};
+
+// Host callbacks of one capture object; called on its capture thread, except
+// onDeviceStateChanged (sound server notification thread).
+class LDSOUNDCAP_EXPORT ISoundCapNotify
+{
+public:
+    virtual ~ISoundCapNotify();
+    virtual void onCaptureStarted() = 0;
+    virtual void onCaptureStopped(long code) = 0;
+    virtual void onDeviceStateChanged(const char *endpointId, unsigned long newState) = 0;
+    virtual void onVolumeChanged(float volume, int muted) = 0;
+    // frames counts sample frames; the bytes are frames x block align.
+    virtual void onAudioData(const unsigned char *data, int frames) = 0;
+};
+
+class LDSOUNDCAP_EXPORT IEndPointChangedNotify
+{
+public:
+    virtual ~IEndPointChangedNotify();
+    virtual void onEndPointStateChanged(const char *endpointId, unsigned long newState) = 0;
+};
+
+// One capture object: opened once, started and stopped, closed, destroyed.
+class LDSOUNDCAP_EXPORT ILdSoundCapSrv
+{
+public:
+    ILdSoundCapSrv();
+    ILdSoundCapSrv(const ILdSoundCapSrv &) = delete;
+    ILdSoundCapSrv &operator=(const ILdSoundCapSrv &) = delete;
+    virtual ~ILdSoundCapSrv();
+
+    virtual long openDefaultDevice(int capture) = 0;
+    virtual long openDevice(const char *id) = 0;
+    virtual void setNotify(ISoundCapNotify *notify) = 0;
+    virtual long getFormat(SoundCapFormat *out) = 0;
+    virtual void getDeviceId(std::string &out) = 0;
+    virtual long start() = 0;
+    virtual long stop() = 0;
+    virtual long close() = 0;
+    virtual long setPause(bool pause) = 0;
+};
+
+// Process-wide endpoint state notifications (one registration at a time). The notification
+// runs on the service's own thread: Open and Close must not be called from inside it.
+class LDSOUNDCAP_EXPORT LdEndPointNotifySrv
+{
+public:
+    static long Open(IEndPointChangedNotify *notify);
+    static long Close();
+};
+
+LDSOUNDCAP_EXPORT long CreateInstance(ILdSoundCapSrv **out);
+LDSOUNDCAP_EXPORT void DestoryInstance(ILdSoundCapSrv **p);
+LDSOUNDCAP_EXPORT long ListDevices(std::list<AudioDevInfo> &list, eAudioDataFlow flow);
+LDSOUNDCAP_EXPORT int OpenLog(const char *path, int level);
+
+} // namespace SoundCapAPI
+} // namespace LdAudio

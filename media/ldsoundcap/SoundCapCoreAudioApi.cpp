@@ -1,0 +1,151 @@
+#include "SoundCapCoreAudioApi.h"
+
+#include "PulseCaptureReader.h"
+#include "PulseContext.h"
+#include "PulseEndpoints.h"
+#include "PulseSubscription.h"
+#include "SoundCapErrors.h"
+
+using LdAudio::SoundCapAPI::ISoundCapNotify;
+using LdAudio::SoundCapAPI::SoundCapFormat;
+
+SoundCapCoreAudioApi::SoundCapCoreAudioApi()
+{
+    m_stream.setHandlers({
+        [this] {
+            if (ISoundCapNotify *n = m_notify)
+                n->onCaptureStarted();
+        },
+        [this](const unsigned char *data, int frames) {
+            ISoundCapNotify *n = m_notify;
+            if (n && data && frames)
+                n->onAudioData(data, frames);
+        },
+        [this](long code) {
+            if (ISoundCapNotify *n = m_notify)
+                n->onCaptureStopped(code);
+        },
+    });
+}
+
+SoundCapCoreAudioApi::~SoundCapCoreAudioApi()
+{
+    m_stream.close();
+    m_subscription.reset();
+    m_context.reset();
+}
+
+long SoundCapCoreAudioApi::connect()
+{
+    m_context = std::make_unique<PulseContext>();
+    if (m_context->connect("ldsoundcap", "SoundCapNotify") != 0)
+        return SoundCapErrors::EnumeratorFailed;
+    m_subscription = std::make_unique<PulseSubscription>(*m_context);
+    if (m_subscription->open([this](const std::string &name, uint32_t state) { onStateChanged(name, state); }) != 0)
+        return SoundCapErrors::NotificationFailed;
+    return 0;
+}
+
+long SoundCapCoreAudioApi::openDefaultDevice(int capture)
+{
+    if (m_opened)
+        return 0;
+    long rc = connect();
+    std::string sink, source;
+    if (rc == 0 && PulseEndpoints::defaults(*m_context, sink, source) != 0)
+        rc = SoundCapErrors::EndpointNotFound;
+    const std::string &name = capture ? source : sink;
+    PulseEndpoint endpoint;
+    // Without a microphone the server makes a monitor the default source; that is the system
+    // sound, not a capture endpoint.
+    if (rc == 0 && (name.empty() || PulseEndpoints::find(*m_context, name, endpoint) != 0 || endpoint.isMonitor))
+        rc = SoundCapErrors::EndpointNotFound;
+    if (rc == 0)
+        rc = openEndpoint(endpoint);
+    if (rc != 0)
+        releaseAfterFailure();
+    return rc;
+}
+
+long SoundCapCoreAudioApi::openDevice(const char *id)
+{
+    if (!id)
+        return SoundCapErrors::NotOpened;
+    if (m_opened)
+        return 0;
+    long rc = connect();
+    PulseEndpoint endpoint;
+    if (rc == 0 && PulseEndpoints::find(*m_context, id, endpoint) != 0)
+        rc = SoundCapErrors::EndpointNotFound;
+    if (rc == 0)
+        rc = openEndpoint(endpoint);
+    if (rc != 0)
+        releaseAfterFailure();
+    return rc;
+}
+
+long SoundCapCoreAudioApi::openEndpoint(const PulseEndpoint &endpoint)
+{
+    // A render endpoint is recorded through its monitor: that is the loopback of what it plays.
+    const bool loopback = endpoint.flow == PulseEndpoint::Render;
+    const std::string source = loopback ? endpoint.monitorSource : endpoint.name;
+    if (source.empty() || endpoint.sampleRate == 0 || endpoint.channels == 0)
+        return SoundCapErrors::MixFormatFailed;
+    auto reader = std::make_unique<PulseCaptureReader>(*m_context);
+    if (reader->open(source, static_cast<int>(endpoint.sampleRate), endpoint.channels) != 0)
+        return SoundCapErrors::InitializeFailed;
+    m_stream.open(std::move(reader), EndpointFormat::float32(static_cast<int>(endpoint.sampleRate), endpoint.channels));
+    m_deviceId = endpoint.name;
+    m_opened = true;
+    return 0;
+}
+
+void SoundCapCoreAudioApi::releaseAfterFailure()
+{
+    m_stream.close();
+    m_subscription.reset();
+    m_context.reset();
+}
+
+long SoundCapCoreAudioApi::getFormat(SoundCapFormat *out)
+{
+    if (!m_stream.isOpen() || !out)
+        return SoundCapErrors::NotOpened;
+    return SoundCapFormatMap::map(m_stream.format(), out);
+}
+
+void SoundCapCoreAudioApi::getDeviceId(std::string &out)
+{
+    if (m_opened)
+        out = m_deviceId;
+}
+
+long SoundCapCoreAudioApi::start()
+{
+    return m_stream.start();
+}
+
+long SoundCapCoreAudioApi::stop()
+{
+    return m_stream.stop();
+}
+
+long SoundCapCoreAudioApi::close()
+{
+    m_stream.close();
+    return 0;
+}
+
+long SoundCapCoreAudioApi::setPause(bool pause)
+{
+    m_stream.setPause(pause);
+    return 0;
+}
+
+void SoundCapCoreAudioApi::onStateChanged(const std::string &name, uint32_t state)
+{
+    if (name != m_deviceId)
+        return;
+    if (ISoundCapNotify *n = m_notify)
+        n->onDeviceStateChanged(name.c_str(), state);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class PulseContext;
+struct pa_stream;
+
+// A record stream of float32 interleaved samples from one source, connected corked.
+// The server's record buffer is capped so that a reader that stops reading for a while
+// gets at most that much old audio afterwards.
+class PulseRecordStream
+{
+public:
+    // Called on the loop thread whenever data became readable or the stream broke.
+    using ReadyHandler = std::function<void()>;
+    // Called with the loop locked for each fragment; data is null for a hole in the stream.
+    using Reader = std::function<void(const void *data, size_t bytes)>;
+
+    explicit PulseRecordStream(PulseContext &context);
+    ~PulseRecordStream();
+    PulseRecordStream(const PulseRecordStream &) = delete;
+    PulseRecordStream &operator=(const PulseRecordStream &) = delete;
+
+    // 0, or a negative libpulse error (the stream is then closed).
+    int open(const std::string &sourceName, uint32_t sampleRate, uint8_t channels, int bufferMs, int fragmentMs,
+        ReadyHandler ready);
+    void close();
+    bool isOpen() const { return m_stream != nullptr; }
+
+    // Starts or stops the flow of data; 0, or a negative libpulse error.
+    int setCorked(bool corked);
+
+    // Hands every readable fragment to read, then drops it. Returns the number of fragments,
+    // or -1 when the stream is broken (removed source, lost server).
+    int readAvailable(const Reader &read);
+
+    uint32_t sampleRate() const { return m_rate; }
+    uint8_t channels() const { return m_channels; }
+
+private:
+    static void streamStateChanged(pa_stream *stream, void *userdata);
+    static void streamReadable(pa_stream *stream, size_t bytes, void *userdata);
+    void notifyReady();
+    void releaseLocked();
+
+    PulseContext &m_context;
+    pa_stream *m_stream = nullptr;
+    ReadyHandler m_ready;
+    uint32_t m_rate = 0;
+    uint8_t m_channels = 0;
+};

@@ -1,0 +1,60 @@
+#include "KsAudioClockSync.h"
+
+#include <algorithm>
+
+KsAudioClockSync::KsAudioClockSync(int sampleRate)
+{
+    reset(sampleRate);
+}
+
+void KsAudioClockSync::reset(int sampleRate)
+{
+    m_rate = sampleRate > 0 ? sampleRate : 48000;
+    m_first = true;
+    m_delivered = 0;
+    m_dropped = 0;
+    m_inserted = 0;
+    m_windowStart = 0;
+    m_windowMinLag = 0;
+}
+
+KsAudioClockSync::Plan KsAudioClockSync::plan(int64_t expectedFrames, int frames)
+{
+    Plan p;
+    if (frames <= 0)
+        return p;
+
+    // The packet ends about now: where the clock says it should.
+    const int64_t lag = expectedFrames - (m_delivered + frames);
+    if (m_first) {
+        // Start-up latency: the first packet belongs at the clock's current time; audio the
+        // endpoint held from before the start is cut to the same point.
+        m_first = false;
+        p.silenceFrames = std::max<int64_t>(0, lag);
+        p.dropFrames = static_cast<int>(std::min<int64_t>(frames, std::max<int64_t>(0, -lag)));
+        m_windowStart = expectedFrames;
+        m_windowMinLag = lag - p.silenceFrames + p.dropFrames;
+    } else if (-lag > framesOf(kAheadToleranceMs)) {
+        p.dropFrames = static_cast<int>(std::min<int64_t>(frames, -lag));
+    } else {
+        m_windowMinLag = std::min(m_windowMinLag, lag);
+        if (expectedFrames - m_windowStart >= framesOf(kWindowMs)) {
+            if (m_windowMinLag > framesOf(kBehindToleranceMs))
+                p.silenceFrames = m_windowMinLag - framesOf(kTargetLagMs);
+            m_windowStart = expectedFrames;
+            m_windowMinLag = lag - p.silenceFrames;
+        }
+    }
+    m_delivered += p.silenceFrames + (frames - p.dropFrames);
+    m_inserted += p.silenceFrames;
+    m_dropped += p.dropFrames;
+    return p;
+}
+
+int64_t KsAudioClockSync::padTo(int64_t expectedFrames)
+{
+    const int64_t missing = std::max<int64_t>(0, expectedFrames - m_delivered);
+    m_delivered += missing;
+    m_inserted += missing;
+    return missing;
+}

@@ -1,0 +1,37 @@
+#include "SoundCapNotifyImpl.h"
+
+namespace KsAudioModule {
+
+SoundCapNotifyImpl::~SoundCapNotifyImpl() = default;
+
+void SoundCapNotifyImpl::onCaptureStarted()
+{
+    if (started)
+        started(m_deviceId);
+}
+
+void SoundCapNotifyImpl::onCaptureStopped(long code)
+{
+    if (stopped)
+        stopped(m_deviceId, code);
+}
+
+void SoundCapNotifyImpl::onDeviceStateChanged(const char *endpointId, unsigned long newState)
+{
+    if (state)
+        state(endpointId ? std::string(endpointId) : std::string(), static_cast<unsigned int>(newState));
+}
+
+void SoundCapNotifyImpl::onVolumeChanged(float level, int muted)
+{
+    if (volume)
+        volume(m_deviceId, level, muted);
+}
+
+void SoundCapNotifyImpl::onAudioData(const unsigned char *bytes, int frames)
+{
+    if (data)
+        data(m_deviceId, bytes, frames);
+}
+
+} // namespace KsAudioModule

@@ -1,0 +1,312 @@
+#include "LdSoundCapAPI.h"
+#include "PulseTestTools.h"
+#include "SoundCapErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace LdAudio::SoundCapAPI;
+
+namespace {
+
+struct CapDeleter
+{
+    void operator()(ILdSoundCapSrv *p) const { DestoryInstance(&p); }
+};
+using CapPtr = std::unique_ptr<ILdSoundCapSrv, CapDeleter>;
+
+CapPtr makeCapture()
+{
+    ILdSoundCapSrv *p = nullptr;
+    EXPECT_EQ(CreateInstance(&p), 0);
+    return CapPtr(p);
+}
+
+// Counts what a capture object reports.
+class CountingNotify : public ISoundCapNotify
+{
+public:
+    void onCaptureStarted() override { ++started; }
+    void onCaptureStopped(long code) override
+    {
+        lastStopCode = code;
+        ++stopped;
+    }
+    void onDeviceStateChanged(const char *id, unsigned long state) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        states.emplace_back(id, state);
+    }
+    void onVolumeChanged(float, int) override { }
+    void onAudioData(const unsigned char *data, int frames) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        const float *samples = reinterpret_cast<const float *>(data);
+        bool silent = true;
+        for (int i = 0; i < frames * channels; ++i)
+            silent = silent && samples[i] == 0.f;
+        (silent ? silentFrames : loudFrames) += frames;
+        chunkSizes.push_back(frames);
+    }
+
+    int64_t frames()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return silentFrames + loudFrames;
+    }
+
+    int channels = 2;
+    std::mutex lock;
+    int64_t silentFrames = 0;
+    int64_t loudFrames = 0;
+    std::vector<int> chunkSizes;
+    std::vector<std::pair<std::string, unsigned long>> states;
+    std::atomic<int> started { 0 };
+    std::atomic<int> stopped { 0 };
+    std::atomic<long> lastStopCode { -1 };
+};
+
+const AudioDevInfo *findDevice(const std::list<AudioDevInfo> &list, const std::string &id)
+{
+    for (const AudioDevInfo &d : list)
+        if (d.id && id == d.id)
+            return &d;
+    return nullptr;
+}
+
+TEST(SoundCapDevices, ListingFollowsTheFlowAndMarksTheDefaults)
+{
+    std::list<AudioDevInfo> render, capture, all;
+    ASSERT_EQ(ListDevices(render, eRender), 0);
+    ASSERT_EQ(ListDevices(capture, eCapture), 0);
+    ASSERT_EQ(ListDevices(all, eAll), 0);
+
+    for (const AudioDevInfo &d : render)
+        EXPECT_EQ(d.flow, 0);
+    for (const AudioDevInfo &d : capture) {
+        EXPECT_EQ(d.flow, 1);
+        EXPECT_EQ(std::strstr(d.id, ".monitor"), nullptr) << "monitor sources are not capture endpoints";
+    }
+    // Other tests add and remove private endpoints meanwhile, so the lists are compared by
+    // the endpoints every listing must have.
+    bool bothFlows[2] = { false, false };
+    for (const AudioDevInfo &d : all) {
+        ASSERT_TRUE(d.flow == 0 || d.flow == 1);
+        bothFlows[d.flow] = true;
+    }
+    EXPECT_TRUE(bothFlows[0] && bothFlows[1]);
+    EXPECT_NE(findDevice(render, "tavo_null"), nullptr);
+    EXPECT_NE(findDevice(capture, "tavo_sine"), nullptr);
+
+    const AudioDevInfo *speakers = findDevice(all, "tavo_null");
+    const AudioDevInfo *microphone = findDevice(all, "tavo_sine");
+    ASSERT_NE(speakers, nullptr);
+    ASSERT_NE(microphone, nullptr);
+    EXPECT_EQ(speakers->isDefault, 1);
+    EXPECT_EQ(microphone->isDefault, 1);
+    EXPECT_EQ(speakers->state, 1u);
+    EXPECT_EQ(microphone->flow, 1);
+    ASSERT_NE(speakers->friendlyName, nullptr);
+    EXPECT_STREQ(speakers->friendlyName, "Tavo-Null-Sink");
+    EXPECT_EQ(findDevice(capture, "tavo_null"), nullptr);
+
+    // Appends: the list is not cleared first.
+    std::list<AudioDevInfo> appended(1);
+    ASSERT_EQ(ListDevices(appended, eCapture), 0);
+    ASSERT_GE(appended.size(), 2u);
+    EXPECT_EQ(appended.front().id, nullptr);
+    EXPECT_EQ(appended.front().flow, -1);
+
+    // Copies own their strings.
+    AudioDevInfo copy(*speakers);
+    ASSERT_NE(copy.id, speakers->id);
+    EXPECT_STREQ(copy.id, "tavo_null");
+}
+
+struct OpenCase
+{
+    const char *name;
+    bool byDefault;
+    int capture; // for the default endpoints
+    const char *id; // for openDevice
+    long expectedResult;
+    const char *expectedId;
+};
+
+void PrintTo(const OpenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SoundCapOpen : public testing::TestWithParam<OpenCase>
+{
+};
+
+TEST_P(SoundCapOpen, OpensTheRightEndpointWithFloatFormat)
+{
+    const OpenCase &c = GetParam();
+    CapPtr cap = makeCapture();
+    const long rc = c.byDefault ? cap->openDefaultDevice(c.capture) : cap->openDevice(c.id);
+    ASSERT_EQ(rc, c.expectedResult);
+    SoundCapFormat format {};
+    std::string id = "untouched";
+    cap->getDeviceId(id);
+    if (rc != 0) {
+        EXPECT_EQ(cap->getFormat(&format), SoundCapErrors::NotOpened);
+        EXPECT_EQ(id, "untouched");
+        EXPECT_EQ(cap->start(), SoundCapErrors::NotOpened);
+        return;
+    }
+    EXPECT_EQ(id, c.expectedId);
+    ASSERT_EQ(cap->getFormat(&format), 0);
+    EXPECT_EQ(format.sampleFormat, 3);
+    EXPECT_EQ(format.bitsPerSample, 32);
+    EXPECT_EQ(format.blockAlign, 4 * format.channels);
+    EXPECT_GT(format.sampleRate, 0);
+    EXPECT_EQ(cap->close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundCapOpen,
+    testing::Values(OpenCase { "DefaultMicrophone", true, 1, nullptr, 0, "tavo_sine" },
+        OpenCase { "DefaultSpeakersInLoopback", true, 0, nullptr, 0, "tavo_null" },
+        OpenCase { "SinkById", false, 0, "tavo_null", 0, "tavo_null" },
+        OpenCase { "SourceById", false, 0, "tavo_sine", 0, "tavo_sine" },
+        OpenCase { "UnknownId", false, 0, "no_such_endpoint", SoundCapErrors::EndpointNotFound, "" },
+        OpenCase { "NullId", false, 0, nullptr, SoundCapErrors::NotOpened, "" }),
+    [](const testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
+
+TEST(SoundCapCapture, SpeakersInLoopbackAreStereoFloatAtTheSinkRate)
+{
+    CapPtr cap = makeCapture();
+    ASSERT_EQ(cap->openDefaultDevice(0), 0);
+    SoundCapFormat format {};
+    ASSERT_EQ(cap->getFormat(&format), 0);
+    EXPECT_EQ(format.channels, 2);
+    EXPECT_EQ(format.sampleFormat, 3);
+    EXPECT_EQ(format.bitsPerSample, 32);
+    EXPECT_EQ(format.blockAlign, 8);
+    // "0	tavo_null	module-null-sink.c	float32le 2ch 44100Hz	IDLE"
+    const QString sinks = pactl({ "list", "short", "sinks" });
+    const QRegularExpressionMatch m = QRegularExpression("tavo_null\\s.*\\s(\\d+)Hz").match(sinks);
+    ASSERT_TRUE(m.hasMatch()) << sinks.toStdString();
+    EXPECT_EQ(format.sampleRate, m.captured(1).toInt());
+}
+
+TEST(SoundCapCapture, SecondOpenKeepsTheFirstEndpointAndStartTwiceIsRefused)
+{
+    CapPtr cap = makeCapture();
+    EXPECT_EQ(cap->start(), SoundCapErrors::NotOpened);
+    ASSERT_EQ(cap->openDevice("tavo_sine"), 0);
+    EXPECT_EQ(cap->openDefaultDevice(0), 0);
+    std::string id;
+    cap->getDeviceId(id);
+    EXPECT_EQ(id, "tavo_sine");
+
+    CountingNotify notify;
+    notify.channels = 1;
+    cap->setNotify(&notify);
+    ASSERT_EQ(cap->start(), 0);
+    EXPECT_EQ(cap->start(), SoundCapErrors::AlreadyStarted);
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard<std::mutex> guard(notify.lock);
+        return notify.loudFrames > 4410;
+    })) << "the sine source is not silent";
+    EXPECT_EQ(cap->stop(), 0);
+    EXPECT_EQ(notify.started, 1);
+    EXPECT_EQ(notify.stopped, 1);
+    EXPECT_EQ(notify.lastStopCode, 0);
+    EXPECT_EQ(cap->close(), 0);
+    EXPECT_EQ(cap->openDevice("tavo_null"), 0) << "a closed object is not opened again";
+    EXPECT_EQ(cap->start(), SoundCapErrors::NotOpened);
+}
+
+TEST(SoundCapCapture, PausedCaptureDeliversNothing)
+{
+    CapPtr cap = makeCapture();
+    ASSERT_EQ(cap->openDevice("tavo_sine"), 0);
+    CountingNotify notify;
+    notify.channels = 1;
+    cap->setNotify(&notify);
+    ASSERT_EQ(cap->start(), 0);
+    ASSERT_TRUE(waitUntil([&] { return notify.frames() > 0; }));
+    cap->setPause(true);
+    // Let a packet that was being delivered when the flag changed pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int64_t atPause = notify.frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(notify.frames(), atPause);
+    cap->setPause(false);
+    ASSERT_TRUE(waitUntil([&] { return notify.frames() > atPause; }));
+    cap->stop();
+}
+
+TEST(SoundCapCapture, SuspendedSinkGetsSilenceChunksAtClockPace)
+{
+    const QString sink = uniqueEndpointName("tavo_quiet");
+    ScopedPulseModule module("module-null-sink", { "sink_name=" + sink, "rate=44100" });
+    ASSERT_TRUE(module.loaded());
+    CapPtr cap = makeCapture();
+    ASSERT_EQ(cap->openDevice(sink.toUtf8().constData()), 0);
+    CountingNotify notify;
+    cap->setNotify(&notify);
+    // A suspended sink renders nothing, so its monitor stays quiet.
+    bool suspended = false;
+    pactl({ "suspend-sink", sink, "1" }, &suspended);
+    ASSERT_TRUE(suspended);
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(cap->start(), 0);
+    ASSERT_TRUE(waitUntil([&] { return notify.frames() >= 44100; }));
+    const double elapsedFrames
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() * 44100;
+    cap->stop();
+    std::lock_guard<std::mutex> guard(notify.lock);
+    EXPECT_EQ(notify.loudFrames, 0);
+    // Zeros arrive no faster than the clock runs (plus the chunk in progress).
+    EXPECT_LE(notify.silentFrames, elapsedFrames + 440 * 2);
+    for (int frames : notify.chunkSizes)
+        EXPECT_EQ(frames, 440);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SoundCapCapture, SoundPlayedIntoTheSinkArrivesInLoopback)
+{
+    const QString sink = uniqueEndpointName("tavo_loud");
+    ScopedPulseModule module("module-null-sink", { "sink_name=" + sink, "rate=48000" });
+    ASSERT_TRUE(module.loaded());
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("tone.wav");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", { "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=1000:duration=1", wav });
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+
+    CapPtr cap = makeCapture();
+    ASSERT_EQ(cap->openDevice(sink.toUtf8().constData()), 0);
+    CountingNotify notify;
+    cap->setNotify(&notify);
+    ASSERT_EQ(cap->start(), 0);
+    QProcess paplay;
+    paplay.start("paplay", { "-d", sink, wav });
+    ASSERT_TRUE(paplay.waitForFinished(30000));
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard<std::mutex> guard(notify.lock);
+        return notify.loudFrames > 24000;
+    }));
+    cap->stop();
+}
+
+} // namespace

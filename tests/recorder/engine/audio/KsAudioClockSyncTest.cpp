@@ -1,0 +1,87 @@
+#include "KsAudioClockSync.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+struct DriftCase
+{
+    const char *name;
+    double deviceSpeed; // device frames per clock frame
+    int packetFrames;
+    int burstPackets; // packets that arrive together, as silence bursts do
+};
+
+void PrintTo(const DriftCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ClockSyncDrift : public testing::TestWithParam<DriftCase>
+{
+};
+
+// Ten minutes of a device whose clock differs from the recording clock: the delivered
+// count stays within the tolerances of the clock all along, and ends on it after padTo.
+TEST_P(ClockSyncDrift, StaysInStepForTenMinutes)
+{
+    const DriftCase &c = GetParam();
+    const int rate = 48000;
+    KsAudioClockSync sync(rate);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> jitter(0, rate / 200); // up to 5 ms late
+    double deviceFrames = 0;
+    int64_t worstLag = 0, worstLead = 0;
+    const int64_t total = int64_t(rate) * 600;
+    int pending = 0;
+    for (int64_t clock = 0; clock < total; clock += c.packetFrames) {
+        deviceFrames += c.packetFrames * c.deviceSpeed;
+        while (deviceFrames >= c.packetFrames) {
+            deviceFrames -= c.packetFrames;
+            if (++pending < c.burstPackets)
+                continue;
+            const int64_t now = clock + jitter(random);
+            for (; pending > 0; --pending)
+                sync.plan(now, c.packetFrames);
+            if (now > 10 * rate) {
+                worstLag = std::max(worstLag, now - sync.deliveredFrames());
+                worstLead = std::max(worstLead, sync.deliveredFrames() - now);
+            }
+        }
+    }
+    sync.padTo(total);
+    EXPECT_GE(sync.deliveredFrames(), total);
+    EXPECT_LE(sync.deliveredFrames(), total + rate * KsAudioClockSync::kAheadToleranceMs / 1000 + c.packetFrames);
+    EXPECT_LE(worstLead, rate * KsAudioClockSync::kAheadToleranceMs / 1000 + c.packetFrames);
+    // Between fills the lag may grow for one window plus a burst.
+    EXPECT_LE(worstLag,
+        rate * (KsAudioClockSync::kBehindToleranceMs + 20) / 1000 + int64_t(c.burstPackets + 1) * c.packetFrames
+            + static_cast<int64_t>(std::abs(1 - c.deviceSpeed) * rate * KsAudioClockSync::kWindowMs / 1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClockSyncDrift,
+    testing::Values(DriftCase { "Exact", 1.0, 480, 1 }, DriftCase { "FastDevice", 1.001, 480, 1 },
+        DriftCase { "SlowDevice", 0.999, 480, 1 }, DriftCase { "SilenceBursts", 1.0, 480, 50 },
+        DriftCase { "SlowDeviceInBursts", 0.9995, 441, 50 }),
+    [](const testing::TestParamInfo<DriftCase> &info) { return std::string(info.param.name); });
+
+TEST(ClockSync, FirstPacketIsPlacedAtTheClockAndBufferedSurplusIsDropped)
+{
+    KsAudioClockSync sync(1000);
+    const KsAudioClockSync::Plan first = sync.plan(300, 10);
+    EXPECT_EQ(first.silenceFrames, 290);
+    EXPECT_EQ(first.dropFrames, 0);
+    // A second's worth at once with the clock standing still: all but the tolerance goes.
+    int64_t kept = 0;
+    for (int i = 0; i < 100; ++i) {
+        const KsAudioClockSync::Plan p = sync.plan(300, 10);
+        kept += 10 - p.dropFrames;
+    }
+    EXPECT_LE(kept, KsAudioClockSync::kAheadToleranceMs + 10);
+    EXPECT_EQ(sync.deliveredFrames(), 300 + kept);
+}
+
+} // namespace
