@@ -1,0 +1,5 @@
+#include "KsPromptDlgShellInnerWidget.h"
+
+KsPromptDlgShellInnerWidget::KsPromptDlgShellInnerWidget(QWidget *parent)
+    : QWidget(parent)
+{ }
