@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+// One decoded and converted frame. Times are microseconds from the start of the media.
+struct DecodedFrame
+{
+    enum Kind { Video, Audio };
+
+    Kind kind = Video;
+    int64_t ptsUs = 0;
+    int64_t durationUs = 0;
+    // Video: 32-bit RGB (QImage::Format_RGB32).
+    QImage image;
+    // Audio: signed 16-bit interleaved samples.
+    std::vector<int16_t> samples;
+    int channels = 0;
+    int sampleRate = 0;
+
+    int64_t endUs() const { return ptsUs + durationUs; }
+    int sampleFrames() const { return channels > 0 ? int(samples.size()) / channels : 0; }
+};

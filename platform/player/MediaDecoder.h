@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DecodedFrame.h"
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// What an opened file holds. Audio is described as the decoder hands it out: signed 16-bit
+// interleaved, at the source rate, mono or stereo.
+struct MediaInfo
+{
+    int64_t durationUs = 0;
+    bool hasVideo = false;
+    bool hasAudio = false;
+    int width = 0;
+    int height = 0;
+    double frameRate = 0;
+    int sampleRate = 0;
+    int channels = 0;
+};
+
+// Demuxes and decodes one media file, converting video to RGB32 pictures (libswscale) and
+// audio to S16 PCM (libswresample). Pulls frames in file order, one call at a time; it starts
+// no thread and touches no widget, so any thread may own it (one at a time).
+class MediaDecoder
+{
+public:
+    enum Result { Ok = 0, EndOfMedia = 1, ErrorOpen = -1, ErrorNotOpen = -2, ErrorDecode = -3, ErrorSeek = -4 };
+    enum Streams { VideoStream = 1, AudioStream = 2, AllStreams = VideoStream | AudioStream };
+
+    MediaDecoder();
+    ~MediaDecoder();
+    MediaDecoder(const MediaDecoder &) = delete;
+    MediaDecoder &operator=(const MediaDecoder &) = delete;
+
+    // Ok, or ErrorOpen when the file cannot be read or holds none of the wanted streams.
+    int open(const QString &path, int streams = AllStreams);
+    void close();
+    bool isOpen() const;
+    const MediaInfo &info() const;
+
+    // Pictures larger than this are scaled down to fit (aspect ratio kept); an empty size
+    // keeps the source size.
+    void setMaxVideoSize(const QSize &size);
+
+    // The next frames start at targetUs: frames that end before it are decoded and dropped,
+    // so the first video frame is the one showing at targetUs.
+    int seek(int64_t targetUs);
+
+    // Ok with a frame, EndOfMedia once every stream is drained, or a negative error.
+    int readFrame(DecodedFrame &out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

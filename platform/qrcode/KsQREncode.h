@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+// QR-code pictures of short texts (links), over libqrencode.
+class KsQREncode
+{
+public:
+    // A square picture of the code: each module is scale x scale pixels, with the standard
+    // quiet zone of 4 modules around it. A null image when the text is empty, does not fit
+    // in a QR code, or scale is below 1.
+    static QImage createQRCode(const QString &text, int scale, QColor foreground, QColor background);
+};
