@@ -1,0 +1,315 @@
+// The upload road of the media library: login, upload folder, lesson name, queueing at the
+// cloud panel, progress on the rows and the player, and the lesson record.
+#include "KsFileListWidget.h"
+
+#include "IKsFileListPlayer.h"
+#include "IKsUploadShareDialog.h"
+#include "KsFileOptWidget.h"
+#include "KsListItemWidget.h"
+#include "KsListWidget.h"
+#include "KsUploadButton.h"
+#include "KsWidgetHelpers.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QtEndian>
+
+namespace {
+
+// The part of the file that, with the time, makes a lesson's guid.
+constexpr qint64 kGuidHeadBytes = 1024 * 1024;
+
+} // namespace
+
+QString KsFileListWidget::lessonGuid(const QString &localPath, qint64 epochSeconds)
+{
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    QFile file(localPath);
+    if (file.open(QIODevice::ReadOnly))
+        md5.addData(file.read(kGuidHeadBytes));
+    uchar stamp[8];
+    qToLittleEndian<qint64>(epochSeconds, stamp);
+    md5.addData(reinterpret_cast<const char *>(stamp), sizeof stamp);
+    return QString::fromLatin1(md5.result().toHex());
+}
+
+void KsFileListWidget::onUploadClicked()
+{
+    uploadFrom(Source::List);
+}
+
+void KsFileListWidget::onPlayerUploadClicked()
+{
+    uploadFrom(Source::Player);
+}
+
+void KsFileListWidget::uploadFrom(Source source)
+{
+    qDebug() << "KsFileListWidget::onUploadClicked" << (source == Source::Player ? "player" : "list");
+    if (!m_wdFileOpt->pbUpload->isIdle())
+        return;
+    IKsClound *cloud = IKsClound::getInstance();
+    if (!cloud)
+        return;
+    m_uploadSource = source;
+    if (cloud->checkLoginStatus()) {
+        doUploadForLogin();
+        return;
+    }
+    m_nLoginForUpload = 1;
+    cloud->showLogin(this);
+}
+
+void KsFileListWidget::slotUserLoginResult(bool bLogin, QString userName, QString avatar)
+{
+    qDebug() << "KsFileListWidget::slotUserLoginResult" << bLogin << userName << avatar;
+    if (m_nLoginForUpload == 1) {
+        m_nUploadAfterBucket = 1;
+        if (IKsClound *cloud = IKsClound::getInstance())
+            cloud->getBucketForUpload(1);
+    }
+    m_nLoginForUpload = 0;
+}
+
+void KsFileListWidget::slotBucketResult(QJsonObject result)
+{
+    const QJsonObject data = result.value(QStringLiteral("data")).toObject();
+    const QString bucket = data.value(QStringLiteral("bucket")).toObject().value(QStringLiteral("bucket")).toString();
+    m_strUploadPath = data.value(QStringLiteral("upload_path")).toString();
+    qDebug() << "KsFileListWidget::slotBucketResult" << bucket << m_strUploadPath;
+    if (m_nUploadAfterBucket == 1) {
+        m_nUploadAfterBucket = 0;
+        doUploadForLogin();
+    }
+}
+
+void KsFileListWidget::doUploadForLogin()
+{
+    if (m_uploadSource == Source::Player)
+        uploadFromPlayer();
+    else
+        uploadFromList();
+}
+
+void KsFileListWidget::uploadFromList()
+{
+    KsListWidget *list = shownList();
+    if (!list)
+        return;
+    sendUsage(QStringLiteral("id_click_medialist_upload"));
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    // A deferred upload acts on the row selected now; with none, nothing starts.
+    KsListItemWidget *row = selected.isEmpty() ? nullptr : list->rowWidget(selected.first());
+    if (!row) {
+        qDebug() << "KsFileListWidget::doUploadForLogin"
+                 << "no row selected.";
+        return;
+    }
+    const QString index = row->fileIndex();
+    const QString localPath = row->filePath();
+    const int durationSec = int(row->durationSec());
+    const QString zebName = askZebName();
+    const QString url = m_strUploadPath + QStringLiteral("/") + QFileInfo(localPath).fileName();
+    if (url.isEmpty() || zebName.isEmpty())
+        return;
+    QJsonObject count;
+    count.insert(QStringLiteral("count"), selected.size());
+    sendUsage(QStringLiteral("id_medialist_upload_number"), count);
+
+    IKsClound::TransferMap files;
+    files.insert(index, qMakePair(localPath, url));
+    // The row may have left during the name question; the guard tells.
+    m_mapUploadReceivers.insert(index, QPointer<QObject>(list->rowWidget(index)));
+    m_mapUploadRecords.insert(index, { list == m_lwVideo ? 1 : 0, localPath, zebName, durationSec, url });
+    if (IKsClound *cloud = IKsClound::getInstance())
+        cloud->uploadFiles(files, false);
+}
+
+void KsFileListWidget::uploadFromPlayer()
+{
+    if (!m_pAVPlayWidget)
+        return;
+    sendUsage(QStringLiteral("id_videoplay_upload_number"));
+    IKsClound *cloud = IKsClound::getInstance();
+    KsFileOptWidget *bar = m_pAVPlayWidget->getFileOptWidget();
+    const QString index = m_pAVPlayWidget->fileIndex();
+    if (bar && !bar->pbUpload->isIdle()) {
+        bar->pbUpload->setIdle(true);
+        if (cloud)
+            cloud->cancelUpload(index, true);
+        return;
+    }
+    const QString localPath = m_pAVPlayWidget->filePath();
+    const QString zebName = askZebName();
+    const QString url = m_strUploadPath + QStringLiteral("/") + QFileInfo(localPath).fileName();
+    if (url.isEmpty() || zebName.isEmpty() || !m_pAVPlayWidget)
+        return;
+    IKsClound::TransferMap files;
+    files.insert(index, qMakePair(localPath, url));
+    m_mapUploadReceivers.insert(index, QPointer<QObject>(m_pAVPlayWidget->playerWindow()));
+    m_mapUploadRecords.insert(index, { 1, localPath, zebName, int(m_pAVPlayWidget->durationSec()), url });
+    if (cloud)
+        cloud->uploadFiles(files, false);
+}
+
+QString KsFileListWidget::askZebName()
+{
+    if (!m_pZebUploadWidget && uploadDialogFactory()) {
+        m_pZebUploadWidget = uploadDialogFactory()(this, KsWidgetHelpers::appScaleFactor());
+        if (m_pZebUploadWidget)
+            connect(m_pZebUploadWidget->dialog(), SIGNAL(sglStartUpload(QString &)), this,
+                SLOT(slotStartUpload(QString &)));
+    }
+    if (!m_pZebUploadWidget) {
+        qDebug() << "KsFileListWidget::askZebName"
+                 << "no upload dialog.";
+        return QString();
+    }
+    m_strZebName.clear();
+    QDialog *dialog = m_pZebUploadWidget->dialog();
+    QEventLoop wait;
+    const QMetaObject::Connection started = connect(dialog, SIGNAL(sglStartUpload(QString &)), &wait, SLOT(quit()));
+    const QMetaObject::Connection finished = connect(dialog, &QDialog::finished, &wait, &QEventLoop::quit);
+    m_pZebUploadWidget->resetAndShow();
+    wait.exec();
+    disconnect(started);
+    disconnect(finished);
+    return m_strZebName;
+}
+
+void KsFileListWidget::slotStartUpload(QString &strZebname)
+{
+    qDebug() << "KsFileListWidget::slotStartUpload" << strZebname;
+    m_strZebName = strZebname;
+}
+
+void KsFileListWidget::onUploadStart(QString index, bool succeed, IKsClound::FileInfo info)
+{
+    qDebug() << "KsFileListWidget::onUploadStart" << index << succeed << info.fileName;
+    onUploadProgressChanged(index, 0);
+}
+
+void KsFileListWidget::onUploadProgress(QString index, int val)
+{
+    onUploadProgressChanged(index, val);
+}
+
+void KsFileListWidget::onUploadFinished(QString index, bool succeed)
+{
+    qDebug() << "KsFileListWidget::onUploadFinished" << index << succeed;
+    onUploadProgressChanged(index, 100);
+}
+
+void KsFileListWidget::onError(QString index, int errType)
+{
+    qDebug() << "KsFileListWidget::onError" << index << errType;
+    onUploadProgressChanged(index, 101);
+}
+
+void KsFileListWidget::forwardToPlayer(const QString &index, int value, const QObject *receiver)
+{
+    // The player shows only its own file's upload, and only when it did not receive it itself.
+    if (!m_pAVPlayWidget || m_pAVPlayWidget->fileIndex() != index || receiver == m_pAVPlayWidget->playerWindow())
+        return;
+    m_pAVPlayWidget->setUploadProgress(value);
+}
+
+void KsFileListWidget::onUploadProgressChanged(const QString &index, int value)
+{
+    const auto found = m_mapUploadReceivers.constFind(index);
+    if (found == m_mapUploadReceivers.cend()) {
+        qDebug() << "KsFileListWidget::onUploadProgressChanged"
+                 << "no receiver found." << index << m_mapUploadReceivers.keys();
+        return;
+    }
+    const QPointer<QObject> receiver = found.value();
+    if (receiver)
+        QMetaObject::invokeMethod(receiver, "onProgressChanged", Qt::AutoConnection, Q_ARG(int, value));
+    else
+        qDebug() << "KsFileListWidget::onUploadProgressChanged"
+                 << "receiver gone." << index;
+
+    const bool selectedUploading = selectedRowUploading();
+    if (selectedUploading) {
+        m_wdFileOpt->pbDelete->setEnabled(false);
+        m_wdFileOpt->pbUpload->setEnabled(false);
+    }
+    forwardToPlayer(index, value, receiver);
+
+    if (value >= 100) {
+        createWeikeRecord(index);
+        m_mapUploadReceivers.remove(index);
+        if (!selectedUploading && shownList() && !shownList()->selectedItems().isEmpty()) {
+            m_wdFileOpt->pbDelete->setEnabled(true);
+            m_wdFileOpt->pbUpload->setEnabled(true);
+        }
+        qDebug() << "KsFileListWidget::onUploadProgressChanged"
+                 << "upload done." << index;
+    }
+}
+
+void KsFileListWidget::updateUploadProgressChanged(const QString &index, int value)
+{
+    if (!m_mapUploadReceivers.contains(index))
+        return;
+    m_lwVideo->updateProgress(index, value);
+    const bool selectedUploading = shownList() == m_lwVideo && selectedRowUploading();
+    if (selectedUploading) {
+        m_wdFileOpt->pbDelete->setEnabled(false);
+        m_wdFileOpt->pbUpload->setEnabled(false);
+    }
+    if (value >= 100) {
+        m_mapUploadReceivers.remove(index);
+        if (!selectedUploading && shownList() && !shownList()->selectedItems().isEmpty()) {
+            m_wdFileOpt->pbDelete->setEnabled(true);
+            m_wdFileOpt->pbUpload->setEnabled(true);
+        }
+        qDebug() << "KsFileListWidget::updateUploadProgressChanged"
+                 << "upload done." << index;
+    }
+}
+
+void KsFileListWidget::cancelUpload(QString index)
+{
+    qDebug() << "KsFileListWidget::cancelUpload" << index;
+    forwardToPlayer(index, 101, nullptr);
+    onUploadProgressChanged(index, 101);
+    m_mapUploadReceivers.remove(index);
+    if (IKsClound *cloud = IKsClound::getInstance())
+        cloud->cancelUpload(index, true);
+}
+
+void KsFileListWidget::createWeikeRecord(const QString &index)
+{
+    const auto found = m_mapUploadRecords.find(index);
+    if (found == m_mapUploadRecords.end() || found->kind != 1)
+        return;
+    const UploadRecord record = found.value();
+    m_mapUploadRecords.erase(found);
+    QMap<QString, QString> fields;
+    fields.insert(QStringLiteral("name"), QFileInfo(record.zebName).baseName());
+    fields.insert(QStringLiteral("guid"), lessonGuid(record.localPath, QDateTime::currentSecsSinceEpoch()));
+    fields.insert(QStringLiteral("source"), QStringLiteral("1"));
+    fields.insert(QStringLiteral("file_size"), QString::number(QFileInfo(record.localPath).size()));
+    fields.insert(QStringLiteral("duration"), QString::number(record.durationSec));
+    fields.insert(QStringLiteral("url"), record.url);
+    qDebug() << "KsFileListWidget::createWeikeRecord" << index << fields;
+    if (IKsClound *cloud = IKsClound::getInstance())
+        cloud->createWeike(fields);
+}
+
+void KsFileListWidget::slotCreateWeikeResult(QJsonObject result)
+{
+    if (!m_pZebUploadWidget)
+        return;
+    const QString link
+        = result.value(QStringLiteral("data")).toObject().value(QStringLiteral("preview_url")).toString();
+    qDebug() << "KsFileListWidget::slotCreateWeikeResult" << link;
+    m_pZebUploadWidget->showShareLink(link);
+}
