@@ -11,8 +11,7 @@ class QStringList;
 struct KsCameraEntry;
 struct KsClickHighlight;
 struct KsCursorHighlight;
-template <typename T>
-class QVector;
+template <typename T> class QVector;
 
 // The video of a recording: screen frames (record types 0 full screen, 1 area) or camera
 // frames (type 2) stamped against the recording clock, encoded to H.264 and handed to the

@@ -1,0 +1,85 @@
+#include "KsScreenData.h"
+
+#include "CPoolQueue.h"
+#include "KsFrameRecord.h"
+#include "KsFrameStamp.h"
+#include "KsSnapshot.h"
+#include "KsVideoPipe.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QImage>
+
+KsScreenData::KsScreenData(KsVideoPipe &pipe, IScreenAPI *screen, KsSnapshot &snapshot)
+    : m_pipe(pipe)
+    , m_screen(screen)
+    , m_snapshot(snapshot)
+{ }
+
+void KsScreenData::start()
+{
+    m_framesSent = 0;
+    m_base = 0;
+    m_callbacks = 0;
+    while (void *stale = m_pipe.screenQueue.takeFilled(0))
+        m_pipe.screenQueue.putFree(stale);
+    m_enabled = true;
+}
+
+void KsScreenData::ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned char *pixels)
+{
+    if (!m_screen || !m_enabled || !info || !pixels || info->width <= 0 || info->height <= 0)
+        return;
+    ++m_callbacks;
+    if (m_callbacks <= 4 || m_callbacks % 100 == 0)
+        qDebug() << m_callbacks << "[ScreenData_Arrive] " << info->width * info->height * 4 << info->width
+                 << info->height;
+    // Waits while the encoder holds every record: capture slows down instead of queueing.
+    auto *record = static_cast<KsFrameRecord *>(m_pipe.screenQueue.takeFree(CPoolQueue::kInfinite));
+    if (!record)
+        return;
+    const int w = info->width;
+    const int h = info->height;
+    if (record->payload.reserve(w * h * 2) < 0) {
+        m_pipe.screenQueue.putFree(record);
+        return;
+    }
+    record->format = KsFrameRecord::I420;
+    record->width = w;
+    record->height = h;
+    record->toEncode = true;
+    record->repaintMarker = 0;
+    record->frameRate = kFrameRate;
+    record->serial = int(m_framesSent);
+    record->index = m_framesSent;
+    m_base = KsFrameStamp::advance(m_base, kFrameRate, m_pipe.clockMs(), record->index, m_framesSent > 0);
+    record->base = m_base;
+
+    if (m_snapshotSource && m_snapshot.take())
+        snapshot(*info, pixels, record->index);
+
+    record->payload.readOffset = 0;
+    const int size = m_screen->convertToI420(info, pixels, record->payload.data);
+    if (size != record->i420Size())
+        qWarning() << "[screen] error ->I420 :" << size << " info: " << w << h;
+    if (size < 1) {
+        m_pipe.screenQueue.putFree(record);
+        return;
+    }
+    ++m_framesSent;
+    record->payload.length = size;
+    m_pipe.screenQueue.putFilled(record);
+}
+
+void KsScreenData::snapshot(const ScreenFrameInfo &info, const unsigned char *pixels, int64_t index)
+{
+    QImage image(info.width, info.height, QImage::Format_ARGB32);
+    for (int y = 0; y < info.height; ++y)
+        memcpy(image.scanLine(y), pixels + int64_t(y) * info.stride, size_t(info.width) * 4);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    m_snapshot.push(reinterpret_cast<const uint8_t *>(jpeg.constData()), jpeg.size(), info.width, info.height, index,
+        index, "Camera Snapshot no frame! ");
+}

@@ -1,0 +1,317 @@
+#include "KsCamEncoder.h"
+#include "IKsModulePoolMgr.h"
+#include "KsFrameRecord.h"
+#include "KsVideoPipe.h"
+#include "VideoTestFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace {
+
+// Encoder thread, pool and a collecting writer around one pipe, fed by hand.
+class EncoderRig
+{
+public:
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 96;
+
+    EncoderRig()
+        : encoder(pipe)
+    {
+        for (auto &r : records) {
+            r = std::make_unique<KsFrameRecord>();
+            pipe.screenQueue.putFree(r.get());
+        }
+        pool = createKsModulePoolMgr();
+        pool->init();
+        pool->setLocalFileModule(&file);
+        pool->start();
+        pipe.pool = pool;
+        pipe.callback = &callback;
+        EXPECT_EQ(encoder.init(), 0);
+    }
+    ~EncoderRig()
+    {
+        encoder.stop();
+        pool->drain();
+        pool->stop();
+        pool->uninit();
+    }
+
+    // A moving picture, so the encoder has something to code.
+    void feed(int64_t index, int64_t base, double fps)
+    {
+        auto *r = static_cast<KsFrameRecord *>(pipe.screenQueue.takeFree(-1));
+        ASSERT_NE(r, nullptr);
+        r->payload.reserve(kWidth * kHeight * 2);
+        r->format = KsFrameRecord::I420;
+        r->width = kWidth;
+        r->height = kHeight;
+        r->frameRate = fps;
+        r->index = index;
+        r->base = base;
+        r->serial = int(index);
+        r->toEncode = true;
+        uint8_t *p = r->payload.data;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                p[y * kWidth + x] = uint8_t((x + y + index * 7) & 0xff);
+        std::fill(p + kWidth * kHeight, p + kWidth * kHeight * 3 / 2, uint8_t(128 + (index % 20)));
+        r->payload.length = kWidth * kHeight * 3 / 2;
+        pipe.screenQueue.putFilled(r);
+    }
+    // Waits until the encoder has given every record back.
+    void settle()
+    {
+        while (pipe.screenQueue.freeCount() < KsVideoPipe::kQueueCapacity)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::vector<CollectingLocalFile::Written> finish()
+    {
+        EXPECT_EQ(encoder.drain(), 0);
+        pool->drain();
+        return file.snapshot();
+    }
+
+    KsVideoPipe pipe;
+    KsCamEncoder encoder;
+    std::unique_ptr<KsFrameRecord> records[KsVideoPipe::kQueueCapacity];
+    IKsModulePoolMgr *pool = nullptr;
+    CollectingLocalFile file;
+    RecordingCameraCallback callback;
+};
+
+struct StampCase
+{
+    const char *name;
+    double fps;
+    int frames;
+    // frame index -> base jump added from that frame on
+    std::vector<std::pair<int, int>> jumps;
+    int32_t timeBaseDen;
+    int64_t unitsPerFrame;
+};
+
+void PrintTo(const StampCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EncoderStamps : public ::testing::TestWithParam<StampCase>
+{
+};
+
+// Every frame comes out once, with stamp (index + base) x units; decode stamps strictly rise
+// and never pass the presentation stamp; late frames show as jumps, never as repeats.
+TEST_P(EncoderStamps, everyFrameOnceWithItsBase)
+{
+    const StampCase &c = GetParam();
+    EncoderRig rig;
+    ASSERT_EQ(rig.encoder.start(0), 0);
+    std::set<int64_t> expected;
+    int64_t base = 0;
+    for (int i = 0; i < c.frames; ++i) {
+        for (const auto &j : c.jumps)
+            if (j.first == i)
+                base += j.second;
+        expected.insert((i + base) * c.unitsPerFrame);
+        rig.feed(i, base, c.fps);
+    }
+    const auto written = rig.finish();
+    ASSERT_EQ(written.size(), size_t(c.frames));
+    std::set<int64_t> pts;
+    int64_t lastDts = INT64_MIN;
+    for (const auto &w : written) {
+        EXPECT_EQ(w.info.timeBaseDen, c.timeBaseDen);
+        EXPECT_LE(w.info.dts, w.info.pts);
+        EXPECT_GT(w.info.dts, lastDts);
+        lastDts = w.info.dts;
+        EXPECT_TRUE(pts.insert(w.info.pts).second) << "repeated stamp " << w.info.pts;
+        EXPECT_TRUE(w.startsWithStartCode);
+        EXPECT_EQ(w.info.width, EncoderRig::kWidth);
+    }
+    EXPECT_EQ(pts, expected);
+    EXPECT_TRUE(written.front().info.keyFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EncoderStamps,
+    ::testing::Values(StampCase { "onTime25", 25.0, 40, {}, 25, 1 },
+        StampCase { "lateFrames25", 25.0, 40, { { 10, 5 }, { 11, 1 }, { 25, 3 } }, 25, 1 },
+        StampCase { "ntsc2997", 30000.0 / 1001.0, 30, {}, 30000, 1001 },
+        StampCase { "lateNtsc", 30000.0 / 1001.0, 30, { { 12, 4 } }, 30000, 1001 }),
+    [](const ::testing::TestParamInfo<StampCase> &info) { return std::string(info.param.name); });
+
+// A bit-rate change re-creates the context at the next frame: the old context's frames are
+// still written, and the new context starts with a key frame.
+TEST(KsCamEncoder, bitRateChangeStartsAKeyFrameWithoutLosingFrames)
+{
+    EncoderRig rig;
+    ASSERT_EQ(rig.encoder.start(0), 0);
+    for (int i = 0; i < 20; ++i) {
+        rig.feed(i, 0, 25.0);
+        rig.settle();
+    }
+    rig.encoder.Screen_codec_Par(800, -1);
+    EXPECT_EQ(rig.encoder.pendingBitRateKbps(), 800);
+    EXPECT_EQ(rig.encoder.pendingGop(), KsCamEncoder::kDefaultGop);
+    for (int i = 20; i < 30; ++i) {
+        rig.feed(i, 0, 25.0);
+        rig.settle();
+    }
+    const auto written = rig.finish();
+    ASSERT_EQ(written.size(), 30u);
+    const auto first = std::find_if(written.begin(), written.end(), [](const auto &w) { return w.info.pts >= 20; });
+    ASSERT_NE(first, written.end());
+    EXPECT_EQ(first->info.pts, 20);
+    EXPECT_TRUE(first->info.keyFrame);
+    for (auto it = first; it != written.end(); ++it)
+        EXPECT_GE(it->info.pts, 20) << "old context's packet after the new one";
+}
+
+TEST(KsCamEncoder, codecParametersKeepOrRestore)
+{
+    KsVideoPipe pipe;
+    KsCamEncoder encoder(pipe);
+    struct Step
+    {
+        int bitRate, gop, wantBitRate, wantGop;
+    };
+    const Step steps[] = { { 4000, -1, 4000, 12 }, { -1, 25, 4000, 25 }, { 0, -1, 1500, 25 }, { -3, 0, 1500, 12 } };
+    for (const Step &s : steps) {
+        encoder.Screen_codec_Par(s.bitRate, s.gop);
+        EXPECT_EQ(encoder.pendingBitRateKbps(), s.wantBitRate);
+        EXPECT_EQ(encoder.pendingGop(), s.wantGop);
+    }
+}
+
+// Frames past the maximum duration are still encoded; the failure is reported once.
+TEST(KsCamEncoder, timeLimitReportedOnce)
+{
+    EncoderRig rig;
+    rig.pipe.maxDurationSec = 1;
+    ASSERT_EQ(rig.encoder.start(0), 0);
+    for (int i = 0; i < 50; ++i)
+        rig.feed(i, 0, 25.0);
+    const auto written = rig.finish();
+    EXPECT_EQ(written.size(), 50u);
+    ASSERT_EQ(rig.callback.errorCount(), 1u);
+    EXPECT_EQ(rig.callback.errors[0].code, -405);
+    EXPECT_EQ(rig.callback.errors[0].text, "enc-input reach timelimit!");
+    EXPECT_EQ(rig.callback.stops, 1);
+}
+
+TEST(KsCamEncoder, stateResults)
+{
+    KsVideoPipe pipe;
+    KsCamEncoder encoder(pipe);
+    EXPECT_EQ(encoder.start(0), -401);
+    EXPECT_EQ(encoder.stop(), -401);
+    EXPECT_EQ(encoder.init(), 0);
+    EXPECT_EQ(encoder.init(), 1);
+    EXPECT_EQ(encoder.stop(), 1);
+    EXPECT_EQ(encoder.start(2), 0);
+    EXPECT_EQ(encoder.start(2), 1);
+    EXPECT_EQ(encoder.stop(), 0);
+    EXPECT_FALSE(encoder.isRunning());
+}
+
+// Paused records go back unencoded.
+TEST(KsCamEncoder, pausedRecordsAreNotEncoded)
+{
+    EncoderRig rig;
+    ASSERT_EQ(rig.encoder.start(0), 0);
+    for (int i = 0; i < 5; ++i) {
+        rig.feed(i, 0, 25.0);
+        rig.settle();
+    }
+    rig.encoder.setPaused(true);
+    for (int i = 5; i < 10; ++i) {
+        rig.feed(i, 0, 25.0);
+        rig.settle();
+    }
+    const auto written = rig.finish();
+    EXPECT_EQ(written.size(), 5u);
+}
+
+// A pool that never has a free packet until it is stopped.
+class StarvedPool : public IKsModulePoolMgr
+{
+public:
+    int init() override { return 0; }
+    int start() override { return 0; }
+    int stop() override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopped = true;
+        cond.notify_all();
+        return 0;
+    }
+    int uninit() override { return 0; }
+    int registerCallback(ICallBack *, void *) override { return -1; }
+    int setPhotoModule(IKsModulePhoto *) override { return 0; }
+    int setLocalFileModule(IKsModuleLocalFile *) override { return 0; }
+    IKsMediaPacket *getFreeAudioPacket(int) override { return nullptr; }
+    IKsMediaPacket *getFreeVideoPacket(int) override
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        waiting = true;
+        cond.notify_all();
+        cond.wait(guard, [&] { return stopped; });
+        return nullptr;
+    }
+    IKsMediaPacket *getFreePhotoPacket(int) override { return nullptr; }
+    int pushAudioPacket(IKsMediaPacket *) override { return -1; }
+    int pushVideoPacket(IKsMediaPacket *) override { return -1; }
+    int pushPhotoPacket(IKsMediaPacket *) override { return -1; }
+    int setMaxDuration(int) override { return 0; }
+    int drain() override { return 0; }
+
+    std::mutex lock;
+    std::condition_variable cond;
+    bool waiting = false;
+    bool stopped = false;
+};
+
+TEST(KsCamEncoder, stoppingThePoolReleasesAWaitingEncoder)
+{
+    KsVideoPipe pipe;
+    StarvedPool pool;
+    pipe.pool = &pool;
+    KsCamEncoder encoder(pipe);
+    ASSERT_EQ(encoder.init(), 0);
+    std::vector<std::unique_ptr<KsFrameRecord>> records;
+    for (int i = 0; i < 5; ++i) {
+        records.push_back(std::make_unique<KsFrameRecord>());
+        pipe.cameraQueue.putFree(records.back().get());
+    }
+    ASSERT_EQ(encoder.start(2), 0);
+    // An intra-only burst makes the codec emit a packet early.
+    for (int i = 0; i < 5; ++i) {
+        auto *r = static_cast<KsFrameRecord *>(pipe.cameraQueue.takeFree(-1));
+        r->payload.reserve(64 * 48 * 2);
+        r->format = 0;
+        r->width = 64;
+        r->height = 48;
+        r->index = i;
+        r->payload.length = 64 * 48 * 3 / 2;
+        pipe.cameraQueue.putFilled(r);
+    }
+    // The drain at the end hands packets to the pool at the latest.
+    std::thread stopper([&] {
+        std::unique_lock<std::mutex> guard(pool.lock);
+        pool.cond.wait(guard, [&] { return pool.waiting; });
+        guard.unlock();
+        pool.stop();
+    });
+    EXPECT_EQ(encoder.drain(), 0);
+    stopper.join();
+    EXPECT_FALSE(encoder.isRunning());
+    EXPECT_EQ(pipe.cameraQueue.freeCount(), 5);
+}
+
+} // namespace
