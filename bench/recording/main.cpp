@@ -1,0 +1,227 @@
+// Records N seconds through the master commander (full screen with microphone and system
+// sound, or another record type) and prints frame count, track lengths, CPU time per
+// recorded second, peak memory and memory growth after the first 10 s; then the same
+// figures for the ffmpeg command line capturing the same screen and sound with the same
+// encoder settings, and the ratio of the two CPU figures.
+//
+// Usage: bench_recording [seconds=60] [type=0]   (on an X display with a sound server)
+
+#include "KsEngineModules.h"
+#include "KsMasterCommander.h"
+#include "KsTavoSettingsData.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVector>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct TrackFigures
+{
+    int videoFrames = 0;
+    double videoEnd = 0;
+    double audioEnd = 0;
+};
+
+TrackFigures probe(const QString &path)
+{
+    TrackFigures f;
+    AVFormatContext *raw = nullptr;
+    if (avformat_open_input(&raw, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return f;
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext *)> ctx(
+        raw, [](AVFormatContext *c) { avformat_close_input(&c); });
+    if (avformat_find_stream_info(ctx.get(), nullptr) < 0)
+        return f;
+    std::unique_ptr<AVPacket, void (*)(AVPacket *)> pkt(av_packet_alloc(), [](AVPacket *p) { av_packet_free(&p); });
+    while (av_read_frame(ctx.get(), pkt.get()) == 0) {
+        const AVStream *st = ctx->streams[pkt->stream_index];
+        const double start = st->start_time == AV_NOPTS_VALUE ? 0 : double(st->start_time);
+        const double end = (double(pkt->pts) + double(pkt->duration) - start) * av_q2d(st->time_base);
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            ++f.videoFrames;
+            f.videoEnd = std::max(f.videoEnd, end);
+        } else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            f.audioEnd = std::max(f.audioEnd, end);
+        }
+        av_packet_unref(pkt.get());
+    }
+    return f;
+}
+
+double cpuSeconds(int who)
+{
+    rusage u {};
+    getrusage(who, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double rssMiB()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0) : 0;
+}
+
+double peakRssMiB()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// CPU seconds of each thread of this process, by thread name, largest first.
+QVector<QPair<double, QString>> threadCpu()
+{
+    QMap<QString, double> byName;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        QFile stat("/proc/self/task/" + task + "/stat");
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        const QByteArray line = stat.readAll();
+        // Fields after the parenthesised name: state is field 3, utime 14, stime 15.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            byName[name] += (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+    }
+    QVector<QPair<double, QString>> list;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        list.append({ it.value(), it.key() });
+    std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    return list;
+}
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void printTracks(const char *who, const TrackFigures &t, double seconds)
+{
+    std::printf("%-8s video frames %d (expected %d, diff %+d), video %.3f s, audio %.3f s, |a-v| %.3f s\n", who,
+        t.videoFrames, int(25 * seconds + 0.5), t.videoFrames - int(25 * seconds + 0.5), t.videoEnd, t.audioEnd,
+        std::abs(t.audioEnd - t.videoEnd));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(11, atoi(argv[1])) : 60;
+    const int type = argc > 2 ? atoi(argv[2]) : 0;
+
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("TAVO_PROGRAMDATA", (home.path() + "/ProgramData").toUtf8());
+
+    // The moving picture comes from another process, so its cost is in neither figure.
+    QProcess player;
+    player.start(
+        "ffplay", { "-loglevel", "quiet", "-an", "-fs", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25" });
+    if (!player.waitForStarted(5000)) {
+        std::fprintf(stderr, "bench_recording: ffplay did not start\n");
+        return 1;
+    }
+    wait(1500);
+
+    KsTavoSettingsData settings(300, home.path() + "/settings.ini");
+    KsEngineModules modules = KsEngineModules::standard();
+    modules.settings = [&settings] { return &settings; };
+    QString mp4;
+    double ourCpu = 0;
+    double recorded = 0;
+    double rssAt10 = 0;
+    double rssEnd = 0;
+    QVector<QPair<double, QString>> threads;
+    {
+        KsMasterCommander commander(modules);
+        const QMap<int, QMap<QString, QString>> devices = commander.getAudioDeviceList();
+        QStringList ids;
+        if (!commander.getDefaultMicrophone().isEmpty())
+            ids << commander.getDefaultMicrophone();
+        if (!devices.value(1).isEmpty())
+            ids << devices.value(1).firstKey();
+        const QString name = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmsszzz");
+        mp4 = settings.uPath + "/" + name + "/" + name + ".mp4";
+
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        commander.startToRecord(ids, QRect(0, 0, 1920, 1080), type, name, name);
+        if (!commander.isRecording()) {
+            std::fprintf(stderr, "bench_recording: the recording did not start\n");
+            return 1;
+        }
+        wait(10000);
+        rssAt10 = rssMiB();
+        wait((seconds - 10) * 1000);
+        rssEnd = rssMiB();
+        // Read before the stop, while the recording's threads still exist.
+        threads = threadCpu();
+        commander.stopToRecord(false);
+        ourCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+        recorded = commander.getRecordTime() / 1000.0;
+    }
+    const TrackFigures ours = probe(mp4);
+
+    // The same screen and the same two sound sources, mixed, with our encoder settings.
+    const QString reference = home.path() + "/ffmpeg.mp4";
+    const QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    const double children0 = cpuSeconds(RUSAGE_CHILDREN);
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+        { "-loglevel", "error", "-y", "-f", "x11grab", "-framerate", "25", "-video_size", "1920x1080", "-i", display,
+            "-f", "pulse", "-i", "default", "-f", "pulse", "-i", "tavo_null.monitor", "-filter_complex",
+            "[1:a][2:a]amix=inputs=2[a]", "-map", "0:v", "-map", "[a]", "-c:v", "libx264", "-b:v", "4000k", "-g", "12",
+            "-threads", "4", "-thread_type", "slice", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", "-t",
+            QString::number(seconds), reference });
+    ffmpeg.waitForFinished(-1);
+    const double refCpu = cpuSeconds(RUSAGE_CHILDREN) - children0;
+    const TrackFigures ref = probe(reference);
+
+    player.terminate();
+    player.waitForFinished(5000);
+
+    std::printf("recording %d s, type %d, 1920x1080 animated screen, microphone + system sound\n", seconds, type);
+    printTracks("ours", ours, recorded);
+    std::printf("ours     CPU %.2f s = %.3f CPU s per recorded s; peak RSS %.1f MiB; RSS after 10 s %.1f MiB, "
+                "at the end %.1f MiB, growth %+.1f MiB\n",
+        ourCpu, ourCpu / recorded, peakRssMiB(), rssAt10, rssEnd, rssEnd - rssAt10);
+    std::printf("ours     CPU by thread:");
+    for (const auto &t : threads)
+        if (t.first >= 0.5)
+            std::printf(" %s %.1f s;", qPrintable(t.second), t.first);
+    std::printf("\n");
+    printTracks("ffmpeg", ref, seconds);
+    std::printf(
+        "ffmpeg   CPU %.2f s = %.3f CPU s per recorded s (exit %d)\n", refCpu, refCpu / seconds, ffmpeg.exitCode());
+    if (refCpu > 0)
+        std::printf("ratio    ours / ffmpeg CPU per recorded second = %.2f (target <= 1.0)\n",
+            (ourCpu / recorded) / (refCpu / seconds));
+    return 0;
+}

@@ -1,0 +1,183 @@
+#include "KsMasterCommander.h"
+
+#include "IKsClound.h"
+#include "IKsModuleAudio.h"
+#include "IKsModuleCamera.h"
+#include "KsAudioDeviceRecord.h"
+#include "KsCameraEntry.h"
+#include "KsMasterCommanderPrivate.h"
+
+#include <QDebug>
+
+KsMasterCommander::KsMasterCommander(const KsEngineModules &modules, QObject *parent)
+    : QObject(parent)
+    , d(new KsMasterCommanderPrivate(this, modules))
+{
+    d->init();
+    qDebug() << "KsMasterCommander::KsMasterCommander";
+}
+
+KsMasterCommander::~KsMasterCommander()
+{
+    // While this object is still whole: a discarding stop reports the file to onLocalFileStopped.
+    d->tearDown();
+    qDebug() << "KsMasterCommander::~KsMasterCommander";
+}
+
+bool KsMasterCommander::startToRecord(const QStringList &microphoneIds, const QRect &captureRect, const int &recordType,
+    const QString &folderName, const QString &recordName)
+{
+    qDebug() << "KsMasterCommander::startToRecord" << microphoneIds << captureRect << recordType << folderName
+             << recordName;
+    d->startToRecord(microphoneIds, captureRect, recordType, folderName, recordName);
+    return true;
+}
+
+void KsMasterCommander::stopToRecord(const bool &discard)
+{
+    qDebug() << "KsMasterCommander::stopToRecord" << discard;
+    d->stopToRecord(discard);
+}
+
+void KsMasterCommander::pauseRecord(const bool &pause)
+{
+    qDebug() << "KsMasterCommander::pauseRecord" << pause;
+    // The video module toggles: a repeated request would resume the video under a paused clock.
+    if (!d->sessionActive || pause == d->paused)
+        return;
+    d->paused = pause;
+    d->clock.pause(pause);
+    d->video->pauseRecord();
+    if (d->captureAudio) {
+        if (pause)
+            d->captureAudio->pause();
+        else
+            d->captureAudio->resume();
+    }
+}
+
+bool KsMasterCommander::isRecording() const
+{
+    return d->recording;
+}
+
+qint64 KsMasterCommander::getRecordTime() const
+{
+    return d->clock.getTime();
+}
+
+int KsMasterCommander::clipImage()
+{
+    qDebug() << "KsMasterCommander::clipImage";
+    return d->video->clipImage();
+}
+
+bool KsMasterCommander::startPreviewCamera()
+{
+    qDebug() << "KsMasterCommander::startPreviewCamera";
+    // The recording's stamps run on the same clock: a preview opened during a recording
+    // must not send them back to zero.
+    if (!d->sessionActive)
+        d->clock.reset();
+    const int rc = d->video->startPreview(&d->clock);
+    d->cameraPreviewing = rc >= 0;
+    if (d->cameraPreviewing)
+        d->video->getCameraSize(&d->cameraSize);
+    return d->cameraPreviewing;
+}
+
+bool KsMasterCommander::stopPreviewCamera()
+{
+    qDebug() << "KsMasterCommander::stopPreviewCamera";
+    const int rc = d->video->stopPreview();
+    d->cameraPreviewing = false;
+    return rc != 0;
+}
+
+QSize KsMasterCommander::getCameraSize() const
+{
+    return d->cameraSize;
+}
+
+QVector<KsCameraEntry> KsMasterCommander::getCameraFullNameList()
+{
+    QVector<KsCameraEntry> entries;
+    const int rc = d->video->getCameraFullNameList(&entries);
+    qDebug() << "KsMasterCommander::getCameraFullNameList" << 623 << " result: " << rc;
+    return entries;
+}
+
+bool KsMasterCommander::selectCamera(const KsCameraEntry &camera)
+{
+    d->video->setCamera(&camera);
+    return true;
+}
+
+void KsMasterCommander::repaintCamera()
+{
+    if (d->video)
+        d->video->repaint();
+}
+
+QMap<int, QMap<QString, QString>> KsMasterCommander::getAudioDeviceList()
+{
+    QMap<int, QMap<QString, QString>> result;
+    std::list<KsAudioDeviceRecord> devices;
+    if (d->modules.listDevices)
+        d->modules.listDevices(devices);
+    for (const KsAudioDeviceRecord &device : devices) {
+        const QString id = QString::fromLocal8Bit(device.id.c_str());
+        const QString name = QString::fromLocal8Bit(device.name.c_str());
+        if (device.flow == 1) {
+            result[0].insert(id, name);
+            if (device.isDefault)
+                d->defaultMicrophone = id;
+        } else if (device.flow == 0 && device.isDefault) {
+            result[1].insert(id, name);
+        }
+    }
+    return result;
+}
+
+QString KsMasterCommander::getDefaultMicrophone() const
+{
+    return d->defaultMicrophone;
+}
+
+void KsMasterCommander::setAudioDevices(const QStringList &microphoneIds)
+{
+    qDebug() << "KsMasterCommander::setAudioDevices" << microphoneIds;
+    d->releasePreviewAudio();
+    d->startPreviewAudio(&microphoneIds);
+}
+
+IKsModuleFileManager *KsMasterCommander::getFileManager() const
+{
+    return d->fileManager;
+}
+
+void KsMasterCommander::updateSettings()
+{
+    d->applyMouseSettings();
+}
+
+void KsMasterCommander::showLogin(QWidget *parent)
+{
+    if (d->cloud)
+        d->cloud->showLogin(parent);
+}
+
+bool KsMasterCommander::logout()
+{
+    return d->cloud ? d->cloud->logout() : false;
+}
+
+void KsMasterCommander::onLocalFileStarted()
+{
+    qDebug() << "KsMasterCommander::onLocalFileStarted" << d->clock.getTime();
+}
+
+void KsMasterCommander::onLocalFileStopped(const QString &videoName, const double &, const double &)
+{
+    d->discardRecording(videoName);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class IKsModuleFileManager;
+class QWidget;
+struct KsCameraEntry;
+struct KsEngineModules;
+
+// The recorder's one facade over the recording engine: it creates and wires every module,
+// starts, pauses and stops recordings, drives the camera preview, lists devices and relays
+// the modules' events as queued Qt signals. Every operation runs on the GUI thread.
+class KsMasterCommander : public QObject
+{
+    Q_OBJECT
+public:
+    class KsMasterCommanderPrivate;
+
+    explicit KsMasterCommander(QObject *parent = nullptr);
+    // Tests and tools choose the modules; the recorder takes the standard ones.
+    KsMasterCommander(const KsEngineModules &modules, QObject *parent = nullptr);
+    ~KsMasterCommander() override;
+
+    bool startToRecord(const QStringList &microphoneIds, const QRect &captureRect, const int &recordType,
+        const QString &folderName, const QString &recordName);
+    void stopToRecord(const bool &discard);
+    void pauseRecord(const bool &pause);
+    bool isRecording() const;
+    qint64 getRecordTime() const;
+    int clipImage();
+
+    bool startPreviewCamera();
+    bool stopPreviewCamera();
+    QSize getCameraSize() const;
+    QVector<KsCameraEntry> getCameraFullNameList();
+    bool selectCamera(const KsCameraEntry &camera);
+    void repaintCamera();
+
+    // 0: capture endpoints (id -> name); 1: the default render endpoint.
+    QMap<int, QMap<QString, QString>> getAudioDeviceList();
+    QString getDefaultMicrophone() const;
+    void setAudioDevices(const QStringList &microphoneIds);
+
+    IKsModuleFileManager *getFileManager() const;
+    void updateSettings();
+    void showLogin(QWidget *parent);
+    bool logout();
+
+signals:
+    void sigVideoFrame(void *frame, int width, int height);
+    void sigNetworkStatusChanged(const bool &online);
+    void sigUserLoginResult(const bool &loggedIn, const QString &userName, const QString &avatarPath);
+    void sigLocalFileStopped(const QString &videoName, const double &duration, const double &fileSize);
+    void sigCameraError();
+    void sigVolumeChanged(const QString &deviceId, const int &percent);
+    void sigAudioStateChanged(const QString &deviceId, unsigned long newState);
+
+public slots:
+    void onLocalFileStarted();
+    void onLocalFileStopped(const QString &videoName, const double &duration, const double &fileSize);
+
+private:
+    std::unique_ptr<KsMasterCommanderPrivate> d;
+};

@@ -1,0 +1,12 @@
+#include "KsPollManagerCallBackImp.h"
+
+#include <QDebug>
+
+KsPollManagerCallBackImp::KsPollManagerCallBackImp(QObject *parent)
+    : QObject(parent)
+{ }
+
+KsPollManagerCallBackImp::~KsPollManagerCallBackImp()
+{
+    qDebug() << "KsPollManagerCallBackImp::~KsPollManagerCallBackImp";
+}

@@ -1,0 +1,235 @@
+#include "AnimatedScreen.h"
+#include "CommanderTestHome.h"
+#include "FakeClound.h"
+#include "IKsModuleFileManager.h"
+#include "KsCameraEntry.h"
+#include "KsEngineModules.h"
+#include "KsMasterCommander.h"
+#include "KsModuleFileManager.h"
+#include "RecordingProbe.h"
+#include "ScopedEnv.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <mutex>
+
+namespace {
+
+// One frame of the 25 fps recording.
+const double kFrameSeconds = 0.04;
+// A frame caught up after a late capture tick may carry the next stamp, so the video end
+// can lie one frame beyond the clock; a cut-off encoder tail is short by half a second.
+const double kEndToleranceSeconds = 2 * kFrameSeconds;
+
+class CommanderRecording : public ::testing::Test
+{
+protected:
+    CommanderRecording()
+    {
+        qputenv("QT_LOGGING_RULES", "*.debug=false");
+        modules = KsEngineModules::standard();
+        modules.cloud = [this]() -> IKsClound * { return &cloud; };
+        KsTavoSettingsData *settings = home.settings.get();
+        modules.settings = [settings] { return settings; };
+    }
+
+    // The microphone and the system sound of the test sound server.
+    QStringList microphoneAndSystemSound(KsMasterCommander &commander)
+    {
+        const QMap<int, QMap<QString, QString>> devices = commander.getAudioDeviceList();
+        QStringList ids;
+        if (!commander.getDefaultMicrophone().isEmpty())
+            ids << commander.getDefaultMicrophone();
+        if (!devices.value(1).isEmpty())
+            ids << devices.value(1).firstKey();
+        return ids;
+    }
+
+    int rowsIn(const QString &database, const QString &pathLike)
+    {
+        int rows = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "commander_check");
+            db.setDatabaseName(database);
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.prepare("select count(*) from ZebData where path like ?");
+                query.addBindValue(pathLike + "%");
+                if (query.exec() && query.next())
+                    rows = query.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase("commander_check");
+        return rows;
+    }
+
+    static QString newRecordName() { return QDateTime::currentDateTime().toString("yyyyMMdd_hhmmsszzz"); }
+
+    CommanderTestHome home;
+    FakeClound cloud;
+    KsEngineModules modules;
+};
+
+TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
+{
+    AnimatedScreen screen;
+    QTest::qWait(300);
+    const QString name = newRecordName();
+    const QString folder = home.recordings() + "/" + name;
+    const QString mp4 = folder + "/" + name + ".mp4";
+    qint64 recordedMs = 0;
+    QStringList addedOnGuiThread;
+    QStringList addedElsewhere; // snapshots are reported on the pool's photo thread
+    std::mutex addedLock;
+    {
+        KsMasterCommander commander(modules);
+        const QStringList ids = microphoneAndSystemSound(commander);
+        ASSERT_EQ(ids.size(), 2) << qPrintable(ids.join(','));
+        // Direct, so the slot runs on the thread that emits.
+        auto *files = qobject_cast<KsModuleFileManager *>(commander.getFileManager()->getObject());
+        ASSERT_TRUE(files);
+        QObject::connect(
+            files, &KsModuleFileManager::sgnlFileAdded, files,
+            [&](const QString &, const QString &path, int) {
+                std::lock_guard<std::mutex> guard(addedLock);
+                (QThread::currentThread() == qApp->thread() ? addedOnGuiThread : addedElsewhere) << path;
+            },
+            Qt::DirectConnection);
+
+        EXPECT_TRUE(commander.startToRecord(ids, QRect(0, 0, 1920, 1080), 0, name, name));
+        ASSERT_TRUE(commander.isRecording());
+        EXPECT_EQ(cloud.calls().filter("reserved").join(','), "reserved1");
+        QTest::qWait(2500);
+        EXPECT_EQ(commander.clipImage(), 0);
+        QTest::qWait(2500);
+        commander.stopToRecord(false);
+        recordedMs = commander.getRecordTime();
+        EXPECT_FALSE(commander.isRecording());
+        EXPECT_EQ(cloud.calls().filter("reserved").join(','), "reserved1,reserved2");
+        QTest::qWait(200);
+
+        // The list holds the recording with its duration.
+        bool listed = false;
+        for (const KsFileData &entry : commander.getFileManager()->getFileDataList()) {
+            if (entry.path == mp4) {
+                listed = true;
+                EXPECT_NEAR(entry.duration, recordedMs, 200);
+            }
+        }
+        EXPECT_TRUE(listed);
+    }
+    EXPECT_EQ(cloud.calls().filter("reserved").join(','), "reserved1,reserved2,reserved3");
+
+    ASSERT_TRUE(QFile::exists(mp4));
+    const QStringList jpegs = QDir(folder).entryList({ "*.jpg" }, QDir::Files);
+    EXPECT_EQ(jpegs.size(), 1);
+    EXPECT_TRUE(addedOnGuiThread.contains(mp4)) << qPrintable(addedOnGuiThread.join(','));
+    EXPECT_FALSE(addedElsewhere.contains(mp4));
+    EXPECT_EQ(rowsIn(home.recordings() + "/ZebData.db", mp4), 1);
+
+    const RecordingProbe probe = RecordingProbe::read(mp4);
+    ASSERT_TRUE(probe.opened);
+    const RecordingStream *video = probe.find("h264");
+    const RecordingStream *audio = probe.find("aac");
+    ASSERT_TRUE(video);
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(video->width, 1920);
+    EXPECT_EQ(video->height, 1080);
+    const double seconds = recordedMs / 1000.0;
+    EXPECT_NEAR(seconds, 5.0, 0.5);
+    // The tail is in the file: both tracks last as long as the recording, to one frame.
+    EXPECT_NEAR(video->endSeconds, seconds, kEndToleranceSeconds) << "video packets " << video->packets;
+    EXPECT_NEAR(audio->endSeconds, seconds, kFrameSeconds);
+    // The 440 Hz test microphone is in the mix, not silence up to the clock.
+    EXPECT_GT(audio->rmsDb, -40.0) << "decoded samples " << audio->samples;
+    // Frames the capture could not take in time show as gaps in the stamps, never as extras;
+    // a machine busy with other tests loses some, not a fifth.
+    EXPECT_LE(video->packets, int(seconds * 25) + 1);
+    EXPECT_GE(video->packets, int(seconds * 25 * 0.8));
+    std::cout << "recorded " << seconds << " s, video " << video->packets << " frames ending at " << video->endSeconds
+              << " s, audio ends at " << audio->endSeconds << " s, level " << audio->rmsDb << " dBFS" << std::endl;
+}
+
+TEST_F(CommanderRecording, DiscardedRecordingLeavesNoFolderAndNoRow)
+{
+    AnimatedScreen screen;
+    QTest::qWait(300);
+    const QString name = newRecordName();
+    const QString folder = home.recordings() + "/" + name;
+    {
+        KsMasterCommander commander(modules);
+        QSignalSpy stopped(&commander, &KsMasterCommander::sigLocalFileStopped);
+        commander.startToRecord(microphoneAndSystemSound(commander), QRect(0, 0, 1920, 1080), 0, name, name);
+        ASSERT_TRUE(commander.isRecording());
+        QTest::qWait(1500);
+        commander.clipImage();
+        QTest::qWait(1000);
+        commander.stopToRecord(true);
+        // Gone before the stop returns: no event loop has to run for it.
+        EXPECT_FALSE(QDir(folder).exists());
+        EXPECT_EQ(stopped.count(), 1);
+        for (const KsFileData &entry : commander.getFileManager()->getFileDataList())
+            EXPECT_FALSE(entry.path.startsWith(folder)) << qPrintable(entry.path);
+    }
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_EQ(rowsIn(home.recordings() + "/ZebData.db", folder), 0);
+}
+
+// The camera preview keeps running into the tear-down, which must stop it first.
+TEST_F(CommanderRecording, CameraOnlyRecordsAtTheCamerasSize)
+{
+    ScopedEnv virtualCamera("TAVO_VIRTUAL_CAMERA", "1");
+    const QString name = newRecordName();
+    const QString mp4 = home.recordings() + "/" + name + "/" + name + ".mp4";
+    QSize cameraSize;
+    {
+        KsMasterCommander commander(modules);
+        const QVector<KsCameraEntry> cameras = commander.getCameraFullNameList();
+        ASSERT_FALSE(cameras.isEmpty());
+        EXPECT_TRUE(commander.selectCamera(cameras.first()));
+        QSignalSpy frames(&commander, &KsMasterCommander::sigVideoFrame);
+        ASSERT_TRUE(commander.startPreviewCamera());
+        cameraSize = commander.getCameraSize();
+        ASSERT_TRUE(cameraSize.isValid());
+        EXPECT_TRUE(frames.wait(5000));
+        commander.startToRecord({ commander.getDefaultMicrophone() }, QRect(0, 0, 1920, 1080), 2, name, name);
+        ASSERT_TRUE(commander.isRecording());
+        QTest::qWait(3000);
+        commander.stopToRecord(false);
+    }
+    const RecordingProbe probe = RecordingProbe::read(mp4);
+    ASSERT_TRUE(probe.opened);
+    const RecordingStream *video = probe.find("h264");
+    ASSERT_TRUE(video);
+    EXPECT_EQ(QSize(video->width, video->height), cameraSize);
+    EXPECT_GT(video->packets, 0);
+}
+
+// The preview audio drives the level meters from construction on, across threads.
+TEST_F(CommanderRecording, LevelMetersRunWhileIdle)
+{
+    KsMasterCommander commander(modules);
+    QSignalSpy levels(&commander, &KsMasterCommander::sigVolumeChanged);
+    QTest::qWait(1500);
+    // Throttled to one report per 200 ms, whatever the number of devices.
+    EXPECT_GE(levels.count(), 2);
+    EXPECT_LE(levels.count(), 8);
+    for (const QList<QVariant> &report : levels) {
+        EXPECT_FALSE(report.at(0).toString().isEmpty());
+        // Silence (-inf dB) shows as 0, never as an undefined number.
+        EXPECT_GE(report.at(1).toInt(), -100);
+        EXPECT_LE(report.at(1).toInt(), 200);
+    }
+}
+
+} // namespace
