@@ -1,6 +1,6 @@
 #include "KsZebSettingsDlg.h"
 
-#include "KsTopmost.h"
+#include "DesktopOnTop.h"
 #include "SettingsInnerWidget.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ KsZebSettingsDlg::KsZebSettingsDlg(const double &scale, QWidget *parent)
     setFixedSize(int(576 * scale), int(770 * scale));
     setContentWidget(d->page);
     setWindowFlags(windowFlags() | Qt::Tool);
-    ksShowTopmost(this);
+    desktopShowOnTop(this);
 }
 
 KsZebSettingsDlg::~KsZebSettingsDlg() = default;

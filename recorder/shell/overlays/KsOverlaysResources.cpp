@@ -1,0 +1,16 @@
+#include "KsOverlaysResources.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+static void registerResources()
+{
+    Q_INIT_RESOURCE(recorder_overlays);
+}
+
+void ksInitOverlaysResources()
+{
+    static std::once_flag once;
+    std::call_once(once, registerResources);
+}

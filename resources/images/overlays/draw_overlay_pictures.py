@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Draws the placeholder pictures of the recording overlays (count-down movie, control bar,
+camera window buttons). Standard library only:
+    python3 resources/images/overlays/draw_overlay_pictures.py
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# 5x7 digits for the count-down numbers.
+DIGITS = {
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+}
+
+
+def write_png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+                + chunk(b"IEND", b""))
+
+
+def colour(text, alpha=255):
+    text = text.lstrip("#")
+    return (int(text[0:2], 16), int(text[2:4], 16), int(text[4:6], 16), alpha)
+
+
+def layers(*pairs):
+    """pairs of (inside(x, y), rgba); later pairs paint over earlier ones."""
+    def pixel(x, y):
+        result = (0, 0, 0, 0)
+        for inside, rgba in pairs:
+            if inside(x + 0.5, y + 0.5):
+                result = rgba
+        return result
+    return pixel
+
+
+def rounded(x0, y0, x1, y1, r):
+    def inside(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    return inside
+
+
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def box(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def triangle(ax, ay, bx, by, cx, cy):
+    def side(px, py, qx, qy, x, y):
+        return (qx - px) * (y - py) - (qy - py) * (x - px)
+    def inside(x, y):
+        d1 = side(ax, ay, bx, by, x, y)
+        d2 = side(bx, by, cx, cy, x, y)
+        d3 = side(cx, cy, ax, ay, x, y)
+        return (d1 >= 0 and d2 >= 0 and d3 >= 0) or (d1 <= 0 and d2 <= 0 and d3 <= 0)
+    return inside
+
+
+def digit(ch, x0, y0, cell):
+    rows = DIGITS[ch]
+    def inside(x, y):
+        col = int((x - x0) // cell)
+        row = int((y - y0) // cell)
+        return 0 <= row < 7 and 0 <= col < 5 and rows[row][col] == "1"
+    return inside
+
+
+def arc(cx, cy, r, width, fraction):
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if not (r - width <= d <= r):
+            return False
+        angle = (math.atan2(x - cx, -(y - cy)) / (2 * math.pi)) % 1.0
+        return angle <= fraction
+    return inside
+
+
+def countdown():
+    size = 120
+    for i in range(75):
+        number = str(3 - i // 25)
+        fraction = 1.0 - (i % 25) / 25.0
+        cell = 8
+        pixel = layers(
+            (circle(60, 60, 56), (0, 0, 0, 140)),
+            (arc(60, 60, 56, 6, fraction), colour("#f24644")),
+            (digit(number, 60 - 2.5 * cell, 60 - 3.5 * cell, cell), colour("#ffffff")),
+        )
+        write_png(os.path.join(HERE, "countdownmovie", "countdown%02d.png" % i), size, size, pixel)
+
+
+def control_bar():
+    rec = os.path.join(HERE, "record")
+    write_png(os.path.join(rec, "ctrl_bg.png"), 281, 60, layers((rounded(13, 6, 268, 42, 6), colour("#1e1e1e", 235))))
+    write_png(os.path.join(rec, "ctrl_bg_transparent.png"), 281, 60,
+              layers((rounded(13, 6, 268, 42, 6), colour("#1e1e1e", 60))))
+    looks = {"link": ("#ffffff", 255), "active": ("#bbbbbb", 255), "transparent": ("#ffffff", 102)}
+    for look, (fg, alpha) in looks.items():
+        ring = colour("#f24644", alpha)
+        mark = colour(fg, alpha)
+        shapes = {
+            "stop": [(circle(16, 16, 14), ring), (box(11, 11, 21, 21), mark)],
+            "pause": [(circle(16, 16, 14), colour("#3a3a3a", alpha)), (box(11, 10, 14, 22), mark),
+                      (box(18, 10, 21, 22), mark)],
+            "resume": [(circle(16, 16, 14), colour("#3a3a3a", alpha)), (triangle(12, 9, 12, 23, 23, 16), mark)],
+            "clip": [(circle(16, 16, 14), colour("#3a3a3a", alpha)), (box(8, 11, 24, 23), mark),
+                     (box(13, 9, 19, 11), mark), (circle(16, 17, 4), colour("#3a3a3a", alpha))],
+        }
+        for name, parts in shapes.items():
+            write_png(os.path.join(rec, "ctrl_%s_%s.png" % (name, look)), 32, 32, layers(*parts))
+
+
+def camera_buttons():
+    main = os.path.join(HERE, "main_widget")
+    white = colour("#ffffff")
+    back = (circle(20, 20, 19), colour("#000000", 120))
+    full = [back, (box(9, 9, 17, 11), white), (box(9, 9, 11, 17), white), (box(23, 29, 31, 31), white),
+            (box(29, 23, 31, 31), white)]
+    restore = [back, (box(9, 15, 17, 17), white), (box(15, 9, 17, 17), white), (box(23, 23, 31, 25), white),
+               (box(23, 23, 25, 31), white)]
+    write_png(os.path.join(main, "camera_full_screen.png"), 40, 40, layers(*full))
+    write_png(os.path.join(main, "camera_restore.png"), 40, 40, layers(*restore))
+
+
+if __name__ == "__main__":
+    countdown()
+    control_bar()
+    camera_buttons()
