@@ -1,0 +1,112 @@
+#include "DeviceWatcher.h"
+
+#include "PulseContext.h"
+#include "PulseSubscription.h"
+#include "UdevMonitor.h"
+
+#include <QDebug>
+#include <QSocketNotifier>
+
+#include <atomic>
+
+class DeviceWatcher::Private
+{
+public:
+    explicit Private(const Options &o)
+        : options(o)
+        , udev(o.udevSource, o.udevSubsystems)
+    { }
+
+    Options options;
+    UdevMonitor udev;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<PulseContext> pulse;
+    std::unique_ptr<PulseSubscription> subscription;
+    // Set while a report is on its way to the owner's thread: a burst of events (a sink
+    // brings its monitor source along) becomes one report.
+    std::atomic<bool> pending { false };
+};
+
+DeviceWatcher::DeviceWatcher(QObject *parent)
+    : DeviceWatcher(Options(), parent)
+{ }
+
+DeviceWatcher::DeviceWatcher(const Options &options, QObject *parent)
+    : QObject(parent)
+    , d(new Private(options))
+{ }
+
+DeviceWatcher::~DeviceWatcher()
+{
+    stop();
+}
+
+bool DeviceWatcher::start()
+{
+    stop();
+    const int fd = d->udev.open();
+    if (fd >= 0) {
+        d->notifier.reset(new QSocketNotifier(fd, QSocketNotifier::Read));
+        connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] {
+            if (d->udev.drain() > 0)
+                postChange();
+        });
+    }
+
+    if (d->options.watchSound) {
+        std::unique_ptr<PulseContext> pulse(new PulseContext);
+        const int rc = pulse->connect("TavoZeb device watch", "DeviceWatchPulse");
+        if (rc == 0) {
+            std::unique_ptr<PulseSubscription> subscription(new PulseSubscription(*pulse));
+            // Runs on the sound server's loop thread.
+            const int opened = subscription->open([this](const std::string &, uint32_t) { postChange(); });
+            if (opened == 0) {
+                d->pulse = std::move(pulse);
+                d->subscription = std::move(subscription);
+            } else {
+                qWarning() << "DeviceWatcher::start"
+                           << "sound subscription failed:" << opened;
+            }
+        } else {
+            qWarning() << "DeviceWatcher::start"
+                       << "no sound server:" << rc;
+        }
+    }
+    qDebug() << "DeviceWatcher::start"
+             << "cameras:" << isWatchingCameras() << "sound:" << isWatchingSound();
+    return isWatchingCameras() || isWatchingSound();
+}
+
+void DeviceWatcher::stop()
+{
+    // The subscription is closed under the loop lock, so no handler runs after this.
+    d->subscription.reset();
+    d->pulse.reset();
+    d->notifier.reset();
+    d->udev.close();
+}
+
+bool DeviceWatcher::isWatchingCameras() const
+{
+    return d->notifier != nullptr;
+}
+
+bool DeviceWatcher::isWatchingSound() const
+{
+    return d->subscription != nullptr;
+}
+
+void DeviceWatcher::postChange()
+{
+    if (d->pending.exchange(true))
+        return;
+    // Queued to this object: a report still on its way when the watcher dies is dropped.
+    QMetaObject::invokeMethod(
+        this, [this] { deliverChange(); }, Qt::QueuedConnection);
+}
+
+void DeviceWatcher::deliverChange()
+{
+    d->pending = false;
+    emit deviceChanged();
+}

@@ -1,0 +1,209 @@
+// The window on the test display: its picture through the compositor, and the window over
+// the real commander with the test sound server and the virtual camera.
+#include "FakeClound.h"
+#include "FakeMainCommander.h"
+#include "KsMasterCommander.h"
+#include "KsToolButton.h"
+#include "KsZebMainWidget.h"
+#include "KsZebRecGuideWidget.h"
+#include "ScopedEnv.h"
+#include "SoundWidget.h"
+#include "TavoPaths.h"
+#include "TestCloud.h"
+#include "VolumeDisplayer.h"
+
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+int pactlLoad(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), QStringList { QStringLiteral("load-module") } + args);
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int index = p.readAllStandardOutput().trimmed().toInt(&ok);
+    return ok ? index : -1;
+}
+
+bool pactlUnload(int index)
+{
+    return QProcess::execute(QStringLiteral("pactl"), { QStringLiteral("unload-module"), QString::number(index) }) == 0;
+}
+
+// A sound server event that reaches the window's device watcher.
+void pokeDevices()
+{
+    const int module = pactlLoad({ QStringLiteral("module-null-sink"),
+        QStringLiteral("sink_name=tavo_mw_poke_%1").arg(QCoreApplication::applicationPid()) });
+    if (module >= 0)
+        pactlUnload(module);
+}
+
+SoundWidget *soundWidget(KsZebMainWidget &w, const char *name)
+{
+    return qobject_cast<SoundWidget *>(w.findChild<QPushButton *>(name)->parentWidget());
+}
+
+// A private home: settings, recordings and the data folder of the recorder.
+struct TestHome
+{
+    QTemporaryDir dir;
+    ScopedEnv home { "HOME", dir.path().toUtf8() };
+    ScopedEnv config { "XDG_CONFIG_HOME", (dir.path() + "/.config").toUtf8() };
+    ScopedEnv programData { "TAVO_PROGRAMDATA", (dir.path() + "/ProgramData").toUtf8() };
+};
+
+} // namespace
+
+TEST(MainWindowDisplayTest, ScreenshotThroughTheCompositorIsNotBlank)
+{
+    TestHome home;
+    qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
+    FakeMainCommander commander;
+    commander.audio[0] = { { "mic-a", "A" }, { "mic-b", "B" } };
+    commander.audio[1] = { { "speaker", "S" } };
+    commander.defaultMicrophone = "mic-a";
+    commander.cameras = { camera("A", "/dev/video0", 0), camera("B", "/dev/video1", 1) };
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/TavoZeb_zh_CN.qm"));
+    QCoreApplication::installTranslator(&translator);
+    KsZebMainWidget window(&commander, 1.0);
+    QCoreApplication::removeTranslator(&translator);
+    window.move(200, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QPushButton *>("full_screen")->click();
+    QTest::qWait(300); // the compositor paints the translucent window after it maps
+
+    const QRect frame = window.frameGeometry();
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const QString path = QDir(QStringLiteral(TAVO_MAINWINDOW_ARTEFACTS)).filePath("mainwindow.png");
+    QDir().mkpath(QStringLiteral(TAVO_MAINWINDOW_ARTEFACTS));
+    EXPECT_TRUE(shot.save(path)) << path.toStdString();
+
+    ASSERT_EQ(shot.size(), frame.size());
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << "a blank picture";
+    // The title bar's and the tool bar's own colours are on screen.
+    const QPoint title = window.findChild<QWidget *>("titleBar")->mapTo(&window, QPoint(200, 5));
+    const QPoint tools = window.findChild<QWidget *>("toolBar")->mapTo(&window, QPoint(5, 60));
+    EXPECT_EQ(QColor(shot.pixel(title)), QColor("#333333"));
+    EXPECT_EQ(QColor(shot.pixel(tools)), QColor("#222222"));
+}
+
+TEST(MainWindowDisplayTest, RealCommanderDrivesSourcesMetersCamerasAndGuide)
+{
+    TestHome home;
+    ScopedEnv virtualCamera("TAVO_VIRTUAL_CAMERA", "1");
+    qApp->setProperty("ID_RECT_GUIDE_VISIBLE", true);
+    qApp->setProperty("scalefactor", 1.0);
+
+    KsMasterCommander commander;
+    KsZebMainWidget window(&commander, 1.0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // Shown once: the got-it button stores the key and the guide stays away after that.
+    KsZebRecGuideWidget *guide = window.recGuide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->isVisible());
+    guide->findChild<QPushButton *>("KNOWBTN")->click();
+    {
+        QSettings file(TavoPaths::settingsFile(), QSettings::IniFormat);
+        file.setIniCodec("GBK");
+        EXPECT_EQ(file.value("Setting/RectGuideVisible").toString(), QString("false"));
+    }
+    window.hide();
+    window.show();
+    EXPECT_FALSE(guide->isVisible());
+
+    // Full screen, then record.
+    QSignalSpy start(&window, &KsZebMainWidget::sigToStartRecord);
+    window.findChild<QPushButton *>("full_screen")->click();
+    window.findChild<QPushButton *>("record_btn")->click();
+    EXPECT_EQ(start.count(), 1);
+
+    // The microphone's meter follows the sine source. With the system sound muted and the
+    // microphone switched off and on again, the preview runs on the microphone alone, so
+    // every level report is the microphone's.
+    const QString defaultMic = commander.getDefaultMicrophone();
+    ASSERT_FALSE(defaultMic.isEmpty());
+    ASSERT_EQ(soundWidget(window, "microphone")->deviceId(), defaultMic);
+    window.findChild<QPushButton *>("audio")->click();
+    window.findChild<QPushButton *>("microphone")->click();
+    window.findChild<QPushButton *>("microphone")->click();
+    ASSERT_EQ(window.selectedAudioDevices(), QStringList { defaultMic });
+    VolumeDisplayer *micMeter = soundWidget(window, "microphone")->meter();
+    QStringList levelIds;
+    QList<int> micLevels;
+    QObject::connect(&commander, &KsMasterCommander::sigVolumeChanged, [&](const QString &id, const int &per) {
+        levelIds << id;
+        if (id == soundWidget(window, "microphone")->deviceId())
+            micLevels << per;
+    });
+    ASSERT_TRUE(waitUntil([&] { return micLevels.size() >= 3; })) << levelIds.join(',').toStdString();
+    EXPECT_EQ(micMeter->level(), qBound(0, micLevels.last(), 100));
+    QStringList shown;
+    for (int level : micLevels)
+        shown << QString::number(level);
+    std::cout << "microphone levels: " << shown.join(' ').toStdString() << std::endl;
+
+    // A second source makes the list button appear.
+    const QString second = QStringLiteral("tavo_mw_src_%1").arg(QCoreApplication::applicationPid());
+    const int module = pactlLoad({ QStringLiteral("module-sine-source"), "source_name=" + second });
+    ASSERT_GE(module, 0);
+    QPushButton *listButton = window.findChild<QPushButton *>("MicroPhoneListBtn");
+    ASSERT_TRUE(waitUntil([&] { return listButton->isVisible(); }));
+
+    // Choose it, then unplug it: the smallest remaining id takes over and its levels arrive.
+    QAction choose;
+    choose.setData(second);
+    window.onMenuMicroPhoneTriggered(&choose);
+    ASSERT_EQ(soundWidget(window, "microphone")->deviceId(), second);
+    ASSERT_TRUE(waitUntil([&] { return levelIds.contains(second); }));
+    ASSERT_TRUE(pactlUnload(module));
+    ASSERT_TRUE(waitUntil([&] { return soundWidget(window, "microphone")->deviceId() != second; }));
+    const QString remaining = soundWidget(window, "microphone")->deviceId();
+    EXPECT_FALSE(remaining.isEmpty());
+    EXPECT_TRUE(commander.getAudioDeviceList().value(0).contains(remaining));
+    levelIds.clear();
+    ASSERT_TRUE(waitUntil([&] { return levelIds.contains(remaining); }));
+
+    // The camera list follows the virtual camera.
+    auto *cameraTool = qobject_cast<KsToolButton *>(window.findChild<QPushButton *>("camera")->parentWidget());
+    EXPECT_TRUE(cameraTool->isEnabled());
+    {
+        ScopedEnv noCamera("TAVO_VIRTUAL_CAMERA", "0");
+        pokeDevices();
+        ASSERT_TRUE(waitUntil([&] { return !cameraTool->isEnabled(); }));
+    }
+    pokeDevices();
+    ASSERT_TRUE(waitUntil([&] { return cameraTool->isEnabled(); }));
+}
