@@ -51,7 +51,7 @@ TEST(PromptToast, DeletesItselfWhenItsTimeIsUp)
     QPointer<KsPromptToast> toast = new KsPromptToast("bye", 0, 14, 1.0, false);
     toast->showCentered();
     EXPECT_FALSE(toast.isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 5000);
+    QTest::qWaitFor([&] { return toast.isNull(); }, 5000);
     EXPECT_TRUE(toast.isNull());
 }
 
@@ -64,7 +64,7 @@ TEST(PromptToast, AClickAnywhereDeletesIt)
         QWidget *target
             = std::string(where) == "label" ? static_cast<QWidget *>(textLabel(*toast, "click me")) : toast.data();
         QTest::mouseClick(target, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 5000);
+        QTest::qWaitFor([&] { return toast.isNull(); }, 5000);
         EXPECT_TRUE(toast.isNull()) << where;
     }
 }
