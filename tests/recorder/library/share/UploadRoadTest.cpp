@@ -1,0 +1,291 @@
+#include "FakeShareCloud.h"
+#include "IKsModuleFileManager.h"
+#include "KsAVPlayWidget.h"
+#include "KsFileListWidget.h"
+#include "KsFileOptWidget.h"
+#include "KsLineEdit.h"
+#include "KsListItemWidget.h"
+#include "KsListWidget.h"
+#include "KsUploadButton.h"
+#include "KsZebUploadWidget.h"
+#include "MediaPlayer.h"
+#include "PlayerSamples.h"
+#include "ScopedEnv.h"
+#include "ShareSupport.h"
+#include "VideoOutputWidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Stage = KsZebUploadWidget::Stage;
+
+const QString kIndex = QStringLiteral("1000");
+const QString kLink = QStringLiteral("http://127.0.0.1:8080/weike/preview?id=7");
+
+// The lesson's guid as the cloud expects it, computed here on its own.
+QString expectedGuid(const QString &path, qint64 seconds)
+{
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.read(1024 * 1024);
+    char stamp[8];
+    qToLittleEndian<qint64>(seconds, stamp);
+    data.append(stamp, 8);
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+}
+
+// A private home with one recorded video "a.mp4" (3 s) in the recordings table, and the media
+// list with the real player window and the real upload dialog over the stand-in cloud.
+class UploadRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cloud().reset();
+        ASSERT_TRUE(home.isValid());
+        homeEnv = std::make_unique<ScopedEnv>("HOME", QFile::encodeName(home.path()));
+        configEnv = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+        const QString recordings = home.path() + QStringLiteral("/Documents/Corvisa/TavoZeb");
+        video = recordings + QStringLiteral("/a.mp4");
+        ASSERT_TRUE(PlayerSamples::copyClip(video));
+        ASSERT_NO_FATAL_FAILURE(writeTable(recordings));
+
+        KsFileListWidget::setPlayerFactory(&KsAVPlayWidget::createForFileList);
+        KsFileListWidget::setUploadDialogFactory(
+            [](QWidget *parent, double scale) { return KsZebUploadWidget::createForFileList(parent, scale); });
+        manager = IKsModuleFileManager::getInstance();
+        manager->init();
+        list = std::make_unique<KsFileListWidget>();
+        list->setIKsModuleFileManager(manager);
+        list->on_m_pbVideo_clicked();
+        list->show();
+        ASSERT_EQ(list->videoList()->count(), 1);
+        list->videoList()->setCurrentRow(0);
+        player = dynamic_cast<KsAVPlayWidget *>(list->player());
+        ASSERT_TRUE(player);
+    }
+    void TearDown() override
+    {
+        list.reset();
+        KsFileListWidget::setPlayerFactory(nullptr);
+        KsFileListWidget::setUploadDialogFactory(nullptr);
+        configEnv.reset();
+        homeEnv.reset();
+    }
+
+    void writeTable(const QString &recordings)
+    {
+        const QString name = QStringLiteral("upload-road");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(recordings + QStringLiteral("/ZebData.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QStringLiteral("create table if not exists ZebData(id integer primary key "
+                                                  "autoincrement,path text,duration integer)")));
+            query.prepare(QStringLiteral("insert into ZebData(id,path,duration) values(?,?,?)"));
+            query.addBindValue(kIndex.toInt());
+            query.addBindValue(video);
+            query.addBindValue(3000);
+            ASSERT_TRUE(query.exec());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    static FakeShareCloud &cloud() { return FakeShareCloud::instance(); }
+    KsZebUploadWidget *dialog() const { return list->findChild<KsZebUploadWidget *>(); }
+    KsListItemWidget *row() const { return list->videoList()->rowWidget(list->videoList()->item(0)); }
+
+    // Runs `trigger`, which leads the list into asking the lesson name; meanwhile plays the
+    // user (types the name, presses start) and the cloud (answers the dialog's folder request).
+    void answerNameDialog(const QString &name, const std::function<void()> &trigger)
+    {
+        const int requestsBefore = cloud().bucketRequests;
+        bool typed = false;
+        bool answered = false;
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            KsZebUploadWidget *d = dialog();
+            if (!d || !d->isVisible())
+                return;
+            if (!typed && d->stage() == Stage::Editing) {
+                d->nameEdit()->setText(name);
+                QTest::mouseClick(d->startButton(), Qt::LeftButton);
+                typed = true;
+            } else if (!answered && d->stage() == Stage::WaitingBucket && cloud().bucketRequests > requestsBefore) {
+                answered = true;
+                emit cloud().panel.sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
+            }
+        });
+        driver.start();
+        trigger();
+        const bool queued = QTest::qWaitFor([&] { return !cloud().uploads.isEmpty(); }, 5000);
+        driver.stop();
+        EXPECT_TRUE(queued) << "no upload was queued";
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<ScopedEnv> homeEnv;
+    std::unique_ptr<ScopedEnv> configEnv;
+    QString video;
+    IKsModuleFileManager *manager = nullptr;
+    std::unique_ptr<KsFileListWidget> list;
+    KsAVPlayWidget *player = nullptr;
+};
+
+TEST_F(UploadRoad, LoginFolderNameUploadProgressRecordAndQrCode)
+{
+    // The player shows the same file, so the progress must reach it too.
+    player->playFile(kIndex, video);
+    player->stop();
+
+    // Not logged in: the login window, and nothing else yet.
+    list->onUploadClicked();
+    EXPECT_EQ(cloud().loginWindows, 1);
+    EXPECT_EQ(cloud().bucketRequests, 0);
+
+    // The login leads to the folder request; its answer to the name dialog and the upload.
+    cloud().loggedIn = true;
+    emit cloud().panel.sgnlUserLoginResult(true, QString(), QStringLiteral("teacher"));
+    EXPECT_EQ(cloud().bucketRequests, 1);
+    ASSERT_NO_FATAL_FAILURE(answerNameDialog(QStringLiteral("Lesson 1.2"),
+        [] { emit cloud().panel.sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F"))); }));
+    ASSERT_EQ(cloud().uploads.size(), 1);
+    EXPECT_EQ(cloud().uploads.first().value(kIndex), qMakePair(video, QStringLiteral("F/a.mp4")));
+    EXPECT_EQ(cloud().bucketRequests, 2) << "the dialog asks for the folder before it hands the name on";
+
+    // Progress reaches the row and the player window.
+    FakeSharePanel &panel = cloud().panel;
+    IKsClound::FileInfo info;
+    info.index = kIndex;
+    emit panel.sgnlUploadStart(kIndex, true, info);
+    EXPECT_TRUE(row()->isUploading());
+    EXPECT_FALSE(player->getFileOptWidget()->pbUpload->isIdle());
+    emit panel.sgnlUploadProgress(kIndex, 50);
+    EXPECT_EQ(row()->progressBar()->value(), 50);
+    EXPECT_EQ(player->getFileOptWidget()->pbUpload->progress(), 50);
+
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    emit panel.sgnlUploadFinished(kIndex, true);
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    EXPECT_FALSE(row()->isUploading());
+    EXPECT_TRUE(player->getFileOptWidget()->pbUpload->isIdle());
+
+    // The lesson record.
+    ASSERT_EQ(cloud().records.size(), 1);
+    const QMap<QString, QString> record = cloud().records.first();
+    EXPECT_EQ(record.value("name"), QStringLiteral("Lesson 1"));
+    EXPECT_EQ(record.value("source"), QStringLiteral("1"));
+    EXPECT_EQ(record.value("file_size"), QString::number(QFileInfo(video).size()));
+    EXPECT_EQ(record.value("duration"), QStringLiteral("3"));
+    EXPECT_EQ(record.value("url"), QStringLiteral("F/a.mp4"));
+    QStringList guids;
+    for (qint64 t = before; t <= after; ++t)
+        guids << expectedGuid(video, t);
+    EXPECT_TRUE(guids.contains(record.value("guid"))) << record.value("guid").toStdString();
+
+    // Its preview link becomes the QR code and goes to the clipboard.
+    emit panel.sigCreateWeikeResult(ShareSupport::recordAnswer(kLink));
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(dialog()->stage(), Stage::Shared);
+    EXPECT_TRUE(dialog()->sharePage()->isVisible());
+    EXPECT_EQ(dialog()->lessonLabel()->text(), QStringLiteral("Lesson 1.2"));
+    EXPECT_EQ(QApplication::clipboard()->text(), kLink);
+    EXPECT_EQ(ShareSupport::decodeQr(
+                  dialog()->qrLabel()->pixmap(Qt::ReturnByValue).toImage(), QStringLiteral("road_qrcode.png")),
+        kLink);
+}
+
+TEST_F(UploadRoad, FailedUploadLeavesTheDialogEditableAndShowsNoLink)
+{
+    cloud().loggedIn = true;
+    ASSERT_NO_FATAL_FAILURE(answerNameDialog(QStringLiteral("Lesson"), [this] { list->onUploadClicked(); }));
+    ASSERT_EQ(cloud().uploads.size(), 1);
+    EXPECT_EQ(cloud().uploads.first().value(kIndex).second, QStringLiteral("F/a.mp4"));
+
+    FakeSharePanel &panel = cloud().panel;
+    emit panel.sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
+    emit panel.sgnlUploadFinished(kIndex, false);
+    EXPECT_FALSE(row()->isUploading());
+    EXPECT_EQ(dialog()->stage(), Stage::Editing);
+    EXPECT_EQ(dialog()->errorLabel()->text(), QStringLiteral("ID_NET_UPLOAD_ERROR"));
+    EXPECT_EQ(dialog()->startButton()->text(), QStringLiteral("ID_START_UPLOAD"));
+
+    // Whatever answer the cloud gives for this upload, no share link appears.
+    emit panel.sigCreateWeikeResult(ShareSupport::recordAnswer(kLink));
+    EXPECT_FALSE(dialog()->sharePage()->isVisible());
+    EXPECT_NE(QApplication::clipboard()->text(), kLink);
+}
+
+TEST_F(UploadRoad, PlayerUploadShowsItsProgressAndASecondClickCancels)
+{
+    cloud().loggedIn = true;
+    player->playFile(kIndex, video);
+    player->stop();
+    KsUploadButton *upload = player->getFileOptWidget()->pbUpload;
+    ASSERT_NO_FATAL_FAILURE(answerNameDialog(QStringLiteral("Lesson"), [upload] { upload->click(); }));
+    ASSERT_EQ(cloud().uploads.size(), 1);
+    EXPECT_EQ(
+        cloud().uploads.first().value(kIndex), qMakePair(QDir::toNativeSeparators(video), QStringLiteral("F/a.mp4")));
+    EXPECT_TRUE(cloud().usage.contains(QStringLiteral("id_videoplay_upload_number")));
+
+    // The player receives the progress and passes it on to the list's row.
+    emit cloud().panel.sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
+    emit cloud().panel.sgnlUploadProgress(kIndex, 40);
+    EXPECT_FALSE(upload->isIdle());
+    EXPECT_EQ(upload->progress(), 40);
+    EXPECT_FALSE(player->renameButton()->isEnabled());
+    EXPECT_TRUE(row()->isUploading());
+    EXPECT_EQ(row()->progressBar()->value(), 40);
+
+    // A second click cancels: the row and the button are idle again and the panel is told.
+    upload->click();
+    EXPECT_TRUE(upload->isIdle());
+    EXPECT_TRUE(player->renameButton()->isEnabled());
+    EXPECT_FALSE(row()->isUploading());
+    EXPECT_EQ(cloud().cancels, (QList<QPair<QString, bool>> { qMakePair(kIndex, true) }));
+}
+
+TEST_F(UploadRoad, RenameInThePlayerAdoptsThePathTheFileManagerGives)
+{
+    player->playFile(kIndex, video);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return player->mediaPlayer()->state() == MediaPlayer::PlayingState; }, 15000));
+    player->fileNameEdit()->setText(QStringLiteral("b.mp4"));
+    QMetaObject::invokeMethod(player->fileNameEdit(), "editingFinished");
+    const QString renamed = QFileInfo(video).absolutePath() + QStringLiteral("/b.mp4");
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_EQ(player->filePath(), QDir::toNativeSeparators(renamed));
+    EXPECT_EQ(row()->filePath(), renamed);
+
+    // A name the file manager refuses (another suffix) leaves the player on the real file.
+    player->fileNameEdit()->setText(QStringLiteral("c.mkv"));
+    QMetaObject::invokeMethod(player->fileNameEdit(), "editingFinished");
+    EXPECT_EQ(player->filePath(), QDir::toNativeSeparators(renamed));
+    EXPECT_EQ(player->fileNameEdit()->text(), QStringLiteral("b.mp4"));
+}
+
+} // namespace
