@@ -73,6 +73,9 @@ KsFileListWidget::KsFileListWidget(QWidget *parent)
         connect(panel, SIGNAL(sgnlError(QString, int)), this, SLOT(onError(QString, int)));
         connect(panel, SIGNAL(sgnlUserLoginResult(bool, QString, QString)), this,
             SLOT(slotUserLoginResult(bool, QString, QString)));
+        // Not every panel build has it; a login is then seen through sgnlUserLoginResult only.
+        if (panel->metaObject()->indexOfSignal("sgnlLoginStateChanged(bool)") >= 0)
+            connect(panel, SIGNAL(sgnlLoginStateChanged(bool)), this, SLOT(slotLoginStateChanged(bool)));
         connect(panel, SIGNAL(sigBucketResult(QJsonObject)), this, SLOT(slotBucketResult(QJsonObject)));
         connect(panel, SIGNAL(sigCreateWeikeResult(QJsonObject)), this, SLOT(slotCreateWeikeResult(QJsonObject)));
     }
@@ -453,11 +456,6 @@ void KsFileListWidget::onStoped()
 void KsFileListWidget::netStatusChanged(bool online)
 {
     qDebug() << "KsFileListWidget::netStatusChanged" << online;
-}
-
-void KsFileListWidget::loginWindowState(bool visible)
-{
-    Q_UNUSED(visible);
 }
 
 void KsFileListWidget::userStatusChanged(bool loggedIn, QString userName, QString avatarPath)

@@ -68,7 +68,8 @@ public:
     // little-endian signed 64-bit count of seconds since 1970.
     static QString lessonGuid(const QString &localPath, qint64 epochSeconds);
 
-    // IKsClound::ICallBack: logged only.
+    // IKsClound::ICallBack: logged only, but for loginWindowState, which follows the login
+    // window an upload opened.
     void error(qint32 code, qint32 detail) override;
     void onStoped() override;
     void netStatusChanged(bool online) override;
@@ -117,6 +118,7 @@ private slots:
     void onUploadFinished(QString index, bool succeed);
     void onError(QString index, int errType);
     void slotUserLoginResult(bool bLogin, QString userName, QString avatar);
+    void slotLoginStateChanged(bool loggedIn);
     void slotBucketResult(QJsonObject result);
     void slotCreateWeikeResult(QJsonObject result);
     void slotStartUpload(QString &strZebname);
@@ -151,6 +153,8 @@ private:
     void deleteFrom(Source source);
     void uploadFrom(Source source);
     void doUploadForLogin();
+    void continueAfterLogin(bool loggedIn);
+    bool uploadFolderKnown() const;
     void uploadFromList();
     void uploadFromPlayer();
     QString askZebName();
@@ -178,6 +182,9 @@ private:
     bool m_bBackToList = false;
     std::unique_ptr<IKsUploadShareDialog> m_pZebUploadWidget;
     int m_nLoginForUpload = 0;
+    // The login window opened for the pending upload is shown / a login came while it was.
+    bool m_bLoginWindowShown = false;
+    bool m_bLoginSeen = false;
     int m_nUploadAfterBucket = 0;
     QMap<QString, UploadRecord> m_mapUploadRecords;
     QString m_strUploadPath;

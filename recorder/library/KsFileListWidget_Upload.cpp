@@ -58,6 +58,11 @@ void KsFileListWidget::uploadFrom(Source source)
     if (!cloud)
         return;
     m_uploadSource = source;
+    // A new click replaces whatever an earlier one left waiting for a login or a folder.
+    m_nLoginForUpload = 0;
+    m_nUploadAfterBucket = 0;
+    m_bLoginWindowShown = false;
+    m_bLoginSeen = false;
     if (cloud->checkLoginStatus()) {
         doUploadForLogin();
         return;
@@ -66,15 +71,55 @@ void KsFileListWidget::uploadFrom(Source source)
     cloud->showLogin(this);
 }
 
+void KsFileListWidget::loginWindowState(bool visible)
+{
+    qDebug() << "KsFileListWidget::loginWindowState" << visible << m_nLoginForUpload;
+    if (m_nLoginForUpload != 1)
+        return;
+    if (visible) {
+        m_bLoginWindowShown = true;
+        m_bLoginSeen = false;
+        return;
+    }
+    if (!m_bLoginWindowShown)
+        return;
+    m_bLoginWindowShown = false;
+    if (!m_bLoginSeen) {
+        // The user gave up on the login: a later login elsewhere must not start this upload.
+        m_nLoginForUpload = 0;
+        qDebug() << "KsFileListWidget::loginWindowState"
+                 << "closed without a login; the upload is dropped.";
+    }
+}
+
 void KsFileListWidget::slotUserLoginResult(bool bLogin, QString userName, QString avatar)
 {
     qDebug() << "KsFileListWidget::slotUserLoginResult" << bLogin << userName << avatar;
-    if (m_nLoginForUpload == 1) {
-        m_nUploadAfterBucket = 1;
-        if (IKsClound *cloud = IKsClound::getInstance())
-            cloud->getBucketForUpload(1);
+    continueAfterLogin(bLogin);
+}
+
+void KsFileListWidget::slotLoginStateChanged(bool loggedIn)
+{
+    qDebug() << "KsFileListWidget::slotLoginStateChanged" << loggedIn;
+    continueAfterLogin(loggedIn);
+}
+
+// A pending upload goes on only after a login made in the window that upload opened (while it
+// is shown, or just closed with that login); the panel reports one login by both signals.
+void KsFileListWidget::continueAfterLogin(bool loggedIn)
+{
+    if (!loggedIn || m_nLoginForUpload != 1)
+        return;
+    if (!m_bLoginWindowShown && !m_bLoginSeen) {
+        qDebug() << "KsFileListWidget::continueAfterLogin"
+                 << "login not made in the upload's login window; upload not continued.";
+        return;
     }
+    m_bLoginSeen = true;
     m_nLoginForUpload = 0;
+    m_nUploadAfterBucket = 1;
+    if (IKsClound *cloud = IKsClound::getInstance())
+        cloud->getBucketForUpload(1);
 }
 
 void KsFileListWidget::slotBucketResult(QJsonObject result)
@@ -87,6 +132,15 @@ void KsFileListWidget::slotBucketResult(QJsonObject result)
         m_nUploadAfterBucket = 0;
         doUploadForLogin();
     }
+}
+
+bool KsFileListWidget::uploadFolderKnown() const
+{
+    if (!m_strUploadPath.isEmpty())
+        return true;
+    qWarning() << "KsFileListWidget::doUploadForLogin"
+               << "no upload folder from the cloud; nothing is uploaded.";
+    return false;
 }
 
 void KsFileListWidget::doUploadForLogin()
@@ -115,9 +169,10 @@ void KsFileListWidget::uploadFromList()
     const QString localPath = row->filePath();
     const int durationSec = int(row->durationSec());
     const QString zebName = askZebName();
-    const QString url = m_strUploadPath + QStringLiteral("/") + QFileInfo(localPath).fileName();
-    if (url.isEmpty() || zebName.isEmpty())
+    // The folder arrives while the name is asked (the dialog asks for it before handing on).
+    if (zebName.isEmpty() || !uploadFolderKnown())
         return;
+    const QString url = m_strUploadPath + QStringLiteral("/") + QFileInfo(localPath).fileName();
     QJsonObject count;
     count.insert(QStringLiteral("count"), selected.size());
     sendUsage(QStringLiteral("id_medialist_upload_number"), count);
@@ -141,15 +196,17 @@ void KsFileListWidget::uploadFromPlayer()
     const QString index = m_pAVPlayWidget->fileIndex();
     if (bar && !bar->pbUpload->isIdle()) {
         bar->pbUpload->setIdle(true);
+        // A cancelled upload gets no lesson record, even if a late end report comes.
+        m_mapUploadRecords.remove(index);
         if (cloud)
             cloud->cancelUpload(index, true);
         return;
     }
     const QString localPath = m_pAVPlayWidget->filePath();
     const QString zebName = askZebName();
-    const QString url = m_strUploadPath + QStringLiteral("/") + QFileInfo(localPath).fileName();
-    if (url.isEmpty() || zebName.isEmpty() || !m_pAVPlayWidget)
+    if (zebName.isEmpty() || !m_pAVPlayWidget || !uploadFolderKnown())
         return;
+    const QString url = m_strUploadPath + QStringLiteral("/") + QFileInfo(localPath).fileName();
     IKsClound::TransferMap files;
     files.insert(index, qMakePair(localPath, url));
     m_mapUploadReceivers.insert(index, QPointer<QObject>(m_pAVPlayWidget->playerWindow()));
@@ -203,7 +260,8 @@ void KsFileListWidget::onUploadProgress(QString index, int val)
 void KsFileListWidget::onUploadFinished(QString index, bool succeed)
 {
     qDebug() << "KsFileListWidget::onUploadFinished" << index << succeed;
-    onUploadProgressChanged(index, 100);
+    // A transfer that ended badly is a failure like an error report.
+    onUploadProgressChanged(index, succeed ? 100 : 101);
 }
 
 void KsFileListWidget::onError(QString index, int errType)
@@ -229,6 +287,10 @@ void KsFileListWidget::onUploadProgressChanged(const QString &index, int value)
         return;
     }
     const QPointer<QObject> receiver = found.value();
+    // Forgotten before the receiver runs: it may wait in an event loop, and a late end report
+    // handled meanwhile must find no record to post.
+    if (value > 100)
+        m_mapUploadRecords.remove(index);
     if (receiver)
         QMetaObject::invokeMethod(receiver, "onProgressChanged", Qt::AutoConnection, Q_ARG(int, value));
     else
@@ -243,7 +305,9 @@ void KsFileListWidget::onUploadProgressChanged(const QString &index, int value)
     forwardToPlayer(index, value, receiver);
 
     if (value >= 100) {
-        createWeikeRecord(index);
+        // Only a finished upload has a video in the cloud to make a lesson of.
+        if (value == 100)
+            createWeikeRecord(index);
         m_mapUploadReceivers.remove(index);
         if (!selectedUploading && shownList() && !shownList()->selectedItems().isEmpty()) {
             m_wdFileOpt->pbDelete->setEnabled(true);
@@ -258,6 +322,8 @@ void KsFileListWidget::updateUploadProgressChanged(const QString &index, int val
 {
     if (!m_mapUploadReceivers.contains(index))
         return;
+    if (value > 100)
+        m_mapUploadRecords.remove(index);
     m_lwVideo->updateProgress(index, value);
     const bool selectedUploading = shownList() == m_lwVideo && selectedRowUploading();
     if (selectedUploading) {

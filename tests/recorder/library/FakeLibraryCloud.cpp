@@ -16,6 +16,8 @@ void FakeLibraryCloud::reset()
     bucketRequests.clear();
     loginWindows = 0;
     loggedIn = true;
+    // The lists that registered are gone with their tests.
+    callBacks.clear();
 }
 
 // The media library reaches the panel only through this accessor; the tests answer it.

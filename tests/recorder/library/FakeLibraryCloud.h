@@ -19,6 +19,7 @@ signals:
     void sgnlUploadFinished(QString index, bool succeed);
     void sgnlError(QString index, int type);
     void sgnlUserLoginResult(const bool &login, const QString &avatar, const QString &name);
+    void sgnlLoginStateChanged(bool loggedIn);
     void sigBucketResult(const QJsonObject &result);
     void sigCreateWeikeResult(const QJsonObject &result);
 };
@@ -39,9 +40,17 @@ public:
     QList<int> bucketRequests;
     int loginWindows = 0;
     bool loggedIn = true;
+    QList<ICallBack *> callBacks;
+
+    // The login window appears or goes, as the panel reports it to its listeners.
+    void reportLoginWindow(bool shown)
+    {
+        for (ICallBack *callBack : callBacks)
+            callBack->loginWindowState(shown);
+    }
 
     QObject *getObject() override { return &panel; }
-    void addCallBack(ICallBack *) override { }
+    void addCallBack(ICallBack *callBack) override { callBacks << callBack; }
     void init(QObject *) override { }
     void reserved1() override { }
     void reserved2() override { }

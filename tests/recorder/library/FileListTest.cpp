@@ -413,6 +413,7 @@ TEST_F(LibraryFileList, RowPushedOutWhileUploadingGetsNoLaterProgress)
 {
     ASSERT_NO_FATAL_FAILURE(makeLibrary(51, 0, true));
     FakeLibraryCloud &cloud = FakeLibraryCloud::instance();
+    emit cloud.panel.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "F" } } } });
     list->videoList()->setCurrentRow(50);
     const QString index = videoRow(50)->fileIndex();
     list->onUploadClicked();
@@ -423,8 +424,8 @@ TEST_F(LibraryFileList, RowPushedOutWhileUploadingGetsNoLaterProgress)
     ASSERT_EQ(list->videoList()->rowWidget(index), nullptr);
     emit cloud.panel.sgnlUploadProgress(index, 60);
     emit cloud.panel.sgnlError(index, 3);
-    // The video was still uploaded (and failed): its record is posted all the same.
-    EXPECT_EQ(cloud.records.size(), 1);
+    // The upload failed: no lesson record for a video that is not in the cloud.
+    EXPECT_TRUE(cloud.records.isEmpty());
     emit cloud.panel.sgnlUploadProgress(index, 70);
     EXPECT_EQ(list->videoList()->count(), 51);
 }
@@ -433,6 +434,7 @@ TEST_F(LibraryFileList, PlayerHearsOnlyTheUploadOfItsOwnFile)
 {
     ASSERT_NO_FATAL_FAILURE(makeLibrary(3, 0, true));
     FakeLibraryCloud &cloud = FakeLibraryCloud::instance();
+    emit cloud.panel.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "F" } } } });
     player->playFile(QStringLiteral("1002"), videoPath(2));
     list->videoList()->setCurrentRow(0);
     ASSERT_EQ(videoRow(0)->fileIndex(), QStringLiteral("1002"));
@@ -463,6 +465,7 @@ TEST_F(LibraryFileList, UploadWaitsForLoginAndBucketAndStopsWithoutAName)
     list->onUploadClicked();
     EXPECT_EQ(cloud.loginWindows, 1);
     EXPECT_TRUE(cloud.uploads.isEmpty());
+    cloud.reportLoginWindow(true);
     emit cloud.panel.sgnlUserLoginResult(true, QString(), QStringLiteral("u"));
     EXPECT_EQ(cloud.bucketRequests, QList<int> { 1 });
     emit cloud.panel.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "G" } } } });

@@ -15,6 +15,8 @@ void FakeShareCloud::reset()
     bucketRequests = 0;
     loginWindows = 0;
     loggedIn = false;
+    // The lists that registered are gone with their tests.
+    callBacks.clear();
 }
 
 bool FakeShareCloud::checkLoginStatus()

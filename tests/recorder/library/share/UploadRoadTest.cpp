@@ -35,6 +35,8 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -168,8 +170,12 @@ TEST_F(UploadRoad, LoginFolderNameUploadProgressRecordAndQrCode)
     EXPECT_EQ(cloud().loginWindows, 1);
     EXPECT_EQ(cloud().bucketRequests, 0);
 
-    // The login leads to the folder request; its answer to the name dialog and the upload.
+    // The login in that window leads to the folder request (once, though the panel reports
+    // the login twice); its answer to the name dialog and the upload.
+    cloud().reportLoginWindow(true);
     cloud().loggedIn = true;
+    emit cloud().panel.sgnlLoginStateChanged(true);
+    cloud().reportLoginWindow(false);
     emit cloud().panel.sgnlUserLoginResult(true, QString(), QStringLiteral("teacher"));
     EXPECT_EQ(cloud().bucketRequests, 1);
     ASSERT_NO_FATAL_FAILURE(answerNameDialog(QStringLiteral("Lesson 1.2"),
@@ -220,8 +226,34 @@ TEST_F(UploadRoad, LoginFolderNameUploadProgressRecordAndQrCode)
         kLink);
 }
 
-TEST_F(UploadRoad, FailedUploadLeavesTheDialogEditableAndShowsNoLink)
+class UploadRoadFailure;
+
+// How a started upload of the list's row comes to an end without success.
+struct FailureCase
 {
+    const char *name;
+    std::function<void(UploadRoadFailure &)> end;
+    bool dialogTold; // the panel reports it, so the dialog hears it too
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UploadRoadFailure : public UploadRoad, public ::testing::WithParamInterface<FailureCase>
+{
+public:
+    KsListItemWidget *uploadingRow() const { return row(); }
+};
+
+TEST_P(UploadRoadFailure, PostsNoRecordLeavesTheDialogEditableAndShowsNoLink)
+{
+    const FailureCase c = GetParam();
+    QApplication::clipboard()->clear();
+    // The player shows the same file: it hears the end too.
+    player->playFile(kIndex, video);
+    player->stop();
     cloud().loggedIn = true;
     ASSERT_NO_FATAL_FAILURE(answerNameDialog(QStringLiteral("Lesson"), [this] { list->onUploadClicked(); }));
     ASSERT_EQ(cloud().uploads.size(), 1);
@@ -229,17 +261,38 @@ TEST_F(UploadRoad, FailedUploadLeavesTheDialogEditableAndShowsNoLink)
 
     FakeSharePanel &panel = cloud().panel;
     emit panel.sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
-    emit panel.sgnlUploadFinished(kIndex, false);
-    EXPECT_FALSE(row()->isUploading());
-    EXPECT_EQ(dialog()->stage(), Stage::Editing);
-    EXPECT_EQ(dialog()->errorLabel()->text(), QStringLiteral("ID_NET_UPLOAD_ERROR"));
-    EXPECT_EQ(dialog()->startButton()->text(), QStringLiteral("ID_START_UPLOAD"));
+    emit panel.sgnlUploadProgress(kIndex, 30);
+    ASSERT_TRUE(row()->isUploading());
+    ASSERT_FALSE(player->getFileOptWidget()->pbUpload->isIdle());
+    c.end(*this);
 
-    // Whatever answer the cloud gives for this upload, no share link appears.
+    EXPECT_TRUE(cloud().records.isEmpty()) << c.name;
+    EXPECT_FALSE(row()->isUploading()) << c.name;
+    EXPECT_TRUE(player->getFileOptWidget()->pbUpload->isIdle()) << c.name;
+    if (c.dialogTold) {
+        EXPECT_EQ(dialog()->stage(), Stage::Editing) << c.name;
+        EXPECT_EQ(dialog()->errorLabel()->text(), QStringLiteral("ID_NET_UPLOAD_ERROR")) << c.name;
+        EXPECT_EQ(dialog()->startButton()->text(), QStringLiteral("ID_START_UPLOAD")) << c.name;
+        EXPECT_FALSE(dialog()->nameEdit()->isReadOnly()) << c.name;
+    }
+
+    // Whatever answer the cloud gives, no share link appears.
     emit panel.sigCreateWeikeResult(ShareSupport::recordAnswer(kLink));
-    EXPECT_FALSE(dialog()->sharePage()->isVisible());
-    EXPECT_NE(QApplication::clipboard()->text(), kLink);
+    EXPECT_FALSE(dialog()->sharePage()->isVisible()) << c.name;
+    EXPECT_NE(QApplication::clipboard()->text(), kLink) << c.name;
+    EXPECT_TRUE(dialog()->shareLink().isEmpty()) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, UploadRoadFailure,
+    ::testing::Values(
+        FailureCase { "transfer ended badly",
+            [](UploadRoadFailure &) { emit FakeShareCloud::instance().panel.sgnlUploadFinished(kIndex, false); },
+            true },
+        FailureCase { "transfer error",
+            [](UploadRoadFailure &) { emit FakeShareCloud::instance().panel.sgnlError(kIndex, 3); }, true },
+        FailureCase { "cancelled from the row",
+            [](UploadRoadFailure &road) { road.uploadingRow()->cancelButton()->click(); }, false }),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST_F(UploadRoad, PlayerUploadShowsItsProgressAndASecondClickCancels)
 {
