@@ -66,8 +66,9 @@ endfunction()
 # test display, or offscreen with OFFSCREEN); without GUI a QCoreApplication is made.
 # The ENVIRONMENT is compiled into the executable and set by its main(), so running the
 # program by hand behaves as under ctest. Tests are listed when ctest runs, so discovery sees
-# the test environment. LOCK names a shared resource (tavo_x11_pointer: tests that move the
-# pointer or read the screen) that keeps tests from running at the same time.
+# the test environment. LOCK names a shared resource (tavo_x11_pointer: tests that use the
+# test display, which GUI tests without OFFSCREEN take by default) that keeps tests from
+# running at the same time.
 function(tavo_test name)
     cmake_parse_arguments(T "GUI;OFFSCREEN" "TIMEOUT;LABEL;LOCK" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
     set(env ${T_ENVIRONMENT})
@@ -95,6 +96,11 @@ function(tavo_test name)
     set(props TIMEOUT ${T_TIMEOUT})
     if(T_LABEL)
         list(APPEND props LABELS ${T_LABEL})
+    endif()
+    # Tests on the shared test display take its lock: a popup's keyboard grab, a window under
+    # the pointer or a key held down by one test changes what another sees.
+    if(NOT T_LOCK AND T_GUI AND NOT T_OFFSCREEN)
+        set(T_LOCK tavo_x11_pointer)
     endif()
     if(T_LOCK)
         list(APPEND props RESOURCE_LOCK ${T_LOCK})

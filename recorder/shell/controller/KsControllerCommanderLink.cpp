@@ -1,0 +1,82 @@
+#include "KsControllerCommanderLink.h"
+
+#include "KsMasterCommander.h"
+#include "KsMasterCommanderLink.h"
+
+KsControllerCommanderLink::KsControllerCommanderLink(QObject *parent)
+    : IKsControllerCommander(parent)
+    , m_commander(new KsMasterCommander(this))
+    , m_mainWidgetLink(new KsMasterCommanderLink(m_commander, this))
+{
+    connect(m_commander, &KsMasterCommander::sigCameraError, this, &IKsControllerCommander::sigCameraError);
+    // The camera window looks every frame pointer up among the camera module's live copies.
+    connect(m_commander, &KsMasterCommander::sigVideoFrame, this, &IKsControllerCommander::sigVideoFrame);
+}
+
+KsControllerCommanderLink::~KsControllerCommanderLink() = default;
+
+bool KsControllerCommanderLink::startToRecord(const QStringList &microphoneIds, const QRect &captureRect,
+    const int &recordType, const QString &folderName, const QString &recordName)
+{
+    return m_commander->startToRecord(microphoneIds, captureRect, recordType, folderName, recordName);
+}
+
+void KsControllerCommanderLink::stopToRecord(const bool &discard)
+{
+    m_commander->stopToRecord(discard);
+}
+
+void KsControllerCommanderLink::pauseRecord(const bool &pause)
+{
+    m_commander->pauseRecord(pause);
+}
+
+bool KsControllerCommanderLink::isRecording() const
+{
+    return m_commander->isRecording();
+}
+
+qint64 KsControllerCommanderLink::getRecordTime() const
+{
+    return m_commander->getRecordTime();
+}
+
+int KsControllerCommanderLink::clipImage()
+{
+    return m_commander->clipImage();
+}
+
+bool KsControllerCommanderLink::startPreviewCamera()
+{
+    return m_commander->startPreviewCamera();
+}
+
+bool KsControllerCommanderLink::stopPreviewCamera()
+{
+    return m_commander->stopPreviewCamera();
+}
+
+QSize KsControllerCommanderLink::getCameraSize() const
+{
+    return m_commander->getCameraSize();
+}
+
+void KsControllerCommanderLink::repaintCamera()
+{
+    m_commander->repaintCamera();
+}
+
+void KsControllerCommanderLink::updateSettings()
+{
+    m_commander->updateSettings();
+}
+
+IKsModuleFileManager *KsControllerCommanderLink::getFileManager() const
+{
+    return m_commander->getFileManager();
+}
+
+IKsMainWidgetCommander *KsControllerCommanderLink::mainWidgetCommander()
+{
+    return m_mainWidgetLink;
+}

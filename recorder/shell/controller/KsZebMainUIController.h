@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+struct KsZebControllerEnv;
+
+// The recorder's conductor: owns every top-level window of the recorder, the recording
+// coordinator and the hot-key thread, keeps the operation state and turns the windows'
+// signals into window changes, recording calls, editor calls and usage events. Everything
+// runs on the GUI thread.
+class KsZebMainUIController : public QObject
+{
+    Q_OBJECT
+public:
+    class KsZebMainUIControllerPrivate;
+
+    // Operation states.
+    enum OperationState {
+        StateIdle = 0,
+        StateCountDown = 1,
+        StateAreaSelection = 2,
+        StateRecording = 3,
+        StatePlaying = 4,
+        StateFileList = 5,
+        StateEditor = 6
+    };
+    // Record-type bits.
+    enum RecordTypeBit { RecordCamera = 1, RecordFullScreen = 2, RecordArea = 4 };
+
+    KsZebMainUIController(const double &scale, QObject *parent = nullptr);
+    KsZebMainUIController(const double &scale, const KsZebControllerEnv &env, QObject *parent = nullptr);
+    ~KsZebMainUIController() override;
+
+    void openFile(const QString &path);
+    void placeMainWidget(bool show);
+
+    int operationState() const;
+    int recordType() const;
+    bool cameraRetryPending() const { return m_nCameraRetry != 0; }
+    KsZebMainUIControllerPrivate *privateData() const { return m_pData; }
+
+    // The commander's record type for the record-type bits: full screen 0, area 1, camera only
+    // 2; -1 when no source is chosen.
+    static int commanderRecordType(int recordTypeBits);
+    // "video_type" of the usage event "id_record".
+    static QString videoTypeText(int recordTypeBits);
+    // Where a window of the given size goes beside the reference rectangle inside the screen.
+    static QPoint placeBeside(const QRect &screen, const QRect &reference, const QSize &size, int xMargin, int yMargin);
+
+public slots:
+    void onOpenFolder();
+    void onFileListFinished();
+    void onOpenEditWithSource(QStringList files);
+    void onMiniWindowExceptSelf();
+    void onMinimizeWindow();
+    void onCloseWindow();
+    void onExitWindow();
+    void onRestoreWindow();
+    void onCameraError();
+    void onOpenCuttingWindow();
+    void onStartRecord();
+    void onShowCameraWindow(bool selected);
+    void onShowAreaDisplayWidget(QRect rect);
+    void onAreaDisplayWidgetMoved(QRect rect);
+    void onShowFullScreenWidget(bool selected);
+    void onShowAreaEditWidget(bool selected);
+    void onAreaEditMouseMove();
+    void onExitAreaEdit();
+    void onStopRecord();
+    void onPauseRecord(bool paused);
+    void onClipImage();
+    void onCountDownFinished();
+    void onVideoCtrlGeoChanged();
+    void onDisplayAreaPressed();
+    void onDisplayAreaReleased();
+    void onInnerWidgetPressed();
+    void onInnerWidgetReleased();
+    void onAreaGeoChanged(QRect rect);
+    void onReceiveHotkey(int hotkeyId);
+    void onSettingChanged();
+    void onShowOccupied(QString name);
+    void onSwitchMenuCameraId();
+    void onEditWindowClosed();
+    void onPreviewFinished();
+    void onDisplayGeoChanged(QRect rect);
+    void onInnerWidgetMoved(QPoint pos);
+    void onDisplayAreaMoved(QPoint offset);
+    void onRecCamRepaint();
+    void onStartCamera();
+    void onStopCamera();
+    void onCameraGeoChanged(QRect rect);
+
+private:
+    void construct(const double &scale, const KsZebControllerEnv &env);
+    void doShowCameraWindow(bool selected);
+    void restoreAllWidget();
+    void hideAllWindows();
+    void backToIdle();
+    void sendUsage(const QString &event) const;
+    void sendRecordUsage() const;
+    void startHotkeyThread();
+    void stopHotkeyThread();
+
+    KsZebMainUIControllerPrivate *m_pData;
+    int m_nCameraRetry = 0;
+};
+
+Q_DECLARE_METATYPE(KsZebMainUIController *)

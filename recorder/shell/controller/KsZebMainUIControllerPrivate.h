@@ -1,0 +1,68 @@
+#pragma once
+
+#include "KsZebControllerEnv.h"
+#include "KsZebMainUIController.h"
+
+#include <QMetaObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class IKsControllerCommander;
+class KsCameraWidget;
+class KsFileListWidget;
+class KsSystemTrayIcon;
+class KsZebAreaDisplayWidget;
+class KsZebAreaEditWidget;
+class KsZebCountDownWidget;
+class KsZebHotkeyThread;
+class KsZebMainWidget;
+class KsZebVideoCtrlWidget;
+class QWidget;
+
+// The controller's windows and state. The overlay placement lives here (…_Layout.cpp).
+class KsZebMainUIController::KsZebMainUIControllerPrivate
+{
+public:
+    KsZebMainUIControllerPrivate(KsZebMainUIController *owner, double scale, const KsZebControllerEnv &environment);
+
+    bool hasBit(int bit) const { return (m_eRecordType & bit) != 0; }
+    bool hasScreenBit() const { return hasBit(RecordFullScreen) || hasBit(RecordArea); }
+    void setBit(int bit, bool on);
+
+    void adjustCameraWidget(bool restoreSize, bool placeAtCorner);
+    void linkCameraToArea();
+    QPoint placeBeside(const QRect &reference, const QSize &size, int xMargin, int yMargin) const;
+    void placeCameraAtCorner();
+    void placeCameraInArea();
+    void placeControlBar(bool show);
+    void placeMainWidgetBesideArea();
+    void showCameraOnTop();
+    void showOnTop(QWidget *window);
+    void raiseOverlays();
+    // The area a user chose or dragged, grown to the camera window and kept on the screen.
+    QRect fitArea(const QRect &rect) const;
+    void showCameraErrorToast(bool overCamera, bool hideLater);
+    int scaled(double design) const { return int(design * m_dScale); }
+
+    KsZebMainUIController *q;
+    double m_dScale;
+    QRect m_rcScreen;
+    KsZebHotkeyThread *m_pHotkeyThread = nullptr;
+    IKsControllerCommander *m_pMasterCommander = nullptr;
+    KsZebMainWidget *m_pMainWidget = nullptr;
+    KsZebAreaEditWidget *m_pAreaEditWidget = nullptr;
+    KsZebAreaDisplayWidget *m_pAreaDisplayWidget = nullptr;
+    KsZebVideoCtrlWidget *m_pVideoCtrlWidget = nullptr;
+    KsZebCountDownWidget *m_pCountDownWidget = nullptr;
+    KsFileListWidget *m_pFileListWidget = nullptr;
+    KsSystemTrayIcon *m_pTrayIcon = nullptr;
+    int m_eOperationState = StateIdle;
+    int m_eRecordType = 0;
+    KsCameraWidget *m_pCameraWidget = nullptr;
+
+    KsZebControllerEnv env;
+    // The two links of an area recorded with the camera inside it.
+    QMetaObject::Connection m_areaGeoLink;
+    QMetaObject::Connection m_cameraGeoLink;
+};
