@@ -1,10 +1,13 @@
 // Records N seconds through the master commander (full screen with microphone and system
 // sound, or another record type) and prints frame count, track lengths, CPU time per
 // recorded second, peak memory and memory growth after the first 10 s; then the same
-// figures for the ffmpeg command line capturing the same screen and sound with the same
-// encoder settings, and the ratio of the two CPU figures.
+// figures for the ffmpeg program capturing the same screen and sound with the same encoder
+// settings (video and sound as two processes running side by side, see below), and the
+// ratio of the two CPU figures.
 //
 // Usage: bench_recording [seconds=60] [type=0]   (on an X display with a sound server)
+// TAVO_BENCH_KEEP=<folder> keeps both recordings there; TAVO_BENCH_FFMPEG_LOG=<level> sets the
+// ffmpeg program's log level (default "error").
 
 #include "KsEngineModules.h"
 #include "KsMasterCommander.h"
@@ -38,7 +41,19 @@ struct TrackFigures
     int videoFrames = 0;
     double videoEnd = 0;
     double audioEnd = 0;
+    // The settings libx264 writes into the first access unit: both sides must show the same.
+    QByteArray encoderOptions;
 };
+
+QByteArray x264Options(const AVPacket &pkt)
+{
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(pkt.data), pkt.size);
+    const int at = data.indexOf("options: ");
+    if (at < 0)
+        return {};
+    const int end = data.indexOf('\0', at);
+    return data.mid(at, end < 0 ? -1 : end - at);
+}
 
 TrackFigures probe(const QString &path)
 {
@@ -58,6 +73,8 @@ TrackFigures probe(const QString &path)
         if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             ++f.videoFrames;
             f.videoEnd = std::max(f.videoEnd, end);
+            if (f.encoderOptions.isEmpty())
+                f.encoderOptions = x264Options(*pkt);
         } else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             f.audioEnd = std::max(f.audioEnd, end);
         }
@@ -113,6 +130,38 @@ QVector<QPair<double, QString>> threadCpu()
     return list;
 }
 
+// One ffmpeg run whose own CPU time is known exactly: bash reports its child's times when
+// ffmpeg has ended, which works while several such runs overlap.
+class CpuTimedProcess
+{
+public:
+    explicit CpuTimedProcess(const QStringList &ffmpegArgs)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start("bash", QStringList { "-c", "\"$0\" \"$@\"; rc=$?; times; exit $rc", "ffmpeg" } + ffmpegArgs);
+    }
+    // CPU seconds (user + system) of ffmpeg, 0 when it did not run.
+    double wait()
+    {
+        m_process.waitForFinished(-1);
+        // The second line of "times" holds the children's user and system times: "0m1.230s 0m0.040s".
+        const QList<QByteArray> lines = m_process.readAllStandardOutput().trimmed().split('\n');
+        if (lines.size() < 2)
+            return 0;
+        double total = 0;
+        for (const QByteArray &field : lines.last().simplified().split(' ')) {
+            const int m = field.indexOf('m');
+            if (m > 0 && field.endsWith('s'))
+                total += field.left(m).toDouble() * 60 + field.mid(m + 1, field.size() - m - 2).toDouble();
+        }
+        return total;
+    }
+    int exitCode() const { return m_process.exitCode(); }
+
+private:
+    QProcess m_process;
+};
+
 void wait(int ms)
 {
     QEventLoop loop;
@@ -141,8 +190,14 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     qputenv("TAVO_PROGRAMDATA", (home.path() + "/ProgramData").toUtf8());
 
-    // The moving picture comes from another process, so its cost is in neither figure.
+    // The moving picture comes from another process, so its cost is in neither figure. SDL's
+    // software renderer without an OpenGL window surface: through llvmpipe on Xvfb the player
+    // takes about one core spread over all of them (0.16 without), which disturbs both runs.
     QProcess player;
+    QProcessEnvironment playerEnv = QProcessEnvironment::systemEnvironment();
+    playerEnv.insert("SDL_RENDER_DRIVER", "software");
+    playerEnv.insert("SDL_FRAMEBUFFER_ACCELERATION", "0");
+    player.setProcessEnvironment(playerEnv);
     player.start(
         "ffplay", { "-loglevel", "quiet", "-an", "-fs", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25" });
     if (!player.waitForStarted(5000)) {
@@ -189,23 +244,46 @@ int main(int argc, char **argv)
     }
     const TrackFigures ours = probe(mp4);
 
-    // The same screen and the same two sound sources, mixed, with our encoder settings.
-    const QString reference = home.path() + "/ffmpeg.mp4";
+    // The same screen and the same two sound sources, mixed, with our encoder settings. One
+    // ffmpeg command line with x11grab and two pulse inputs stalls its video input behind the
+    // audio inputs and then fills the gaps with duplicated frames, which cost the encoder
+    // almost nothing (it ends up encoding about one distinct picture per second). So the
+    // video and the sound run as two ffmpeg processes side by side, the video without
+    // duplicated frames ("-fps_mode passthrough": every encoded frame was captured) and with
+    // the same bilinear BGRA->I420 conversion as ours.
+    const QString refVideo = home.path() + "/ffmpeg.mp4";
+    const QString refAudio = home.path() + "/ffmpeg.m4a";
     const QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
-    const double children0 = cpuSeconds(RUSAGE_CHILDREN);
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg",
-        { "-loglevel", "error", "-y", "-f", "x11grab", "-framerate", "25", "-video_size", "1920x1080", "-i", display,
-            "-f", "pulse", "-i", "default", "-f", "pulse", "-i", "tavo_null.monitor", "-filter_complex",
-            "[1:a][2:a]amix=inputs=2[a]", "-map", "0:v", "-map", "[a]", "-c:v", "libx264", "-b:v", "4000k", "-g", "12",
-            "-threads", "4", "-thread_type", "slice", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", "-t",
-            QString::number(seconds), reference });
-    ffmpeg.waitForFinished(-1);
-    const double refCpu = cpuSeconds(RUSAGE_CHILDREN) - children0;
-    const TrackFigures ref = probe(reference);
+    const QByteArray ffmpegLog = qgetenv("TAVO_BENCH_FFMPEG_LOG");
+    const QStringList common = { "-hide_banner", "-loglevel",
+        ffmpegLog.isEmpty() ? QString("error") : QString::fromLatin1(ffmpegLog), "-y" };
+    CpuTimedProcess videoRef(common
+        + QStringList { "-f", "x11grab", "-framerate", "25", "-video_size", "1920x1080", "-i", display, "-map", "0:v",
+            "-sws_flags", "bilinear", "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", "-c:v", "libx264", "-b:v",
+            "4000k", "-g", "12", "-threads", "4", "-thread_type", "slice", "-t", QString::number(seconds), refVideo });
+    CpuTimedProcess audioRef(common
+        + QStringList { "-f", "pulse", "-i", "default", "-f", "pulse", "-i", "tavo_null.monitor", "-filter_complex",
+            "[0:a][1:a]amix=inputs=2[a]", "-map", "[a]", "-c:a", "aac", "-b:a", "64k", "-t", QString::number(seconds),
+            refAudio });
+    const double videoCpu = videoRef.wait();
+    const double audioCpu = audioRef.wait();
+    const double refCpu = videoCpu + audioCpu;
+    TrackFigures ref = probe(refVideo);
+    ref.audioEnd = probe(refAudio).audioEnd;
 
     player.terminate();
     player.waitForFinished(5000);
+
+    // Keep both recordings for a closer look at their content when asked to.
+    const QString keep = QString::fromLocal8Bit(qgetenv("TAVO_BENCH_KEEP"));
+    if (!keep.isEmpty() && QDir().mkpath(keep)) {
+        QFile::remove(keep + "/ours.mp4");
+        QFile::remove(keep + "/ffmpeg.mp4");
+        QFile::remove(keep + "/ffmpeg.m4a");
+        QFile::copy(mp4, keep + "/ours.mp4");
+        QFile::copy(refVideo, keep + "/ffmpeg.mp4");
+        QFile::copy(refAudio, keep + "/ffmpeg.m4a");
+    }
 
     std::printf("recording %d s, type %d, 1920x1080 animated screen, microphone + system sound\n", seconds, type);
     printTracks("ours", ours, recorded);
@@ -218,8 +296,13 @@ int main(int argc, char **argv)
             std::printf(" %s %.1f s;", qPrintable(t.second), t.first);
     std::printf("\n");
     printTracks("ffmpeg", ref, seconds);
-    std::printf(
-        "ffmpeg   CPU %.2f s = %.3f CPU s per recorded s (exit %d)\n", refCpu, refCpu / seconds, ffmpeg.exitCode());
+    std::printf("ffmpeg   CPU %.2f s = %.3f CPU s per recorded s (video %.2f s, exit %d; sound %.2f s, exit %d)\n",
+        refCpu, refCpu / seconds, videoCpu, videoRef.exitCode(), audioCpu, audioRef.exitCode());
+    if (ours.encoderOptions.isEmpty() || ours.encoderOptions != ref.encoderOptions)
+        std::printf("WARNING  the encoder settings differ:\nours     %s\nffmpeg   %s\n",
+            ours.encoderOptions.constData(), ref.encoderOptions.constData());
+    else
+        std::printf("encoder  same libx264 settings on both sides: %s\n", ours.encoderOptions.constData());
     if (refCpu > 0)
         std::printf("ratio    ours / ffmpeg CPU per recorded second = %.2f (target <= 1.0)\n",
             (ourCpu / recorded) / (refCpu / seconds));

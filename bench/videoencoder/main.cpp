@@ -1,8 +1,8 @@
 // Encoder benchmark: moving 1920x1080 I420 frames through KsCamEncoder (its fixed settings:
 // libx264 through libavcodec, no option dictionary, 4 slice threads, GOP 12, 4000 kbit/s)
 // into the packet pool and a writer that only counts bytes. Prints encoded frames per second
-// and the encoder's CPU seconds, then the same encode through the ffmpeg program as the
-// reference when it is installed.
+// and the encoder's CPU seconds, then the same frames encoded by the ffmpeg program with the
+// same settings as the reference when it is installed.
 //
 //   videoencoder_bench [frames=1500]
 
@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -87,23 +88,48 @@ private:
     std::vector<uint8_t> m_luma;
 };
 
-int runReference(int frames)
+double childrenCpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The same frames through the ffmpeg program with the same encoder settings, fed as raw
+// I420 on its standard input, so both sides encode identical pictures.
+int runReference(const MovingSource &source, int frames)
 {
     QProcess ffmpeg;
-    const QStringList args = { "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-        QString("testsrc2=size=%1x%2:rate=25").arg(kWidth).arg(kHeight), "-frames:v", QString::number(frames), "-c:v",
-        "libx264", "-b:v", "4000k", "-g", "12", "-threads", "4", "-thread_type", "slice", "-f", "null", "-" };
+    const QStringList args = { "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+        "-video_size", QString("%1x%2").arg(kWidth).arg(kHeight), "-framerate", "25", "-i", "-", "-c:v", "libx264",
+        "-b:v", "4000k", "-g", "12", "-threads", "4", "-thread_type", "slice", "-f", "null", "-" };
+    const double children0 = childrenCpuSeconds();
     QElapsedTimer wall;
     wall.start();
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedChannels);
     ffmpeg.start("ffmpeg", args);
     if (!ffmpeg.waitForStarted(5000)) {
         std::printf("reference: ffmpeg not available\n");
         return 1;
     }
+    std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 3 / 2);
+    for (int n = 0; n < frames; ++n) {
+        source.fill(frame.data(), n);
+        ffmpeg.write(reinterpret_cast<const char *>(frame.data()), qint64(frame.size()));
+        // Keep at most a couple of frames in the pipe; stop feeding when ffmpeg has gone.
+        while (ffmpeg.bytesToWrite() > qint64(frame.size()) * 2)
+            if (!ffmpeg.waitForBytesWritten(-1))
+                break;
+        if (ffmpeg.state() != QProcess::Running)
+            break;
+    }
+    ffmpeg.closeWriteChannel();
     ffmpeg.waitForFinished(-1);
     const double seconds = wall.elapsed() / 1000.0;
-    std::printf("reference (ffmpeg, testsrc2 source included): %d frames in %.2f s = %.1f fps\n", frames, seconds,
-        frames / seconds);
+    const double cpu = childrenCpuSeconds() - children0;
+    std::printf("reference (ffmpeg, same frames from a pipe): %d frames in %.2f s = %.1f fps; CPU %.2f s = %.3f CPU "
+                "s per recorded second (exit %d)\n",
+        frames, seconds, frames / seconds, cpu, cpu / (frames / kRate), ffmpeg.exitCode());
     return 0;
 }
 
@@ -169,5 +195,5 @@ int main(int argc, char **argv)
         encoderCpu, encoderCpu / recorded, feederCpu);
     std::printf("packets written: %d, %.1f kbit/s\n", writer.packets.load(), writer.bytes * 8.0 / recorded / 1000.0);
     std::printf("keeps up with 25 fps: %s\n", fps >= kRate ? "yes" : "NO");
-    return runReference(frames);
+    return runReference(source, frames);
 }
