@@ -3,6 +3,7 @@
 #include "ICaptureEndpointReader.h"
 #include "SoundCapErrors.h"
 
+#include <algorithm>
 #include <chrono>
 #include <pthread.h>
 #include <system_error>
@@ -104,27 +105,97 @@ long CaptureStream::captureLoop()
     const int chunk = silenceChunkFrames(rate, wait);
     const std::vector<unsigned char> zeros(static_cast<size_t>(chunk) * m_format.blockAlign, 0);
 
+    // An endpoint that hands over long blocks is not quiet before a block's time has passed
+    // without one: its first block may come that late after the start, since it keeps its own
+    // schedule whoever else records from it.
+    const int64_t block = m_reader->blockFrames();
+    const int64_t quietAfterNs = block > static_cast<int64_t>(kLeadChunks) * chunk
+        ? block * 1000000000 / rate + static_cast<int64_t>(wait) * 1000000 / 2
+        : 0;
+    Pace pace;
+    int timeout = wait;
     for (;; ++m_turns) {
-        if (m_wakeups.wait(wait) == CaptureWakeups::Stop)
+        if (m_wakeups.wait(timeout) == CaptureWakeups::Stop)
             return 0;
+        timeout = wait;
         if (m_paused) {
             // Nothing is read: the endpoint keeps what it buffers meanwhile.
             silenceStartNs = m_clock();
             silentFrames = 0;
+            pace.idle = true;
             continue;
         }
-        const int packets = m_reader->readAvailable([this](const unsigned char *data, int frames) {
-            if (data && m_handlers.data)
-                m_handlers.data(data, frames);
-        });
+        int nextMs = -1;
+        const int packets = deliverDue(pace, chunk, nextMs);
         if (packets < 0)
             return SoundCapErrors::PacketSizeFailed;
         if (packets > 0) {
             silenceStartNs = m_clock();
             silentFrames = 0;
         }
-        fillSilence(silenceStartNs, silentFrames, chunk, zeros.data());
+        if (nextMs >= 0) {
+            // Audio is waiting for its time: the endpoint is not quiet.
+            timeout = std::min(wait, nextMs);
+            continue;
+        }
+        if (m_clock() - silenceStartNs >= quietAfterNs)
+            fillSilence(silenceStartNs, silentFrames, chunk, zeros.data());
     }
+}
+
+int CaptureStream::deliverDue(Pace &pace, int chunkFrames, int &nextMs)
+{
+    const int64_t rate = m_reader->sampleRate();
+    const int64_t now = m_clock();
+    const int64_t lead = static_cast<int64_t>(kLeadChunks) * std::max(chunkFrames, 1);
+    int pending = m_reader->pendingFrames();
+    if (pace.idle) {
+        pace.idle = false;
+        pace.startNs = now;
+        pace.released = 0;
+    }
+    // Due by the clock, plus whatever exceeds one block: a backlog (after a pause, or from a
+    // device clock that runs fast) goes out at once rather than as lasting delay.
+    const int64_t byClock = (now - pace.startNs) / 1000 * rate / 1000000 + lead - pace.released;
+    const int64_t backlog = static_cast<int64_t>(pending) - (m_reader->blockFrames() + lead);
+    int64_t budget = std::max(byClock, backlog);
+    const int64_t piece = 2 * static_cast<int64_t>(std::max(chunkFrames, 1));
+
+    // Pieces of about a packet: a sliver goes out only when it ends what is waiting.
+    auto mayRead = [&] { return budget > 0 && pending > 0 && (budget >= chunkFrames || pending <= budget); };
+    int packets = 0;
+    // One read even with nothing due: it is what notices a broken endpoint.
+    bool first = true;
+    while (first || mayRead()) {
+        first = false;
+        int64_t frames = 0;
+        const int64_t want = mayRead() ? std::min(budget, piece) : 0;
+        const int n = m_reader->readAvailable(
+            [&](const unsigned char *data, int count) {
+                frames += count;
+                if (data && m_handlers.data)
+                    m_handlers.data(data, count);
+            },
+            static_cast<int>(want));
+        if (n < 0)
+            return -1;
+        packets += n;
+        if (n == 0 || frames == 0)
+            break;
+        budget -= frames;
+        pace.released += frames;
+        pending = m_reader->pendingFrames();
+    }
+    pending = m_reader->pendingFrames();
+    if (pending <= 0) {
+        pace.idle = true;
+        nextMs = -1;
+        return packets;
+    }
+    const int64_t missing
+        = std::max<int64_t>(1, std::min<int64_t>(chunkFrames, pending) - std::max<int64_t>(budget, 0));
+    nextMs = static_cast<int>(std::max<int64_t>(1, (missing * 1000 + rate - 1) / rate));
+    return packets;
 }
 
 void CaptureStream::fillSilence(int64_t sinceNs, int64_t &silentFrames, int chunkFrames, const unsigned char *zeros)

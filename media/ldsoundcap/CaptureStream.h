@@ -12,7 +12,10 @@
 class ICaptureEndpointReader;
 
 // One opened endpoint and its capture thread. Packets go to the data handler as they come;
-// while the endpoint delivers nothing, zero frames keep the stream at wall-clock pace.
+// while the endpoint delivers nothing, zero frames keep the stream at wall-clock pace. An
+// endpoint that hands over its audio in large blocks (seconds at once) is passed on in pieces
+// of about 10 ms at the pace of the clock, as an event-driven endpoint delivers: the time
+// between its blocks is not silence, and its host sees packets as often as from any other.
 class CaptureStream
 {
 public:
@@ -49,11 +52,24 @@ public:
     // half the buffer's duration, and about 10 ms of frames.
     static int waitMs(int bufferFrames, int sampleRate);
     static int silenceChunkFrames(int sampleRate, int waitMs);
+    // Frames a block may run ahead of the clock, in silence chunks: a few fragments of jitter.
+    static constexpr int kLeadChunks = 5;
 
 private:
     void run();
     long captureLoop();
     void fillSilence(int64_t sinceNs, int64_t &silentFrames, int chunkFrames, const unsigned char *zeros);
+    // The release clock of packets: restarted whenever the endpoint had nothing waiting.
+    struct Pace
+    {
+        bool idle = true;
+        int64_t startNs = 0;
+        int64_t released = 0;
+    };
+    // Hands the endpoint's packets that are due to the data handler. Returns the number of
+    // packets or -1 when the endpoint broke; nextMs gets the wait until more is due (-1 when
+    // nothing is waiting).
+    int deliverDue(Pace &pace, int chunkFrames, int &nextMs);
 
     Clock m_clock;
     std::unique_ptr<ICaptureEndpointReader> m_reader;

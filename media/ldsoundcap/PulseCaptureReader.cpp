@@ -35,11 +35,23 @@ void PulseCaptureReader::stop()
     m_stream.setCorked(true);
 }
 
-int PulseCaptureReader::readAvailable(const Deliver &deliver)
+int PulseCaptureReader::blockFrames() const
 {
-    return m_stream.readAvailable([&](const void *data, size_t bytes) {
-        deliver(static_cast<const unsigned char *>(data), static_cast<int>(bytes / m_blockAlign));
-    });
+    return static_cast<int>(m_stream.blockUs() * static_cast<uint64_t>(m_rate) / 1000000);
+}
+
+int PulseCaptureReader::readAvailable(const Deliver &deliver, int maxFrames)
+{
+    return m_stream.readAvailable(
+        [&](const void *data, size_t bytes) {
+            deliver(static_cast<const unsigned char *>(data), static_cast<int>(bytes / m_blockAlign));
+        },
+        static_cast<size_t>(maxFrames > 0 ? maxFrames : 0) * m_blockAlign);
+}
+
+int PulseCaptureReader::pendingFrames()
+{
+    return m_blockAlign > 0 ? static_cast<int>(m_stream.pendingBytes() / m_blockAlign) : 0;
 }
 
 void PulseCaptureReader::onReady()

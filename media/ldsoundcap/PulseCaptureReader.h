@@ -25,10 +25,12 @@ public:
 
     int sampleRate() const override { return m_rate; }
     int bufferFrames() const override { return m_rate * kBufferMs / 1000; }
+    int blockFrames() const override;
     void setReadyHandler(std::function<void()> ready) override;
     long start() override;
     void stop() override;
-    int readAvailable(const Deliver &deliver) override;
+    int readAvailable(const Deliver &deliver, int maxFrames) override;
+    int pendingFrames() override;
 
 private:
     void onReady();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -21,6 +22,7 @@ class FakeReader : public ICaptureEndpointReader
 public:
     int sampleRate() const override { return kRate; }
     int bufferFrames() const override { return kRate; }
+    int blockFrames() const override { return block; }
     void setReadyHandler(std::function<void()> ready) override
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -28,21 +30,37 @@ public:
     }
     long start() override { return startResult; }
     void stop() override { }
-    int readAvailable(const Deliver &deliver) override
+    int readAvailable(const Deliver &deliver, int maxFrames) override
     {
-        std::deque<int> now;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            now.swap(packets);
-        }
         ++reads;
         if (broken)
             return -1;
-        for (int frames : now) {
+        int count = 0;
+        for (;;) {
+            int frames = 0;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (packets.empty() || maxFrames <= 0)
+                    return count;
+                frames = std::min(packets.front(), maxFrames);
+                if (frames == packets.front())
+                    packets.pop_front();
+                else
+                    packets.front() -= frames;
+            }
             const std::vector<unsigned char> bytes(static_cast<size_t>(frames) * 8, 0x11);
             deliver(bytes.data(), frames);
+            maxFrames -= frames;
+            ++count;
         }
-        return static_cast<int>(now.size());
+    }
+    int pendingFrames() override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        int frames = 0;
+        for (int p : packets)
+            frames += p;
+        return frames;
     }
 
     void queue(int frames)
@@ -63,6 +81,7 @@ public:
     std::atomic<int> reads { 0 };
     std::atomic<bool> broken { false };
     long startResult = 0;
+    int block = kChunk;
 };
 
 class CaptureStreamFixture : public testing::Test
@@ -78,6 +97,8 @@ protected:
                 (data[0] == 0 ? silenceFrames : dataFrames) += frames;
                 if (data[0] == 0)
                     silenceChunks.push_back(frames);
+                else
+                    largestPacket = std::max(largestPacket, frames);
             },
             [this](long code) {
                 stopCode = code;
@@ -119,6 +140,7 @@ protected:
     int64_t silenceFrames = 0;
     int64_t dataFrames = 0;
     std::vector<int> silenceChunks;
+    int largestPacket = 0;
     std::atomic<int> started { 0 };
     std::atomic<int> stopped { 0 };
     std::atomic<long> stopCode { -1 };
@@ -201,6 +223,91 @@ TEST_F(CaptureStreamFixture, PauseDeliversNothingAndResumeStartsWithTheBufferedD
     turn();
     EXPECT_EQ(data(), 2 * 441);
     EXPECT_EQ(silence(), 0) << "the paused second is not filled";
+}
+
+TEST_F(CaptureStreamFixture, BlocksGoOutAtClockPaceInSmallPacketsAndTheirGapsAreNotSilence)
+{
+    constexpr int kBlock = 2 * kRate;
+    constexpr int kLead = CaptureStream::kLeadChunks * kChunk;
+    reader->block = kBlock;
+    startAndSettle();
+    reader->queue(kBlock);
+    turn();
+    EXPECT_EQ(data(), kLead) << "a block runs ahead of the clock by a few packets only";
+    int64_t ms = 0;
+    for (int block = 0; block < 2; ++block) {
+        // The block drains while the clock runs.
+        while (data() < (block + 1) * int64_t(kBlock)) {
+            advanceMs(20);
+            ms += 20;
+            turn();
+            ASSERT_LE(data(), ms * kRate / 1000 + kLead) << "at " << ms << " ms";
+            ASSERT_GE(data(), std::min<int64_t>(ms * kRate / 1000, (block + 1) * int64_t(kBlock))) << "at " << ms;
+            ASSERT_LT(ms, 10000);
+        }
+        // The next block comes a little after the last piece of this one went out.
+        advanceMs(2000 * (block + 1) + 30 - ms);
+        ms = 2000 * (block + 1) + 30;
+        reader->queue(kBlock);
+        turn();
+    }
+    EXPECT_EQ(silence(), 0);
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_LE(largestPacket, 2 * kChunk);
+}
+
+TEST_F(CaptureStreamFixture, BlockEndpointIsQuietOnlyWhenABlockIsOverdue)
+{
+    struct Case
+    {
+        int block;
+        int quietMs;
+        int64_t silenceChunks;
+    };
+    // A fragment endpoint is quiet at once; a block endpoint whose next block may still come
+    // (half a wait of leeway) is not, and once it is overdue its whole quiet time is filled.
+    const Case cases[] = { { kChunk, 500, 50 }, { 2 * kRate, 500, 0 }, { 2 * kRate, 2000, 0 }, { 2 * kRate, 2200, 0 },
+        { 2 * kRate, 2500, 250 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.block << " " << c.quietMs);
+        reader->block = c.block;
+        startAndSettle();
+        advanceMs(c.quietMs);
+        turn();
+        EXPECT_EQ(silence(), c.silenceChunks * kChunk);
+        EXPECT_EQ(stream.stop(), 0);
+        started = 0;
+        std::lock_guard<std::mutex> guard(lock);
+        silenceFrames = 0;
+    }
+}
+
+TEST_F(CaptureStreamFixture, BacklogBeyondOneBlockGoesOutAtOnce)
+{
+    struct Case
+    {
+        int block;
+        int queued;
+        int64_t firstTurn; // within a packet
+    };
+    constexpr int kLead = CaptureStream::kLeadChunks * kChunk;
+    // A fragment endpoint's backlog (after a pause, say) goes out at once but for a few
+    // packets; a block endpoint's whole block at clock pace, what exceeds it at once.
+    const Case cases[] = { { kChunk, 3 * kRate, 3 * kRate - kChunk - kLead }, { 2 * kRate, 2 * kRate, kLead },
+        { 2 * kRate, 3 * kRate, kRate - kLead } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.block << " " << c.queued);
+        reader->block = c.block;
+        startAndSettle();
+        reader->queue(c.queued);
+        turn();
+        EXPECT_NEAR(data(), c.firstTurn, 2 * kChunk);
+        EXPECT_EQ(stream.stop(), 0);
+        started = 0;
+        std::lock_guard<std::mutex> guard(lock);
+        dataFrames = 0;
+        reader->packets.clear();
+    }
 }
 
 TEST_F(CaptureStreamFixture, StartTwiceReportsAlreadyStarted)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -307,6 +308,41 @@ TEST(SoundCapCapture, SoundPlayedIntoTheSinkArrivesInLoopback)
         return notify.loudFrames > 24000;
     }));
     cap->stop();
+}
+
+} // namespace
+
+namespace {
+
+// A sine source keeps a fixed latency of two seconds and hands over its audio in blocks of
+// that length; a microphone delivers every few milliseconds.
+TEST(SoundCapCapture, BlockSourceArrivesWholeInSmallPacketsWithNoSilenceBetweenBlocks)
+{
+    const QString source = uniqueEndpointName("tavo_block");
+    ScopedPulseModule module("module-sine-source", { "source_name=" + source, "rate=44100", "frequency=440" });
+    ASSERT_TRUE(module.loaded());
+    CapPtr cap = makeCapture();
+    ASSERT_EQ(cap->openDevice(source.toUtf8().constData()), 0);
+    SoundCapFormat format {};
+    ASSERT_EQ(cap->getFormat(&format), 0);
+    ASSERT_EQ(format.channels, 1);
+    CountingNotify notify;
+    notify.channels = 1;
+    cap->setNotify(&notify);
+    ASSERT_EQ(cap->start(), 0);
+    // Past the first block into the second and third.
+    ASSERT_TRUE(waitUntil([&] { return notify.frames() >= 44100 * 9 / 2; }, std::chrono::seconds(30)));
+    cap->stop();
+
+    std::lock_guard<std::mutex> guard(notify.lock);
+    EXPECT_EQ(notify.silentFrames, 0) << "the time between blocks was filled with zeros";
+    EXPECT_GE(notify.loudFrames, 44100 * 9 / 2);
+    int largest = 0;
+    for (int frames : notify.chunkSizes)
+        largest = std::max(largest, frames);
+    // About 10 ms a packet, as from any capture endpoint.
+    EXPECT_LE(largest, 44100 / 20);
+    EXPECT_GE(notify.chunkSizes.size(), static_cast<size_t>(notify.loudFrames / (44100 / 20)));
 }
 
 } // namespace
