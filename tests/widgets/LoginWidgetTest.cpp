@@ -1,4 +1,5 @@
-#include "FakeCloud.h"
+#include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "KsLoginWidget.h"
 #include "WidgetTestSupport.h"
 
@@ -38,8 +39,7 @@ class LoginWidgetFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeCloud::instance().logoutAnswer = true;
-        FakeCloud::instance().logoutCalls = 0;
+        fakeCloundInstance().reset();
         widget = std::make_unique<KsLoginWidget>(1.0);
         widget->move(400, 300);
         widget->show();
@@ -74,7 +74,7 @@ TEST_F(LoginWidgetFixture, ClickWhileLoggedOutAsksForLoginAndOpensNoMenu)
     QTest::qWait(20);
     EXPECT_EQ(loginAsked.count(), 1);
     EXPECT_EQ(popupSeen, nullptr);
-    EXPECT_EQ(FakeCloud::instance().logoutCalls, 0);
+    EXPECT_EQ(fakeCloundInstance().count("logout"), 0);
 }
 
 TEST_F(LoginWidgetFixture, LoginResultShowsTheUserAndPublishesTheState)
@@ -100,9 +100,9 @@ TEST_F(LoginWidgetFixture, RefusedLogoutChangesNothing)
     widget->setUserLoginResult(true, "Alice", "/tmp/a.png");
     const QString style = avatar->styleSheet();
     QSignalSpy loggedOut(widget.get(), &KsLoginWidget::sigLoggedOut);
-    FakeCloud::instance().logoutAnswer = false;
+    fakeCloundInstance().logoutAnswer = false;
     widget->onLogout();
-    EXPECT_EQ(FakeCloud::instance().logoutCalls, 1);
+    EXPECT_EQ(fakeCloundInstance().count("logout"), 1);
     EXPECT_EQ(loggedOut.count(), 0);
     EXPECT_EQ(avatar->styleSheet(), style);
     EXPECT_TRUE(name->isVisible());
@@ -133,7 +133,7 @@ TEST_F(LoginWidgetFixture, MenuHangsCentredBelowTheButtonAndLogsOut)
     EXPECT_EQ(menuGeometry.top(), below.y());
     EXPECT_EQ(menuGeometry.left(), below.x() - (64 - name->width()) / 2);
 
-    EXPECT_EQ(FakeCloud::instance().logoutCalls, 1);
+    EXPECT_EQ(fakeCloundInstance().count("logout"), 1);
     EXPECT_EQ(loggedOut.count(), 1);
     EXPECT_FALSE(name->isVisible());
     EXPECT_TRUE(avatar->styleSheet().startsWith(kNeutralAvatar));

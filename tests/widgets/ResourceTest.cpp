@@ -1,4 +1,3 @@
-#include "FakeCloud.h"
 #include "KsCustomComboBox.h"
 #include "KsLoginWidget.h"
 #include "KsTipDialog.h"

@@ -78,7 +78,7 @@ void FileListFixture::writeTable(int videos, int pictures)
 
 void FileListFixture::makeLibrary(int videos, int pictures, bool withPlayer)
 {
-    FakeLibraryCloud::instance().reset();
+    resetLibraryCloud();
     home = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(home->isValid());
     homeEnv = std::make_unique<ScopedEnv>("HOME", QFile::encodeName(home->path()));

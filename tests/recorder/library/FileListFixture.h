@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FakeLibraryCloud.h"
 #include "FakePlayer.h"
 #include "FakeProcess.h"
 #include "FakeUploadDialog.h"
@@ -8,6 +7,7 @@
 #include "KsFileListWidget.h"
 #include "KsListItemWidget.h"
 #include "KsListWidget.h"
+#include "LibraryCloud.h"
 #include "ScopedEnv.h"
 
 #include <QDir>

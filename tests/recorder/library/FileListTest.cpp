@@ -168,7 +168,7 @@ TEST_P(LibraryFileListDelete, OnlyTheConfirmationDeletes)
     EXPECT_EQ(!QFileInfo::exists(path), c.deleted) << c.name;
     EXPECT_EQ(list->videoList()->rowWidget(index) == nullptr, c.deleted) << c.name;
     EXPECT_EQ(list->videoList()->count(), c.deleted ? 3 : 4) << c.name;
-    EXPECT_EQ(FakeLibraryCloud::instance().usage, QStringList { "id_click_medialist_del" });
+    EXPECT_EQ(fakeCloundInstance().actionNames(), QStringList { "id_click_medialist_del" });
     // The manager forgets the file too.
     bool stored = false;
     for (const KsFileData &data : manager->getFileDataList())
@@ -248,7 +248,7 @@ TEST_F(LibraryFileList, LocateShowsTheFolderThroughTheLauncher)
     ASSERT_EQ(process.started.size(), 1);
     EXPECT_EQ(process.started.first().first, QStringLiteral("xdg-open"));
     EXPECT_EQ(process.started.first().second, QStringList { recordings() });
-    EXPECT_EQ(FakeLibraryCloud::instance().usage, QStringList { "id_click_medialist_locate" });
+    EXPECT_EQ(fakeCloundInstance().actionNames(), QStringList { "id_click_medialist_locate" });
 }
 
 TEST_F(LibraryFileList, LocateOfAMissingFileShowsTheTipAndKeepsTheRow)
@@ -272,7 +272,7 @@ TEST_F(LibraryFileList, PicturePreviewOpensTheDefaultViewer)
     list->onPlayClicked();
     ASSERT_EQ(process.opened.size(), 1);
     EXPECT_EQ(process.opened.first(), QUrl::fromLocalFile(picturePath(0)));
-    EXPECT_EQ(FakeLibraryCloud::instance().usage, QStringList { "id_click_medialist_play" });
+    EXPECT_EQ(fakeCloundInstance().actionNames(), QStringList { "id_click_medialist_play" });
 }
 
 struct MissingCase
@@ -347,7 +347,7 @@ TEST_F(LibraryFileList, PlayerButtonsActOnThePlayersFileWhileARowIsSelected)
     player->bar->pbEdit->click();
     ASSERT_EQ(edits.count(), 1);
     EXPECT_EQ(edits.first().first().toStringList(), QStringList { videoPath(3) });
-    EXPECT_TRUE(FakeLibraryCloud::instance().usage.contains(QStringLiteral("id_videoplay_click_edit")));
+    EXPECT_TRUE(fakeCloundInstance().actionNames().contains(QStringLiteral("id_videoplay_click_edit")));
 
     player->show();
     list->show();
@@ -370,40 +370,40 @@ TEST_F(LibraryFileList, EditFromTheListOpensTheSelectedVideo)
     list->fileOptWidget()->pbEdit->click();
     ASSERT_EQ(edits.count(), 1);
     EXPECT_EQ(edits.first().first().toStringList(), QStringList { videoPath(1) });
-    EXPECT_EQ(FakeLibraryCloud::instance().usage, QStringList { "id_click_medialist_edit" });
+    EXPECT_EQ(fakeCloundInstance().actionNames(), QStringList { "id_click_medialist_edit" });
     EXPECT_FALSE(list->isVisible());
 }
 
 TEST_F(LibraryFileList, UploadQueuesTheSelectedRowAndPostsTheLessonRecord)
 {
     ASSERT_NO_FATAL_FAILURE(makeLibrary(3, 0, true));
-    FakeLibraryCloud &cloud = FakeLibraryCloud::instance();
-    emit cloud.panel.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "F" } } } });
+    FakeClound &cloud = fakeCloundInstance();
+    emit cloud.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "F" } } } });
     list->videoList()->setCurrentRow(0);
     const QString index = videoRow(0)->fileIndex();
     list->onUploadClicked();
-    ASSERT_EQ(cloud.uploads.size(), 1);
-    EXPECT_EQ(cloud.uploads.first().value(index), qMakePair(videoPath(2), QStringLiteral("F/video_2.mp4")));
-    EXPECT_TRUE(cloud.usage.contains(QStringLiteral("id_medialist_upload_number")));
+    ASSERT_EQ(cloud.uploads().size(), 1);
+    EXPECT_EQ(cloud.uploads().first().value(index), qMakePair(videoPath(2), QStringLiteral("F/video_2.mp4")));
+    EXPECT_TRUE(cloud.actionNames().contains(QStringLiteral("id_medialist_upload_number")));
 
-    emit cloud.panel.sgnlUploadStart(index, true, IKsClound::FileInfo());
+    emit cloud.sgnlUploadStart(index, true, IKsClound::FileInfo());
     EXPECT_TRUE(videoRow(0)->isUploading());
     EXPECT_FALSE(list->fileOptWidget()->pbDelete->isEnabled());
     EXPECT_FALSE(list->fileOptWidget()->pbUpload->isEnabled());
-    emit cloud.panel.sgnlUploadProgress(index, 40);
+    emit cloud.sgnlUploadProgress(index, 40);
     EXPECT_EQ(videoRow(0)->progressBar()->value(), 40);
-    emit cloud.panel.sgnlUploadFinished(index, true);
+    emit cloud.sgnlUploadFinished(index, true);
     EXPECT_FALSE(videoRow(0)->isUploading());
     EXPECT_TRUE(list->fileOptWidget()->pbDelete->isEnabled());
-    ASSERT_EQ(cloud.records.size(), 1);
-    EXPECT_EQ(cloud.records.first().value("name"), QStringLiteral("Lesson 1"));
-    EXPECT_EQ(cloud.records.first().value("url"), QStringLiteral("F/video_2.mp4"));
-    EXPECT_EQ(cloud.records.first().value("duration"), QStringLiteral("5"));
-    EXPECT_EQ(cloud.records.first().value("guid").size(), 32);
+    ASSERT_EQ(cloud.weikeRecords().size(), 1);
+    EXPECT_EQ(cloud.weikeRecords().first().value("name"), QStringLiteral("Lesson 1"));
+    EXPECT_EQ(cloud.weikeRecords().first().value("url"), QStringLiteral("F/video_2.mp4"));
+    EXPECT_EQ(cloud.weikeRecords().first().value("duration"), QStringLiteral("5"));
+    EXPECT_EQ(cloud.weikeRecords().first().value("guid").size(), 32);
     // The player shows some other file: it hears nothing of this upload.
     EXPECT_TRUE(player->shownProgress.isEmpty());
 
-    emit cloud.panel.sigCreateWeikeResult(
+    emit cloud.sigCreateWeikeResult(
         QJsonObject { { "data", QJsonObject { { "preview_url", "http://127.0.0.1/p" } } } });
     ASSERT_NE(uploadDialog, nullptr);
     EXPECT_EQ(uploadDialog->links, QStringList { "http://127.0.0.1/p" });
@@ -412,46 +412,46 @@ TEST_F(LibraryFileList, UploadQueuesTheSelectedRowAndPostsTheLessonRecord)
 TEST_F(LibraryFileList, RowPushedOutWhileUploadingGetsNoLaterProgress)
 {
     ASSERT_NO_FATAL_FAILURE(makeLibrary(51, 0, true));
-    FakeLibraryCloud &cloud = FakeLibraryCloud::instance();
-    emit cloud.panel.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "F" } } } });
+    FakeClound &cloud = fakeCloundInstance();
+    emit cloud.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "F" } } } });
     list->videoList()->setCurrentRow(50);
     const QString index = videoRow(50)->fileIndex();
     list->onUploadClicked();
-    ASSERT_EQ(cloud.uploads.size(), 1);
-    emit cloud.panel.sgnlUploadStart(index, true, IKsClound::FileInfo());
+    ASSERT_EQ(cloud.uploads().size(), 1);
+    emit cloud.sgnlUploadStart(index, true, IKsClound::FileInfo());
     // A new recording pushes the uploading row out of the full list.
     list->onFileAdded(QStringLiteral("9999"), videoPath(0), 2000);
     ASSERT_EQ(list->videoList()->rowWidget(index), nullptr);
-    emit cloud.panel.sgnlUploadProgress(index, 60);
-    emit cloud.panel.sgnlError(index, 3);
+    emit cloud.sgnlUploadProgress(index, 60);
+    emit cloud.sgnlError(index, 3);
     // The upload failed: no lesson record for a video that is not in the cloud.
-    EXPECT_TRUE(cloud.records.isEmpty());
-    emit cloud.panel.sgnlUploadProgress(index, 70);
+    EXPECT_TRUE(cloud.weikeRecords().isEmpty());
+    emit cloud.sgnlUploadProgress(index, 70);
     EXPECT_EQ(list->videoList()->count(), 51);
 }
 
 TEST_F(LibraryFileList, PlayerHearsOnlyTheUploadOfItsOwnFile)
 {
     ASSERT_NO_FATAL_FAILURE(makeLibrary(3, 0, true));
-    FakeLibraryCloud &cloud = FakeLibraryCloud::instance();
-    emit cloud.panel.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "F" } } } });
+    FakeClound &cloud = fakeCloundInstance();
+    emit cloud.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "F" } } } });
     player->playFile(QStringLiteral("1002"), videoPath(2));
     list->videoList()->setCurrentRow(0);
     ASSERT_EQ(videoRow(0)->fileIndex(), QStringLiteral("1002"));
     list->onUploadClicked();
     list->videoList()->setCurrentRow(1);
     list->onUploadClicked();
-    ASSERT_EQ(cloud.uploads.size(), 2);
+    ASSERT_EQ(cloud.uploads().size(), 2);
 
-    emit cloud.panel.sgnlUploadProgress(QStringLiteral("1001"), 30);
+    emit cloud.sgnlUploadProgress(QStringLiteral("1001"), 30);
     EXPECT_TRUE(player->shownProgress.isEmpty());
-    emit cloud.panel.sgnlUploadProgress(QStringLiteral("1002"), 20);
+    emit cloud.sgnlUploadProgress(QStringLiteral("1002"), 20);
     EXPECT_EQ(player->shownProgress, QList<int> { 20 });
 
     // Cancel from the row: the row idles, the panel cancels, the player of that file hears 101.
     videoRow(0)->onProgressChanged(0);
     videoRow(0)->cancelButton()->click();
-    EXPECT_EQ(cloud.cancels, (QList<QPair<QString, bool>> { qMakePair(QStringLiteral("1002"), true) }));
+    EXPECT_EQ(cloud.cancels(), (QList<QPair<QString, bool>> { qMakePair(QStringLiteral("1002"), true) }));
     EXPECT_TRUE(player->shownProgress.contains(101));
     EXPECT_FALSE(videoRow(0)->isUploading());
 }
@@ -459,27 +459,27 @@ TEST_F(LibraryFileList, PlayerHearsOnlyTheUploadOfItsOwnFile)
 TEST_F(LibraryFileList, UploadWaitsForLoginAndBucketAndStopsWithoutAName)
 {
     ASSERT_NO_FATAL_FAILURE(makeLibrary(2, 0, true));
-    FakeLibraryCloud &cloud = FakeLibraryCloud::instance();
+    FakeClound &cloud = fakeCloundInstance();
     cloud.loggedIn = false;
     list->videoList()->setCurrentRow(0);
     list->onUploadClicked();
-    EXPECT_EQ(cloud.loginWindows, 1);
-    EXPECT_TRUE(cloud.uploads.isEmpty());
-    cloud.reportLoginWindow(true);
-    emit cloud.panel.sgnlUserLoginResult(true, QString(), QStringLiteral("u"));
-    EXPECT_EQ(cloud.bucketRequests, QList<int> { 1 });
-    emit cloud.panel.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "G" } } } });
-    ASSERT_EQ(cloud.uploads.size(), 1);
-    EXPECT_EQ(cloud.uploads.first().first().second, QStringLiteral("G/video_1.mp4"));
+    EXPECT_EQ(cloud.count("showLogin"), 1);
+    EXPECT_TRUE(cloud.uploads().isEmpty());
+    cloud.notifyLoginWindow(true);
+    emit cloud.sgnlUserLoginResult(true, QString(), QStringLiteral("u"));
+    EXPECT_EQ(cloud.bucketRequests(), QList<int> { 1 });
+    emit cloud.sigBucketResult(QJsonObject { { "data", QJsonObject { { "upload_path", "G" } } } });
+    ASSERT_EQ(cloud.uploads().size(), 1);
+    EXPECT_EQ(cloud.uploads().first().first().second, QStringLiteral("G/video_1.mp4"));
 
     // The name dialog closed without a name: nothing is queued.
     cloud.loggedIn = true;
     uploadDialog->answer.clear();
     list->videoList()->setCurrentRow(1);
     list->onUploadClicked();
-    EXPECT_EQ(cloud.uploads.size(), 1);
+    EXPECT_EQ(cloud.uploads().size(), 1);
     EXPECT_EQ(uploadDialog->shown, 2);
-    EXPECT_EQ(cloud.usage.count(QStringLiteral("id_medialist_upload_number")), 1);
+    EXPECT_EQ(cloud.actionNames().count(QStringLiteral("id_medialist_upload_number")), 1);
 }
 
 TEST_F(LibraryFileList, SizedByTheScaleFactor)

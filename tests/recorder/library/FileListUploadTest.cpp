@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(videoRow(0)->fileIndex(), kIndex);
         player->playFile(kIndex, videoPath(2));
     }
-    static FakeLibraryCloud &cloud() { return FakeLibraryCloud::instance(); }
+    static FakeClound &cloud() { return fakeCloundInstance(); }
     void click(From from)
     {
         if (from == From::List)
@@ -71,18 +71,18 @@ TEST_P(LibraryUploadEnd, PostsNoLessonRecordAndANewUploadStillDoes)
 {
     const EndCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(makeUploadLibrary());
-    emit cloud().panel.sigBucketResult(folderAnswer(QStringLiteral("F")));
+    emit cloud().sigBucketResult(folderAnswer(QStringLiteral("F")));
     click(c.from);
-    ASSERT_EQ(cloud().uploads.size(), 1);
-    emit cloud().panel.sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
-    emit cloud().panel.sgnlUploadProgress(kIndex, 40);
+    ASSERT_EQ(cloud().uploads().size(), 1);
+    emit cloud().sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
+    emit cloud().sgnlUploadProgress(kIndex, 40);
 
     switch (c.ending) {
     case Ending::FinishedBadly:
-        emit cloud().panel.sgnlUploadFinished(kIndex, false);
+        emit cloud().sgnlUploadFinished(kIndex, false);
         break;
     case Ending::Error:
-        emit cloud().panel.sgnlError(kIndex, 3);
+        emit cloud().sgnlError(kIndex, 3);
         break;
     case Ending::Cancel:
         if (c.from == From::List) {
@@ -95,9 +95,9 @@ TEST_P(LibraryUploadEnd, PostsNoLessonRecordAndANewUploadStillDoes)
         }
         break;
     }
-    EXPECT_TRUE(cloud().records.isEmpty());
+    EXPECT_TRUE(cloud().weikeRecords().isEmpty());
     if (c.ending == Ending::Cancel) {
-        EXPECT_EQ(cloud().cancels, (QList<QPair<QString, bool>> { qMakePair(kIndex, true) }));
+        EXPECT_EQ(cloud().cancels(), (QList<QPair<QString, bool>> { qMakePair(kIndex, true) }));
     }
     if (c.from == From::List) {
         EXPECT_FALSE(videoRow(0)->isUploading());
@@ -111,17 +111,17 @@ TEST_P(LibraryUploadEnd, PostsNoLessonRecordAndANewUploadStillDoes)
     }
 
     // A late success report of the same transfer makes no lesson of it either.
-    emit cloud().panel.sgnlUploadFinished(kIndex, true);
-    EXPECT_TRUE(cloud().records.isEmpty());
+    emit cloud().sgnlUploadFinished(kIndex, true);
+    EXPECT_TRUE(cloud().weikeRecords().isEmpty());
 
     // The next upload of the file that finishes makes exactly its own record.
     click(c.from);
-    ASSERT_EQ(cloud().uploads.size(), 2);
-    emit cloud().panel.sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
-    emit cloud().panel.sgnlUploadFinished(kIndex, true);
-    ASSERT_EQ(cloud().records.size(), 1);
-    EXPECT_EQ(cloud().records.first().value("url"), QStringLiteral("F/video_2.mp4"));
-    EXPECT_EQ(cloud().records.first().value("name"), QStringLiteral("Lesson 1"));
+    ASSERT_EQ(cloud().uploads().size(), 2);
+    emit cloud().sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
+    emit cloud().sgnlUploadFinished(kIndex, true);
+    ASSERT_EQ(cloud().weikeRecords().size(), 1);
+    EXPECT_EQ(cloud().weikeRecords().first().value("url"), QStringLiteral("F/video_2.mp4"));
+    EXPECT_EQ(cloud().weikeRecords().first().value("name"), QStringLiteral("Lesson 1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, LibraryUploadEnd,
@@ -163,29 +163,29 @@ TEST_P(LibraryUploadLogin, ContinuesOnlyAfterALoginInTheUploadsOwnWindow)
     const LoginCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(makeUploadLibrary());
     // An earlier answer left a folder; a direct upload may use it.
-    emit cloud().panel.sigBucketResult(folderAnswer(QStringLiteral("F")));
+    emit cloud().sigBucketResult(folderAnswer(QStringLiteral("F")));
     cloud().loggedIn = false;
     list->onUploadClicked();
-    ASSERT_EQ(cloud().loginWindows, 1);
+    ASSERT_EQ(cloud().count("showLogin"), 1);
 
     for (Step step : c.steps) {
         switch (step) {
         case Step::WindowShown:
-            cloud().reportLoginWindow(true);
+            cloud().notifyLoginWindow(true);
             break;
         case Step::WindowClosed:
-            cloud().reportLoginWindow(false);
+            cloud().notifyLoginWindow(false);
             break;
         case Step::LoginState:
             cloud().loggedIn = true;
-            emit cloud().panel.sgnlLoginStateChanged(true);
+            emit cloud().sgnlLoginStateChanged(true);
             break;
         case Step::LoginResult:
             cloud().loggedIn = true;
-            emit cloud().panel.sgnlUserLoginResult(true, QString(), QStringLiteral("u"));
+            emit cloud().sgnlUserLoginResult(true, QString(), QStringLiteral("u"));
             break;
         case Step::FailedResult:
-            emit cloud().panel.sgnlUserLoginResult(false, QString(), QString());
+            emit cloud().sgnlUserLoginResult(false, QString(), QString());
             break;
         case Step::ClickLoggedIn:
             cloud().loggedIn = true;
@@ -193,12 +193,12 @@ TEST_P(LibraryUploadLogin, ContinuesOnlyAfterALoginInTheUploadsOwnWindow)
             break;
         }
     }
-    EXPECT_EQ(cloud().bucketRequests.size(), c.bucketRequests) << c.name;
+    EXPECT_EQ(cloud().bucketRequests().size(), c.bucketRequests) << c.name;
     // A folder answer arrives (for this list or for anyone): only a continued upload goes on.
-    emit cloud().panel.sigBucketResult(folderAnswer(QStringLiteral("G")));
-    EXPECT_EQ(cloud().uploads.size(), c.uploads) << c.name;
-    if (c.bucketRequests == 1 && !cloud().uploads.isEmpty()) {
-        EXPECT_EQ(cloud().uploads.last().value(kIndex).second, QStringLiteral("G/video_2.mp4")) << c.name;
+    emit cloud().sigBucketResult(folderAnswer(QStringLiteral("G")));
+    EXPECT_EQ(cloud().uploads().size(), c.uploads) << c.name;
+    if (c.bucketRequests == 1 && !cloud().uploads().isEmpty()) {
+        EXPECT_EQ(cloud().uploads().last().value(kIndex).second, QStringLiteral("G/video_2.mp4")) << c.name;
     }
 }
 
@@ -244,17 +244,17 @@ TEST_P(LibraryUploadFolder, NothingIsUploadedWithoutAFolder)
     const FolderCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(makeUploadLibrary());
     if (c.answered)
-        emit cloud().panel.sigBucketResult(folderAnswer(QString()));
+        emit cloud().sigBucketResult(folderAnswer(QString()));
     click(c.from);
     ASSERT_NE(uploadDialog, nullptr);
     EXPECT_EQ(uploadDialog->shown, 1);
-    EXPECT_TRUE(cloud().uploads.isEmpty());
-    EXPECT_FALSE(cloud().usage.contains(QStringLiteral("id_medialist_upload_number")));
+    EXPECT_TRUE(cloud().uploads().isEmpty());
+    EXPECT_FALSE(cloud().actionNames().contains(QStringLiteral("id_medialist_upload_number")));
 
-    emit cloud().panel.sigBucketResult(folderAnswer(QStringLiteral("F")));
+    emit cloud().sigBucketResult(folderAnswer(QStringLiteral("F")));
     click(c.from);
-    ASSERT_EQ(cloud().uploads.size(), 1);
-    EXPECT_EQ(cloud().uploads.first().value(kIndex).second, QStringLiteral("F/video_2.mp4"));
+    ASSERT_EQ(cloud().uploads().size(), 1);
+    EXPECT_EQ(cloud().uploads().first().value(kIndex).second, QStringLiteral("F/video_2.mp4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, LibraryUploadFolder,

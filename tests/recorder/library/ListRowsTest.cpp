@@ -1,8 +1,8 @@
-#include "FakeLibraryCloud.h"
 #include "KsFileOptWidget.h"
 #include "KsLineEdit.h"
 #include "KsListItemWidget.h"
 #include "KsListWidget.h"
+#include "LibraryCloud.h"
 #include "LibraryTestSupport.h"
 
 #include <QAction>
@@ -105,7 +105,7 @@ class LibraryRows : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeLibraryCloud::instance().reset();
+        resetLibraryCloud();
         bar = std::make_unique<KsFileOptWidget>(24);
         list = std::make_unique<KsListWidget>(KsListWidget::ListVideo, bar.get());
         list->resize(556, 300);
@@ -311,7 +311,7 @@ TEST_F(LibraryRows, RenameReportsTheNewNameWithItsSuffix)
     QSignalSpy renamed(list.get(), &KsListWidget::sigRenamed);
     r->renameButton()->click();
     ASSERT_TRUE(r->nameEdit()->isEditing());
-    EXPECT_EQ(FakeLibraryCloud::instance().usage, QStringList { "id_click_medialist_rename" });
+    EXPECT_EQ(fakeCloundInstance().actionNames(), QStringList { "id_click_medialist_rename" });
     QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
     QApplication::sendEvent(r->nameEdit(), &in);
     r->nameEdit()->selectAll();

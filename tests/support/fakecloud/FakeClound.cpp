@@ -4,6 +4,30 @@ FakeClound::FakeClound() = default;
 
 FakeClound::~FakeClound() = default;
 
+QStringList FakeClound::actionNames() const
+{
+    QStringList names;
+    for (const auto &action : m_userActions)
+        names << action.first;
+    return names;
+}
+
+void FakeClound::reset()
+{
+    m_calls.clear();
+    m_callbacks.clear();
+    m_userActions.clear();
+    m_feedbacks.clear();
+    m_uploads.clear();
+    m_cancels.clear();
+    m_bucketRequests.clear();
+    m_weikeRecords.clear();
+    m_userName.clear();
+    m_avatarPath.clear();
+    logoutAnswer = true;
+    loggedIn = false;
+}
+
 void FakeClound::notifyNetStatus(bool online)
 {
     for (ICallBack *callBack : m_callbacks)
@@ -65,9 +89,10 @@ void FakeClound::addUserActionByQueue(QString action, QJsonObject info)
     m_userActions.append(qMakePair(action, info));
 }
 
-void FakeClound::submitFeedback(QString, QString)
+void FakeClound::submitFeedback(QString feedback, QString contact)
 {
     record(QStringLiteral("submitFeedback"));
+    m_feedbacks.append(qMakePair(feedback, contact));
     emit sgnlSubmitResult(loggedIn);
 }
 
@@ -90,9 +115,10 @@ void FakeClound::uploadFilesAutoRename(QMap<QString, QPair<QString, QString>>)
     record(QStringLiteral("uploadFilesAutoRename"));
 }
 
-void FakeClound::uploadFiles(QMap<QString, QPair<QString, QString>>, bool)
+void FakeClound::uploadFiles(QMap<QString, QPair<QString, QString>> files, bool)
 {
     record(QStringLiteral("uploadFiles"));
+    m_uploads.append(files);
 }
 
 void FakeClound::downloadFiles(QMap<QString, QPair<QString, QString>>)
@@ -100,9 +126,10 @@ void FakeClound::downloadFiles(QMap<QString, QPair<QString, QString>>)
     record(QStringLiteral("downloadFiles"));
 }
 
-void FakeClound::cancelUpload(QString, bool)
+void FakeClound::cancelUpload(QString index, bool remove)
 {
     record(QStringLiteral("cancelUpload"));
+    m_cancels.append(qMakePair(index, remove));
 }
 
 void FakeClound::reUpload(QString)
@@ -165,12 +192,14 @@ QStringList FakeClound::getOpenFileNames(
     return QStringList();
 }
 
-void FakeClound::getBucketForUpload(int)
+void FakeClound::getBucketForUpload(int source)
 {
     record(QStringLiteral("getBucketForUpload"));
+    m_bucketRequests.append(source);
 }
 
-void FakeClound::createWeike(QMap<QString, QString>)
+void FakeClound::createWeike(QMap<QString, QString> fields)
 {
     record(QStringLiteral("createWeike"));
+    m_weikeRecords.append(fields);
 }

@@ -4,7 +4,9 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,16 @@ public:
     // Forgets the registered callbacks (between tests: their owners are gone).
     void clearCallBacks() { m_callbacks.clear(); }
     QList<QPair<QString, QJsonObject>> userActions() const { return m_userActions; }
+    QStringList actionNames() const;
+    void clearUserActions() { m_userActions.clear(); }
+    QList<QPair<QString, QString>> feedbacks() const { return m_feedbacks; }
+    // Arguments of the transfer and lesson requests, oldest first.
+    QList<TransferMap> uploads() const { return m_uploads; }
+    QList<QPair<QString, bool>> cancels() const { return m_cancels; }
+    QList<int> bucketRequests() const { return m_bucketRequests; }
+    QList<QMap<QString, QString>> weikeRecords() const { return m_weikeRecords; }
+    // Forgets every call, argument and callback, and puts the answers back to their defaults.
+    void reset();
 
     bool logoutAnswer = true;
     bool loggedIn = false;
@@ -85,6 +97,11 @@ private:
     QStringList m_calls;
     QList<ICallBack *> m_callbacks;
     QList<QPair<QString, QJsonObject>> m_userActions;
+    QList<QPair<QString, QString>> m_feedbacks;
+    QList<TransferMap> m_uploads;
+    QList<QPair<QString, bool>> m_cancels;
+    QList<int> m_bucketRequests;
+    QList<QMap<QString, QString>> m_weikeRecords;
     QString m_userName;
     QString m_avatarPath;
 };

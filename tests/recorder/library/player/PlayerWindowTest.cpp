@@ -1,4 +1,5 @@
-#include "FakeShareCloud.h"
+#include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "FrameExtractor.h"
 #include "KsAVPlayWidget.h"
 #include "KsFileOptWidget.h"
@@ -34,7 +35,7 @@ class PlayerWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeShareCloud::instance().reset();
+        fakeCloundInstance().reset();
         ASSERT_FALSE(PlayerSamples::clip().isEmpty()) << "ffmpeg could not make the clip";
         ASSERT_TRUE(dir.isValid());
         window = std::make_unique<KsAVPlayWidget>();
@@ -60,7 +61,7 @@ protected:
     {
         return QTest::qWaitFor([this] { return window->duration() > 0; }, kWaitMs);
     }
-    QStringList &usage() { return FakeShareCloud::instance().usage; }
+    QStringList usage() { return fakeCloundInstance().actionNames(); }
 
     QTemporaryDir dir;
     std::unique_ptr<KsAVPlayWidget> window;
@@ -142,7 +143,7 @@ TEST_P(PlayerSeek, MovesByTwoSecondsWithinTheMedia)
 
     emit window->positionSlider()->sigSValueChange(quint32(from));
     EXPECT_EQ(window->position(), from);
-    usage().clear();
+    fakeCloundInstance().clearUserActions();
     QTest::mouseClick(window->findChild<QPushButton *>(c.forward ? "m_pbForward" : "m_pbBack"), Qt::LeftButton);
     EXPECT_EQ(window->position(), expected) << c.name;
     EXPECT_EQ(window->mediaPlayer()->position(), expected) << c.name;
@@ -334,7 +335,7 @@ TEST_F(PlayerWindow, SpaceTogglesPlayAndPause)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->playFile(QStringLiteral("7"), copy(QStringLiteral("space.mp4")));
     ASSERT_TRUE(waitPlaying());
-    usage().clear();
+    fakeCloundInstance().clearUserActions();
     QTest::keyClick(window.get(), Qt::Key_Space);
     EXPECT_EQ(window->mediaPlayer()->state(), MediaPlayer::PausedState);
     EXPECT_FALSE(window->playPauseButton()->property("playing").toBool());

@@ -1,4 +1,5 @@
-#include "FakeShareCloud.h"
+#include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "KsWarningWidget.h"
 #include "KsZebUploadWidget.h"
 #include "ShareSupport.h"
@@ -42,7 +43,7 @@ protected:
         started.reset();
         dialog.reset();
     }
-    static FakeShareCloud &cloud() { return FakeShareCloud::instance(); }
+    static FakeClound &cloud() { return fakeCloundInstance(); }
 
     // The user names the lesson and presses start; the cloud gives the folder.
     void startWithFolder(const QString &name)
@@ -50,7 +51,7 @@ protected:
         dialog->resetAndShow();
         dialog->nameEdit()->setText(name);
         QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
-        emit cloud().panel.sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
+        emit cloud().sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
         ASSERT_TRUE(QTest::qWaitFor([this] { return started->count() == 1; }, 5000));
     }
     void expectEditableWith(const QString &errorKey)
@@ -79,7 +80,7 @@ TEST_F(ShareDialog, EmptyNameShowsTheErrorAndAsksNothing)
     QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog->nameEdit()->property("nameError").toBool());
     EXPECT_EQ(dialog->errorLabel()->text(), QStringLiteral("ID_NAME_NULL"));
-    EXPECT_EQ(cloud().bucketRequests, 0);
+    EXPECT_EQ(cloud().bucketRequests().size(), 0);
     EXPECT_EQ(dialog->stage(), Stage::Editing);
 
     QTest::keyClicks(dialog->nameEdit(), QStringLiteral("L"));
@@ -95,14 +96,14 @@ TEST_F(ShareDialog, StartAsksTheFolderFirstAndHandsTheNameOnAfterIt)
     EXPECT_EQ(dialog->stage(), Stage::WaitingBucket);
     EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("ID_UPLOADING..."));
     EXPECT_TRUE(dialog->nameEdit()->isReadOnly());
-    EXPECT_EQ(cloud().bucketRequests, 1);
+    EXPECT_EQ(cloud().bucketRequests().size(), 1);
     // A second press while the start runs asks nothing more.
     QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
-    EXPECT_EQ(cloud().bucketRequests, 1);
+    EXPECT_EQ(cloud().bucketRequests().size(), 1);
     QTest::qWait(20);
     EXPECT_EQ(started->count(), 0) << "no name may leave before the folder is known";
 
-    emit cloud().panel.sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
+    emit cloud().sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
     ASSERT_TRUE(QTest::qWaitFor([this] { return started->count() == 1; }, 5000));
     EXPECT_EQ(handedOn, QStringList { "Lesson 1.2" });
     EXPECT_EQ(dialog->stage(), Stage::Uploading);
@@ -130,11 +131,11 @@ TEST_P(ShareBucketFailure, DropsTheStartAndTellsTheUser)
     dialog->resetAndShow();
     QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
     if (c.answer)
-        emit cloud().panel.sigBucketResult(ShareSupport::bucketAnswer(QString()));
+        emit cloud().sigBucketResult(ShareSupport::bucketAnswer(QString()));
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->stage() == Stage::Editing; }, 5000)) << c.name;
     expectEditableWith(QStringLiteral("ID_NET_ERROR"));
     // An answer that comes too late starts nothing.
-    emit cloud().panel.sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
+    emit cloud().sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
     QTest::qWait(20);
     EXPECT_EQ(started->count(), 0) << c.name;
 }
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShareBucketFailure,
 struct UploadFailure
 {
     const char *name;
-    std::function<void(FakeSharePanel &)> fail;
+    std::function<void(FakeClound &)> fail;
 };
 
 void PrintTo(const UploadFailure &c, std::ostream *os)
@@ -161,7 +162,7 @@ class ShareUploadFailure : public ShareDialog, public ::testing::WithParamInterf
 TEST_P(ShareUploadFailure, BackToTheNamePageAndNoLinkIsShown)
 {
     ASSERT_NO_FATAL_FAILURE(startWithFolder(QStringLiteral("Lesson")));
-    FakeSharePanel &panel = cloud().panel;
+    FakeClound &panel = cloud();
     emit panel.sgnlUploadStart(QStringLiteral("9"), true, IKsClound::FileInfo());
     // Another upload's end is not this one's.
     emit panel.sgnlUploadFinished(QStringLiteral("8"), false);
@@ -176,21 +177,20 @@ TEST_P(ShareUploadFailure, BackToTheNamePageAndNoLinkIsShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShareUploadFailure,
-    ::testing::Values(
-        UploadFailure { "finished_false", [](FakeSharePanel &p) { emit p.sgnlUploadFinished("9", false); } },
-        UploadFailure { "error", [](FakeSharePanel &p) { emit p.sgnlError("9", 3); } },
+    ::testing::Values(UploadFailure { "finished_false", [](FakeClound &p) { emit p.sgnlUploadFinished("9", false); } },
+        UploadFailure { "error", [](FakeClound &p) { emit p.sgnlError("9", 3); } },
         UploadFailure {
-            "start_false", [](FakeSharePanel &p) { emit p.sgnlUploadStart("9", false, IKsClound::FileInfo()); } }),
+            "start_false", [](FakeClound &p) { emit p.sgnlUploadStart("9", false, IKsClound::FileInfo()); } }),
     [](const ::testing::TestParamInfo<UploadFailure> &info) { return std::string(info.param.name); });
 
 TEST_F(ShareDialog, FinishedUploadShowsTheLinkAsAQrCodeAndCopiesIt)
 {
     ASSERT_NO_FATAL_FAILURE(startWithFolder(QStringLiteral("Lesson 1.2")));
-    emit cloud().panel.sgnlUploadStart(QStringLiteral("9"), true, IKsClound::FileInfo());
+    emit cloud().sgnlUploadStart(QStringLiteral("9"), true, IKsClound::FileInfo());
     // Closing the dialog lets the upload go on; the share page brings it back.
     QTest::mouseClick(dialog->findChild<QPushButton *>("btnclose"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
-    emit cloud().panel.sgnlUploadFinished(QStringLiteral("9"), true);
+    emit cloud().sgnlUploadFinished(QStringLiteral("9"), true);
     dialog->showShareLink(kLink);
 
     EXPECT_TRUE(dialog->isVisible());

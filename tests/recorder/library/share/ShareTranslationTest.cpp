@@ -1,4 +1,5 @@
-#include "FakeShareCloud.h"
+#include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "KsAVPlayWidget.h"
 #include "KsZebUploadWidget.h"
 
@@ -41,7 +42,7 @@ TEST(PlayerAndShareTranslation, WindowsShowTheChineseTexts)
         // Through a finished upload to the share page.
         dialog.nameEdit()->setText(QString::fromUtf8("勾股定理"));
         QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
-        FakeSharePanel &panel = FakeShareCloud::instance().panel;
+        FakeClound &panel = fakeCloundInstance();
         emit panel.sigBucketResult(
             QJsonObject { { "success", true }, { "data", QJsonObject { { "upload_path", "F" } } } });
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.stage() == KsZebUploadWidget::Stage::Uploading; }, 5000));

@@ -1,4 +1,5 @@
-#include "FakeShareCloud.h"
+#include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "IKsModuleFileManager.h"
 #include "KsAVPlayWidget.h"
 #include "KsFileListWidget.h"
@@ -117,7 +118,7 @@ protected:
         QSqlDatabase::removeDatabase(name);
     }
 
-    static FakeShareCloud &cloud() { return FakeShareCloud::instance(); }
+    static FakeClound &cloud() { return fakeCloundInstance(); }
     KsZebUploadWidget *dialog() const { return list->findChild<KsZebUploadWidget *>(); }
     KsListItemWidget *row() const { return list->videoList()->rowWidget(list->videoList()->item(0)); }
 
@@ -125,7 +126,7 @@ protected:
     // user (types the name, presses start) and the cloud (answers the dialog's folder request).
     void answerNameDialog(const QString &name, const std::function<void()> &trigger)
     {
-        const int requestsBefore = cloud().bucketRequests;
+        const int requestsBefore = cloud().bucketRequests().size();
         bool typed = false;
         bool answered = false;
         QTimer driver;
@@ -138,14 +139,15 @@ protected:
                 d->nameEdit()->setText(name);
                 QTest::mouseClick(d->startButton(), Qt::LeftButton);
                 typed = true;
-            } else if (!answered && d->stage() == Stage::WaitingBucket && cloud().bucketRequests > requestsBefore) {
+            } else if (!answered && d->stage() == Stage::WaitingBucket
+                && cloud().bucketRequests().size() > requestsBefore) {
                 answered = true;
-                emit cloud().panel.sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
+                emit cloud().sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
             }
         });
         driver.start();
         trigger();
-        const bool queued = QTest::qWaitFor([&] { return !cloud().uploads.isEmpty(); }, 5000);
+        const bool queued = QTest::qWaitFor([&] { return !cloud().uploads().isEmpty(); }, 5000);
         driver.stop();
         EXPECT_TRUE(queued) << "no upload was queued";
     }
@@ -167,25 +169,25 @@ TEST_F(UploadRoad, LoginFolderNameUploadProgressRecordAndQrCode)
 
     // Not logged in: the login window, and nothing else yet.
     list->onUploadClicked();
-    EXPECT_EQ(cloud().loginWindows, 1);
-    EXPECT_EQ(cloud().bucketRequests, 0);
+    EXPECT_EQ(cloud().count("showLogin"), 1);
+    EXPECT_EQ(cloud().bucketRequests().size(), 0);
 
     // The login in that window leads to the folder request (once, though the panel reports
     // the login twice); its answer to the name dialog and the upload.
-    cloud().reportLoginWindow(true);
+    cloud().notifyLoginWindow(true);
     cloud().loggedIn = true;
-    emit cloud().panel.sgnlLoginStateChanged(true);
-    cloud().reportLoginWindow(false);
-    emit cloud().panel.sgnlUserLoginResult(true, QString(), QStringLiteral("teacher"));
-    EXPECT_EQ(cloud().bucketRequests, 1);
+    emit cloud().sgnlLoginStateChanged(true);
+    cloud().notifyLoginWindow(false);
+    emit cloud().sgnlUserLoginResult(true, QString(), QStringLiteral("teacher"));
+    EXPECT_EQ(cloud().bucketRequests().size(), 1);
     ASSERT_NO_FATAL_FAILURE(answerNameDialog(QStringLiteral("Lesson 1.2"),
-        [] { emit cloud().panel.sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F"))); }));
-    ASSERT_EQ(cloud().uploads.size(), 1);
-    EXPECT_EQ(cloud().uploads.first().value(kIndex), qMakePair(video, QStringLiteral("F/a.mp4")));
-    EXPECT_EQ(cloud().bucketRequests, 2) << "the dialog asks for the folder before it hands the name on";
+        [] { emit cloud().sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F"))); }));
+    ASSERT_EQ(cloud().uploads().size(), 1);
+    EXPECT_EQ(cloud().uploads().first().value(kIndex), qMakePair(video, QStringLiteral("F/a.mp4")));
+    EXPECT_EQ(cloud().bucketRequests().size(), 2) << "the dialog asks for the folder before it hands the name on";
 
     // Progress reaches the row and the player window.
-    FakeSharePanel &panel = cloud().panel;
+    FakeClound &panel = cloud();
     IKsClound::FileInfo info;
     info.index = kIndex;
     emit panel.sgnlUploadStart(kIndex, true, info);
@@ -202,8 +204,8 @@ TEST_F(UploadRoad, LoginFolderNameUploadProgressRecordAndQrCode)
     EXPECT_TRUE(player->getFileOptWidget()->pbUpload->isIdle());
 
     // The lesson record.
-    ASSERT_EQ(cloud().records.size(), 1);
-    const QMap<QString, QString> record = cloud().records.first();
+    ASSERT_EQ(cloud().weikeRecords().size(), 1);
+    const QMap<QString, QString> record = cloud().weikeRecords().first();
     EXPECT_EQ(record.value("name"), QStringLiteral("Lesson 1"));
     EXPECT_EQ(record.value("source"), QStringLiteral("1"));
     EXPECT_EQ(record.value("file_size"), QString::number(QFileInfo(video).size()));
@@ -256,17 +258,17 @@ TEST_P(UploadRoadFailure, PostsNoRecordLeavesTheDialogEditableAndShowsNoLink)
     player->stop();
     cloud().loggedIn = true;
     ASSERT_NO_FATAL_FAILURE(answerNameDialog(QStringLiteral("Lesson"), [this] { list->onUploadClicked(); }));
-    ASSERT_EQ(cloud().uploads.size(), 1);
-    EXPECT_EQ(cloud().uploads.first().value(kIndex).second, QStringLiteral("F/a.mp4"));
+    ASSERT_EQ(cloud().uploads().size(), 1);
+    EXPECT_EQ(cloud().uploads().first().value(kIndex).second, QStringLiteral("F/a.mp4"));
 
-    FakeSharePanel &panel = cloud().panel;
+    FakeClound &panel = cloud();
     emit panel.sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
     emit panel.sgnlUploadProgress(kIndex, 30);
     ASSERT_TRUE(row()->isUploading());
     ASSERT_FALSE(player->getFileOptWidget()->pbUpload->isIdle());
     c.end(*this);
 
-    EXPECT_TRUE(cloud().records.isEmpty()) << c.name;
+    EXPECT_TRUE(cloud().weikeRecords().isEmpty()) << c.name;
     EXPECT_FALSE(row()->isUploading()) << c.name;
     EXPECT_TRUE(player->getFileOptWidget()->pbUpload->isIdle()) << c.name;
     if (c.dialogTold) {
@@ -286,10 +288,9 @@ TEST_P(UploadRoadFailure, PostsNoRecordLeavesTheDialogEditableAndShowsNoLink)
 INSTANTIATE_TEST_SUITE_P(Endings, UploadRoadFailure,
     ::testing::Values(
         FailureCase { "transfer ended badly",
-            [](UploadRoadFailure &) { emit FakeShareCloud::instance().panel.sgnlUploadFinished(kIndex, false); },
-            true },
-        FailureCase { "transfer error",
-            [](UploadRoadFailure &) { emit FakeShareCloud::instance().panel.sgnlError(kIndex, 3); }, true },
+            [](UploadRoadFailure &) { emit fakeCloundInstance().sgnlUploadFinished(kIndex, false); }, true },
+        FailureCase {
+            "transfer error", [](UploadRoadFailure &) { emit fakeCloundInstance().sgnlError(kIndex, 3); }, true },
         FailureCase { "cancelled from the row",
             [](UploadRoadFailure &road) { road.uploadingRow()->cancelButton()->click(); }, false }),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return "case" + std::to_string(info.index); });
@@ -301,14 +302,14 @@ TEST_F(UploadRoad, PlayerUploadShowsItsProgressAndASecondClickCancels)
     player->stop();
     KsUploadButton *upload = player->getFileOptWidget()->pbUpload;
     ASSERT_NO_FATAL_FAILURE(answerNameDialog(QStringLiteral("Lesson"), [upload] { upload->click(); }));
-    ASSERT_EQ(cloud().uploads.size(), 1);
+    ASSERT_EQ(cloud().uploads().size(), 1);
     EXPECT_EQ(
-        cloud().uploads.first().value(kIndex), qMakePair(QDir::toNativeSeparators(video), QStringLiteral("F/a.mp4")));
-    EXPECT_TRUE(cloud().usage.contains(QStringLiteral("id_videoplay_upload_number")));
+        cloud().uploads().first().value(kIndex), qMakePair(QDir::toNativeSeparators(video), QStringLiteral("F/a.mp4")));
+    EXPECT_TRUE(cloud().actionNames().contains(QStringLiteral("id_videoplay_upload_number")));
 
     // The player receives the progress and passes it on to the list's row.
-    emit cloud().panel.sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
-    emit cloud().panel.sgnlUploadProgress(kIndex, 40);
+    emit cloud().sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
+    emit cloud().sgnlUploadProgress(kIndex, 40);
     EXPECT_FALSE(upload->isIdle());
     EXPECT_EQ(upload->progress(), 40);
     EXPECT_FALSE(player->renameButton()->isEnabled());
@@ -320,7 +321,7 @@ TEST_F(UploadRoad, PlayerUploadShowsItsProgressAndASecondClickCancels)
     EXPECT_TRUE(upload->isIdle());
     EXPECT_TRUE(player->renameButton()->isEnabled());
     EXPECT_FALSE(row()->isUploading());
-    EXPECT_EQ(cloud().cancels, (QList<QPair<QString, bool>> { qMakePair(kIndex, true) }));
+    EXPECT_EQ(cloud().cancels(), (QList<QPair<QString, bool>> { qMakePair(kIndex, true) }));
 }
 
 TEST_F(UploadRoad, RenameInThePlayerAdoptsThePathTheFileManagerGives)

@@ -1,18 +1,5 @@
 #include "ControllerFakes.h"
 
-#include "FakeClound.h"
-
-FakeClound &controllerCloud()
-{
-    static FakeClound *cloud = new FakeClound; // outlives every window that calls it
-    return *cloud;
-}
-
-IKsClound *IKsClound::getInstance()
-{
-    return &controllerCloud();
-}
-
 QMap<int, QMap<QString, QString>> FakeMainWidgetCommander::getAudioDeviceList()
 {
     QMap<int, QMap<QString, QString>> devices;

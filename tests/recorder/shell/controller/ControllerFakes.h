@@ -13,11 +13,6 @@
 
 #include <functional>
 
-class FakeClound;
-
-// The test's cloud panel (IKsClound::getInstance of this test program).
-FakeClound &controllerCloud();
-
 // The main window's view: one microphone and the speaker, no camera.
 class FakeMainWidgetCommander : public IKsMainWidgetCommander
 {

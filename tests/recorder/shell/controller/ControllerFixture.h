@@ -2,6 +2,7 @@
 
 #include "ControllerFakes.h"
 #include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "KsFileListWidget.h"
 #include "KsZebControllerEnv.h"
 #include "KsZebHotkeyThread.h"
@@ -39,8 +40,8 @@ protected:
         qApp->setProperty("ID_USER_LOGIN", false);
         qApp->setProperty("ID_IS_RUNSCREEN", false);
         qApp->setProperty("canOpenKSWK", true);
-        controllerCloud().clearCalls();
-        controllerCloud().clearCallBacks();
+        fakeCloundInstance().clearCalls();
+        fakeCloundInstance().clearCallBacks();
         KsFileListWidget::setPlayerFactory([this]() -> std::unique_ptr<IKsFileListPlayer> {
             auto player = std::make_unique<FakePlayer>();
             this->player = player.get();
@@ -52,7 +53,7 @@ protected:
             return commander;
         };
         env.editor = [this]() -> ITavoZebEdit * { return &editor; };
-        env.cloud = []() -> IKsClound * { return &controllerCloud(); };
+        env.cloud = []() -> IKsClound * { return &fakeCloundInstance(); };
         env.createHotkeyThread = [this](QObject *parent) {
             auto *thread = new KsZebHotkeyThread(QMap<int, QKeySequence>(), parent);
             hotkeyThreads << thread;
@@ -70,14 +71,14 @@ protected:
         env.screenRect = []() { return QGuiApplication::primaryScreen()->geometry(); };
         controller.reset(new KsZebMainUIController(1.0, env));
         d = controller->privateData();
-        actionBase = controllerCloud().userActions().size();
+        actionBase = fakeCloundInstance().userActions().size();
     }
 
     void TearDown() override
     {
         controller.reset();
         KsFileListWidget::setPlayerFactory(nullptr);
-        controllerCloud().clearCallBacks();
+        fakeCloundInstance().clearCallBacks();
     }
 
     // Runs the delayed steps that are due (all of them), oldest first.
@@ -94,7 +95,7 @@ protected:
     QStringList events() const
     {
         QStringList ids;
-        const auto actions = controllerCloud().userActions();
+        const auto actions = fakeCloundInstance().userActions();
         for (int i = actionBase; i < actions.size(); ++i)
             ids << actions[i].first;
         return ids;
@@ -102,7 +103,7 @@ protected:
 
     QJsonObject lastEvent(const QString &id) const
     {
-        const auto actions = controllerCloud().userActions();
+        const auto actions = fakeCloundInstance().userActions();
         for (int i = actions.size() - 1; i >= actionBase; --i) {
             if (actions[i].first == id)
                 return actions[i].second;

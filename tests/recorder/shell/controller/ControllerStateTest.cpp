@@ -78,7 +78,7 @@ TEST_F(ControllerStateTest, ConstructionWiresEditorPanelAndHotKeys)
     EXPECT_EQ(controller->operationState(), 0);
     EXPECT_EQ(controller->recordType(), 0);
     EXPECT_EQ(editor.inits, 1);
-    EXPECT_EQ(controllerCloud().count("init"), 1);
+    EXPECT_EQ(fakeCloundInstance().count("init"), 1);
     ASSERT_EQ(hotkeyThreads.size(), 1);
     EXPECT_TRUE(hotkeyThreads[0]->isRunning() || hotkeyThreads[0]->isFinished());
     for (QWidget *w : { (QWidget *)d->m_pMainWidget, (QWidget *)d->m_pAreaEditWidget,
@@ -170,7 +170,7 @@ TEST_F(ControllerStateTest, StopWhileNotRecordingOnlyReportsAndRestoresTheEditin
     ASSERT_TRUE(d->m_pAreaDisplayWidget->passThrough());
     for (int state : { 0, 1, 2, 4, 5, 6 }) {
         d->m_eOperationState = state;
-        actionBase = controllerCloud().userActions().size();
+        actionBase = fakeCloundInstance().userActions().size();
         controller->onReceiveHotkey(1);
         EXPECT_EQ(controller->operationState(), state);
         EXPECT_EQ(events().value(0), "id_click_recordsetting_stop") << state;

@@ -2,6 +2,7 @@
 // soon as the settings are applied, and the old one no longer does.
 #include "ControllerFakes.h"
 #include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "KsTavoSettingsData.h"
 #include "KsZebControllerEnv.h"
 #include "KsZebHotkeyThread.h"
@@ -30,7 +31,7 @@ bool pressKeys(const QString &keys)
 int stopEvents()
 {
     int n = 0;
-    for (const auto &action : controllerCloud().userActions())
+    for (const auto &action : fakeCloundInstance().userActions())
         n += action.first == "id_click_recordsetting_stop";
     return n;
 }
@@ -58,7 +59,7 @@ TEST(HotkeyOnDisplayTest, ChangedStopShortcutWorksWithoutRestart)
     KsZebControllerEnv env;
     env.createCommander = [](QObject *parent) { return new FakeControllerCommander(parent); };
     env.editor = [&editor]() -> ITavoZebEdit * { return &editor; };
-    env.cloud = []() -> IKsClound * { return &controllerCloud(); };
+    env.cloud = []() -> IKsClound * { return &fakeCloundInstance(); };
     env.quit = [] {};
     auto controller = std::make_unique<KsZebMainUIController>(1.0, env);
     auto *d = controller->privateData();

@@ -1,7 +1,8 @@
 #include "DialogTestSupport.h"
+#include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "KsFeedbackWidget.h"
 #include "KsTipDialog.h"
-#include "RecordingCloud.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ class Feedback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RecordingCloud::instance().clear();
+        fakeCloundInstance().reset();
         dialog = std::make_unique<KsFeedbackWidget>();
         text = dialog->findChild<QTextEdit *>("m_teText");
         contact = dialog->findChild<QLineEdit *>("m_leContactInfo");
@@ -128,9 +129,9 @@ TEST_F(Feedback, SubmitHandsTextAndContactToTheCloudAndCloses)
     dialog->findChild<QPushButton *>("m_pbSubmit")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
-    ASSERT_EQ(RecordingCloud::instance().feedbacks.size(), 1);
-    EXPECT_EQ(RecordingCloud::instance().feedbacks[0].first, "It works");
-    EXPECT_EQ(RecordingCloud::instance().feedbacks[0].second, "12345678901");
+    ASSERT_EQ(fakeCloundInstance().feedbacks().size(), 1);
+    EXPECT_EQ(fakeCloundInstance().feedbacks()[0].first, "It works");
+    EXPECT_EQ(fakeCloundInstance().feedbacks()[0].second, "12345678901");
     EXPECT_TRUE(text->toPlainText().isEmpty());
     EXPECT_TRUE(contact->text().isEmpty());
 }
@@ -155,16 +156,16 @@ TEST_F(Feedback, RefusedSubmissionsStayOpenWithTheirContent)
         EXPECT_EQ(text->toPlainText(), c.text);
         EXPECT_EQ(contact->text(), c.contact);
     }
-    EXPECT_TRUE(RecordingCloud::instance().feedbacks.isEmpty());
+    EXPECT_TRUE(fakeCloundInstance().feedbacks().isEmpty());
 }
 
 TEST_F(Feedback, OnlySpacesAreStillAComment)
 {
     text->setPlainText("   ");
     dialog->findChild<QPushButton *>("m_pbSubmit")->click();
-    ASSERT_EQ(RecordingCloud::instance().feedbacks.size(), 1);
-    EXPECT_EQ(RecordingCloud::instance().feedbacks[0].first, "   ");
-    EXPECT_EQ(RecordingCloud::instance().feedbacks[0].second, "");
+    ASSERT_EQ(fakeCloundInstance().feedbacks().size(), 1);
+    EXPECT_EQ(fakeCloundInstance().feedbacks()[0].first, "   ");
+    EXPECT_EQ(fakeCloundInstance().feedbacks()[0].second, "");
 }
 
 TEST_F(Feedback, CloseWithoutTextClosesAtOnce)
@@ -191,7 +192,7 @@ TEST_F(Feedback, CloseWithTextAsksAndTheCentreAnswerKeepsIt)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(text->toPlainText().isEmpty());
-    EXPECT_TRUE(RecordingCloud::instance().feedbacks.isEmpty());
+    EXPECT_TRUE(fakeCloundInstance().feedbacks().isEmpty());
 }
 
 } // namespace

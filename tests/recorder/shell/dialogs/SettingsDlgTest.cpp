@@ -66,10 +66,10 @@ TEST_F(Page, TypedLimitIsSavedWithItsUsageEvent)
     QTest::keyClicks(combo->lineEdit(), "45");
     pressOk();
     EXPECT_EQ(stored("recordTimeLength").toInt(), 45);
-    ASSERT_EQ(cloud().actions.size(), 1);
-    EXPECT_EQ(cloud().actions[0].first, "id_click_recordsetting_duration_setting");
-    EXPECT_EQ(cloud().actions[0].second, QJsonObject({ { "duration", 45 } }));
-    EXPECT_TRUE(cloud().actions[0].second.value("duration").isDouble());
+    ASSERT_EQ(cloud().userActions().size(), 1);
+    EXPECT_EQ(cloud().userActions()[0].first, "id_click_recordsetting_duration_setting");
+    EXPECT_EQ(cloud().userActions()[0].second, QJsonObject({ { "duration", 45 } }));
+    EXPECT_TRUE(cloud().userActions()[0].second.value("duration").isDouble());
 }
 
 // Each row: what the file held, what the user changes, the events OK sends, a key it saves.
@@ -199,7 +199,7 @@ TEST_F(Page, DuplicateShortcutIsRefusedAndTheOldOneSaved)
 {
     choose(keyList(0), "F9"); // Ctrl+F9 is the stop key
     EXPECT_EQ(marker(0).toStdString(), "ID_INVALID_SHORTCUT");
-    EXPECT_TRUE(cloud().actions.isEmpty());
+    EXPECT_TRUE(cloud().userActions().isEmpty());
     pressOk();
     EXPECT_EQ(stored("eShortCutType_Start_Pause").toString(), "Ctrl+F8");
 }
@@ -207,9 +207,9 @@ TEST_F(Page, DuplicateShortcutIsRefusedAndTheOldOneSaved)
 TEST_F(Page, ShortcutWithoutModifierIsAcceptedWithItsEvent)
 {
     choose(modifierList(0), QCoreApplication::translate("QObject", "ID_EMPTY"));
-    ASSERT_EQ(cloud().actions.size(), 1);
-    EXPECT_EQ(cloud().actions[0].first, "id_click_recordsetting_start_pause");
-    EXPECT_EQ(cloud().actions[0].second, QJsonObject({ { "key", "F8" } }));
+    ASSERT_EQ(cloud().userActions().size(), 1);
+    EXPECT_EQ(cloud().userActions()[0].first, "id_click_recordsetting_start_pause");
+    EXPECT_EQ(cloud().userActions()[0].second, QJsonObject({ { "key", "F8" } }));
     EXPECT_EQ(marker(0), QString());
     pressOk();
     EXPECT_EQ(stored("eShortCutType_Start_Pause").toString(), "F8");
@@ -220,13 +220,13 @@ TEST_F(Page, EachListChangeIsCheckedAndReported)
     choose(modifierList(0), "Alt");
     choose(keyList(0), "F7");
     choose(keyList(0), "F7"); // re-selecting the current item changes nothing
-    ASSERT_EQ(cloud().actions.size(), 2);
-    EXPECT_EQ(cloud().actions[0].second.value("key").toString(), "Alt+F8");
-    EXPECT_EQ(cloud().actions[1].second.value("key").toString(), "Alt+F7");
+    ASSERT_EQ(cloud().userActions().size(), 2);
+    EXPECT_EQ(cloud().userActions()[0].second.value("key").toString(), "Alt+F8");
+    EXPECT_EQ(cloud().userActions()[1].second.value("key").toString(), "Alt+F7");
     choose(keyList(2), "F5");
-    ASSERT_EQ(cloud().actions.size(), 3);
-    EXPECT_EQ(cloud().actions[2].first, "id_click_recordsetting_show_window");
-    EXPECT_EQ(cloud().actions[2].second.value("key").toString(), "Ctrl+F5");
+    ASSERT_EQ(cloud().userActions().size(), 3);
+    EXPECT_EQ(cloud().userActions()[2].first, "id_click_recordsetting_show_window");
+    EXPECT_EQ(cloud().userActions()[2].second.value("key").toString(), "Ctrl+F5");
 }
 
 TEST_F(Page, ConflictIsJudgedAgainstAcceptedChoicesNotShownOnes)

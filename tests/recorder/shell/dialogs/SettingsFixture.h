@@ -1,8 +1,9 @@
 #pragma once
 
+#include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "KsTavoSettingsData.h"
 #include "KsZebSettingsDlg.h"
-#include "RecordingCloud.h"
 #include "ShortCutKeyEditor.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ public:
 
     void openDialog()
     {
-        RecordingCloud::instance().clear();
+        fakeCloundInstance().reset();
         dialog = std::make_unique<KsZebSettingsDlg>(1.0);
     }
 
@@ -96,7 +97,7 @@ public:
     void clickChild(const char *name) const { child<QAbstractButton>(name)->click(); }
     void pressOk() { child<QPushButton>("settingsOk")->click(); }
     void pressCancel() { child<QPushButton>("settingsCancel")->click(); }
-    RecordingCloud &cloud() const { return RecordingCloud::instance(); }
+    FakeClound &cloud() const { return fakeCloundInstance(); }
 
     std::unique_ptr<KsZebSettingsDlg> dialog;
 };

@@ -1,6 +1,7 @@
 // The window on the test display: its picture through the compositor, and the window over
 // the real commander with the test sound server and the virtual camera.
 #include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "FakeMainCommander.h"
 #include "KsMasterCommander.h"
 #include "KsToolButton.h"
@@ -9,7 +10,6 @@
 #include "ScopedEnv.h"
 #include "SoundWidget.h"
 #include "TavoPaths.h"
-#include "TestCloud.h"
 #include "VolumeDisplayer.h"
 
 #include "WaitUntil.h"

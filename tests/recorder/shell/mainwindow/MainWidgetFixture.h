@@ -1,10 +1,10 @@
 #pragma once
 
 #include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "FakeMainCommander.h"
 #include "KsZebMainWidget.h"
 #include "ScopedEnv.h"
-#include "TestCloud.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ protected:
 
     void SetUp() override
     {
-        testCloud().clearCalls();
-        testCloud().clearCallBacks();
+        fakeCloundInstance().clearCalls();
+        fakeCloundInstance().clearCallBacks();
         qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
         qApp->setProperty("ID_USER_LOGIN", false);
         qApp->setProperty("ID_IS_RUNSCREEN", false);
@@ -39,14 +39,14 @@ protected:
     void TearDown() override
     {
         window.reset();
-        testCloud().clearCallBacks();
+        fakeCloundInstance().clearCallBacks();
     }
 
     KsZebMainWidget *make(double scale = 1.0)
     {
         window.reset(new KsZebMainWidget(&commander, scale));
-        testCloud().clearCalls();
-        usageBase = testCloud().userActions().size();
+        fakeCloundInstance().clearCalls();
+        usageBase = fakeCloundInstance().userActions().size();
         return window.get();
     }
 
@@ -56,7 +56,7 @@ protected:
     QStringList events() const
     {
         QStringList ids;
-        const auto actions = testCloud().userActions();
+        const auto actions = fakeCloundInstance().userActions();
         for (int i = usageBase; i < actions.size(); ++i)
             ids << actions[i].first;
         return ids;

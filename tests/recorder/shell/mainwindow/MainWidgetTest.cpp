@@ -212,9 +212,9 @@ TEST_F(MainWidgetTest, EachClickSendsOneUsageEventWithAnEmptyObject)
     };
     for (const Case &c : cases) {
         make();
-        const int before = testCloud().userActions().size();
+        const int before = fakeCloundInstance().userActions().size();
         button(c.button)->click();
-        const auto actions = testCloud().userActions().mid(before);
+        const auto actions = fakeCloundInstance().userActions().mid(before);
         if (!c.event) {
             EXPECT_TRUE(actions.isEmpty()) << c.button;
             continue;
@@ -344,7 +344,7 @@ TEST_F(MainWidgetTest, FeedbackResultIsShownInATipDialog)
             if (QWidget *dialog = QApplication::activeModalWidget())
                 dialog->close();
         });
-        emit testCloud().sgnlSubmitResult(c.ok);
+        emit fakeCloundInstance().sgnlSubmitResult(c.ok);
         EXPECT_TRUE(texts.contains(c.text)) << texts.join('|').toStdString();
     }
 }

@@ -1,3 +1,5 @@
+#include "FakeClound.h"
+#include "FakeCloundInstance.h"
 #include "FloatingWidget.h"
 #include "KsRectPushButton.h"
 #include "KsTavoSettingsData.h"
@@ -31,7 +33,7 @@ protected:
         savedMode = settings->opActionType;
         bar = std::make_unique<KsZebVideoCtrlWidget>(1.0);
         bar->setRecordClock([this] { return nowMs; });
-        RecordingCloud::instance().actions.clear();
+        fakeCloundInstance().clearUserActions();
     }
     void TearDown() override
     {
@@ -145,7 +147,7 @@ TEST_F(ControlBar, StopWhilePausedStopsFirstThenResumesAndClears)
     bar->startTiming();
     tickAt(20'000);
     bar->togglePause();
-    RecordingCloud::instance().actions.clear();
+    fakeCloundInstance().clearUserActions();
 
     QStringList order;
     QObject::connect(bar.get(), &KsZebVideoCtrlWidget::sigToStopRecord, [&] { order << "stop"; });
@@ -154,7 +156,7 @@ TEST_F(ControlBar, StopWhilePausedStopsFirstThenResumesAndClears)
     bar->onStopBtnClicked();
     EXPECT_EQ(order, QStringList({ "stop", "resume" }));
     EXPECT_EQ(
-        RecordingCloud::instance().actions, QStringList({ "id_click_recording_stop", "id_click_recording_pause" }));
+        fakeCloundInstance().actionNames(), QStringList({ "id_click_recording_stop", "id_click_recording_pause" }));
     EXPECT_EQ(timeText(), QStringLiteral("00:00:00"));
     EXPECT_FALSE(pauseButton()->isChecked());
     EXPECT_FALSE(bar->isVisible());
@@ -311,7 +313,7 @@ TEST_F(ControlBar, SnapshotClickSendsItsEventAndSignal)
     EXPECT_TRUE(button->isPressed());
     sendMouse(button, QEvent::MouseButtonRelease, button->mapToGlobal(QPoint(5, 5)), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clip.size(), 1);
-    EXPECT_EQ(RecordingCloud::instance().actions, QStringList({ "id_click_recording_takephoto" }));
+    EXPECT_EQ(fakeCloundInstance().actionNames(), QStringList({ "id_click_recording_takephoto" }));
     // A release without a press first takes no snapshot.
     sendMouse(button, QEvent::MouseButtonRelease, button->mapToGlobal(QPoint(5, 5)), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(clip.size(), 1);
