@@ -25,6 +25,9 @@ public:
     // Set while a report is on its way to the owner's thread: a burst of events (a sink
     // brings its monitor source along) becomes one report.
     std::atomic<bool> pending { false };
+    // Bumped by stop(): a report posted before it finds another session when it arrives
+    // and is dropped, so a stopped watcher never reports.
+    std::atomic<unsigned> session { 0 };
 };
 
 DeviceWatcher::DeviceWatcher(QObject *parent)
@@ -84,6 +87,9 @@ void DeviceWatcher::stop()
     d->pulse.reset();
     d->notifier.reset();
     d->udev.close();
+    // Nothing posts any more; reports already posted belong to the old session.
+    ++d->session;
+    d->pending = false;
 }
 
 bool DeviceWatcher::isWatchingCameras() const
@@ -100,13 +106,17 @@ void DeviceWatcher::postChange()
 {
     if (d->pending.exchange(true))
         return;
-    // Queued to this object: a report still on its way when the watcher dies is dropped.
+    // Queued to this object: a report still on its way when the watcher dies is dropped,
+    // and one still on its way when it stops is dropped by deliverChange().
+    const unsigned session = d->session;
     QMetaObject::invokeMethod(
-        this, [this] { deliverChange(); }, Qt::QueuedConnection);
+        this, [this, session] { deliverChange(session); }, Qt::QueuedConnection);
 }
 
-void DeviceWatcher::deliverChange()
+void DeviceWatcher::deliverChange(unsigned session)
 {
+    if (session != d->session)
+        return;
     d->pending = false;
     emit deviceChanged();
 }

@@ -37,7 +37,7 @@ signals:
 private:
     class Private;
     void postChange();
-    void deliverChange();
+    void deliverChange(unsigned session);
 
     std::unique_ptr<Private> d;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -314,6 +315,73 @@ TEST(SoundCapCapture, SoundPlayedIntoTheSinkArrivesInLoopback)
 
 namespace {
 
+// Follows a mono stream frame by frame for runs of zero frames. A 440 Hz tone has isolated
+// zero samples where it crosses zero exactly (a packet may even consist of one): a single
+// zero between samples of opposite signs is the tone; any other run of zeros was put in.
+class ZeroRunNotify : public CountingNotify
+{
+public:
+    struct Run
+    {
+        int64_t start = 0;
+        int64_t length = 0;
+        bool beforeSound = false;
+        std::chrono::steady_clock::time_point seen;
+    };
+
+    void onAudioData(const unsigned char *data, int frames) override
+    {
+        CountingNotify::onAudioData(data, frames);
+        std::lock_guard<std::mutex> guard(lock);
+        const float *samples = reinterpret_cast<const float *>(data);
+        for (int i = 0; i < frames; ++i, ++position) {
+            if (samples[i] != 0.f) {
+                if (!(run.length == 1 && last * samples[i] < 0.f))
+                    closeRun();
+                run = Run();
+                last = samples[i];
+                if (firstSound < 0)
+                    firstSound = position;
+                continue;
+            }
+            if (run.length++ == 0) {
+                run.start = position;
+                run.beforeSound = firstSound < 0;
+                run.seen = std::chrono::steady_clock::now();
+            }
+        }
+    }
+
+    // Frames since the first non-zero one.
+    int64_t soundFrames()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return firstSound < 0 ? 0 : position - firstSound;
+    }
+
+    // Lock held, once the stream has stopped. A lone zero that ends it may be the tone's.
+    void endStream()
+    {
+        if (run.length > 1)
+            closeRun();
+        run = Run();
+    }
+
+    // Records the run in progress as put in; a zero opening the stream may be the tone's.
+    void closeRun()
+    {
+        if (run.length > 1 || (run.length == 1 && run.start > 0))
+            runs.push_back(run);
+        run = Run();
+    }
+
+    int64_t position = 0;
+    int64_t firstSound = -1;
+    float last = 0.f;
+    Run run;
+    std::vector<Run> runs;
+};
+
 // A sine source keeps a fixed latency of two seconds and hands over its audio in blocks of
 // that length; a microphone delivers every few milliseconds.
 TEST(SoundCapCapture, BlockSourceArrivesWholeInSmallPacketsWithNoSilenceBetweenBlocks)
@@ -326,17 +394,28 @@ TEST(SoundCapCapture, BlockSourceArrivesWholeInSmallPacketsWithNoSilenceBetweenB
     SoundCapFormat format {};
     ASSERT_EQ(cap->getFormat(&format), 0);
     ASSERT_EQ(format.channels, 1);
-    CountingNotify notify;
+    ZeroRunNotify notify;
     notify.channels = 1;
     cap->setNotify(&notify);
+    const auto begin = std::chrono::steady_clock::now();
     ASSERT_EQ(cap->start(), 0);
     // Past the first block into the second and third.
-    ASSERT_TRUE(waitUntil([&] { return notify.frames() >= 44100 * 9 / 2; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil([&] { return notify.soundFrames() >= 44100 * 9 / 2; }, std::chrono::seconds(30)));
     cap->stop();
 
     std::lock_guard<std::mutex> guard(notify.lock);
-    EXPECT_EQ(notify.silentFrames, 0) << "the time between blocks was filled with zeros";
-    EXPECT_GE(notify.loudFrames, 44100 * 9 / 2);
+    notify.endStream();
+    for (const ZeroRunNotify::Run &run : notify.runs) {
+        if (run.beforeSound) {
+            // The first block keeps the source's own schedule: only when it is later than a
+            // whole block after the start (a loaded machine) is the wait filled with zeros.
+            EXPECT_GE(run.seen - begin, std::chrono::seconds(2))
+                << "zeros before the first block's time had passed: " << run.length << " frames";
+        } else {
+            ADD_FAILURE() << "the time between blocks was filled with zeros: " << run.length << " frames at frame "
+                          << run.start;
+        }
+    }
     int largest = 0;
     for (int frames : notify.chunkSizes)
         largest = std::max(largest, frames);

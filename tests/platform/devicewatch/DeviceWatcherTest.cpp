@@ -1,4 +1,6 @@
 #include "DeviceWatcher.h"
+#include "PulseContext.h"
+#include "PulseSubscription.h"
 #include "UdevMonitor.h"
 
 #include "WaitUntil.h"
@@ -10,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -72,17 +76,43 @@ TEST(DeviceWatcherTest, StoppedWatcherReportsNothing)
     watcher.start();
     if (!watcher.isWatchingSound())
         GTEST_SKIP() << "no test sound server";
+    QSignalSpy spy(&watcher, &DeviceWatcher::deviceChanged);
+
+    const std::string before = uniqueName("before").toStdString();
+    const std::string after = uniqueName("after").toStdString();
+    std::atomic<int> beforeSeen { 0 };
+    std::atomic<int> afterSeen { 0 };
+    // A second subscriber on its own loop thread tells when the server has announced a change.
+    PulseContext witnessContext;
+    ASSERT_EQ(witnessContext.connect("TavoZeb device watch test", "DwWitnessPulse"), 0);
+    PulseSubscription witness(witnessContext);
+    ASSERT_EQ(witness.open([&](const std::string &name, uint32_t) {
+        if (name == before)
+            ++beforeSeen;
+        else if (name == after)
+            ++afterSeen;
+    }),
+        0);
+
+    // A change while the watcher runs, whose report is still queued to this thread when the
+    // watcher stops: this thread runs no events until then.
+    const int beforeModule = pactlLoad(
+        { QStringLiteral("module-null-sink"), QStringLiteral("sink_name=%1").arg(QString::fromStdString(before)) });
+    ASSERT_GE(beforeModule, 0);
+    ASSERT_TRUE(waitWithoutEvents([&] { return beforeSeen >= 1; }));
     watcher.stop();
     EXPECT_FALSE(watcher.isWatchingSound());
     EXPECT_FALSE(watcher.isWatchingCameras());
 
-    QSignalSpy spy(&watcher, &DeviceWatcher::deviceChanged);
-    const int module
-        = pactlLoad({ QStringLiteral("module-null-sink"), QStringLiteral("sink_name=%1").arg(uniqueName("sink")) });
-    ASSERT_GE(module, 0);
-    QTest::qWait(500);
-    pactlUnload(module);
-    QTest::qWait(200);
+    // Changes after the stop.
+    ASSERT_TRUE(pactlUnload(beforeModule));
+    const int afterModule = pactlLoad(
+        { QStringLiteral("module-null-sink"), QStringLiteral("sink_name=%1").arg(QString::fromStdString(after)) });
+    ASSERT_GE(afterModule, 0);
+    ASSERT_TRUE(waitUntil([&] { return afterSeen >= 1; }));
+    ASSERT_TRUE(pactlUnload(afterModule));
+    ASSERT_TRUE(waitUntil([&] { return beforeSeen >= 2 && afterSeen >= 2; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 0);
 }
 

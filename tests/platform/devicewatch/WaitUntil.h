@@ -19,3 +19,16 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15
     }
     return true;
 }
+
+// Waits until the condition holds without running this thread's events (so whatever is
+// queued to this thread stays queued); false after timeoutMs, a guard against hanging.
+inline bool waitWithoutEvents(const std::function<bool()> &condition, int timeoutMs = 15000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}

@@ -13,6 +13,17 @@ namespace {
 
 const int kWaitMs = 15000; // a hang guard only
 
+// The next whole line of the process's output. Several lines may come in one read, so it
+// waits for more output only while no whole line is buffered.
+QByteArray nextLine(QProcess &process)
+{
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(kWaitMs))
+            return QByteArray();
+    }
+    return process.readLine();
+}
+
 // Two or more recorder starts of one user, in their own runtime folder and ProgramData root.
 class SingleApplicationTest : public ::testing::Test
 {
@@ -36,8 +47,7 @@ protected:
         primary.setProcessEnvironment(primaryEnv);
         primary.start(INSTANCE_PROBE_PATH, QStringList());
         ASSERT_TRUE(primary.waitForStarted(kWaitMs));
-        ASSERT_TRUE(primary.waitForReadyRead(kWaitMs));
-        ASSERT_EQ(primary.readLine().trimmed(), QByteArray("primary"));
+        ASSERT_EQ(nextLine(primary).trimmed(), QByteArray("primary"));
     }
 
     // Runs a later start; returns its exit code and output.
@@ -115,8 +125,7 @@ TEST_F(SingleApplicationTest, EveryEventPassesTheTouchKeyboardWatcher)
 {
     QProcess primary;
     startPrimary(primary, 1, true);
-    ASSERT_TRUE(primary.waitForReadyRead(kWaitMs));
-    EXPECT_EQ(primary.readLine(), QByteArray("armed 1\n"));
+    EXPECT_EQ(nextLine(primary), QByteArray("armed 1\n"));
     runLater({});
     finish(primary);
 }
