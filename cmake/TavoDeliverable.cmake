@@ -60,7 +60,7 @@ function(tavo_deliverable name)
 endfunction()
 
 # tavo_test(<name> SOURCES <tests...> LINKS <targets...> [GUI] [OFFSCREEN] [LABEL <label>]
-#           [ENVIRONMENT <VAR=value...>] [LOCK <resource>] [TIMEOUT <seconds>])
+#           [ENVIRONMENT <VAR=value...>] [LOCK <resource>] [SERIAL] [TIMEOUT <seconds>])
 #
 # One GoogleTest executable. GUI gives it a main() that creates a QApplication (on the
 # test display, or offscreen with OFFSCREEN); without GUI a QCoreApplication is made.
@@ -68,9 +68,10 @@ endfunction()
 # program by hand behaves as under ctest. Tests are listed when ctest runs, so discovery sees
 # the test environment. LOCK names a shared resource (tavo_x11_pointer: tests that use the
 # test display, which GUI tests without OFFSCREEN take by default) that keeps tests from
-# running at the same time.
+# running at the same time. SERIAL runs each test alone: whole recordings that must keep up
+# with real time on a machine of two cores.
 function(tavo_test name)
-    cmake_parse_arguments(T "GUI;OFFSCREEN" "TIMEOUT;LABEL;LOCK" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "GUI;OFFSCREEN;SERIAL" "TIMEOUT;LABEL;LOCK" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
     set(env ${T_ENVIRONMENT})
     if(T_OFFSCREEN)
         list(APPEND env QT_QPA_PLATFORM=offscreen)
@@ -104,6 +105,9 @@ function(tavo_test name)
     endif()
     if(T_LOCK)
         list(APPEND props RESOURCE_LOCK ${T_LOCK})
+    endif()
+    if(T_SERIAL)
+        list(APPEND props RUN_SERIAL TRUE)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
