@@ -23,63 +23,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "BenchSupport.h"
+
 #include <vector>
 
 namespace {
 
 constexpr int kSeconds = 10;
 
-bool generate(const QString &out)
-{
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg",
-        { "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-            QString("testsrc2=size=1920x1080:rate=25:duration=%1").arg(kSeconds), "-f", "lavfi", "-i",
-            QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(kSeconds), "-c:v", "libx264", "-preset",
-            "veryfast", "-pix_fmt", "yuv420p", "-b:v", "8M", "-c:a", "aac", "-ac", "2", "-shortest", out });
-    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) {
-        std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
 
-// CPU seconds of every thread whose name is name (threads inherit their creator's name, so
-// the codec's own worker threads count with the playback thread that made them).
-double threadCpuSeconds(const QByteArray &name)
-{
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    double total = 0;
-    const QStringList tasks = QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &task : tasks) {
-        QFile comm(QString("/proc/self/task/%1/comm").arg(task));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
-            continue;
-        QFile stat(QString("/proc/self/task/%1/stat").arg(task));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        // utime and stime are fields 14 and 15 of the line; 12 and 13 after the name.
-        if (fields.size() > 12)
-            total += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
-    }
-    return total;
-}
 
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
-double childrenCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void previewLatency(const QString &file)
 {
@@ -135,7 +89,7 @@ void playback(const QString &file, const QSize &maxVideoSize, const char *label,
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (firstFrameMs < 0 && !output.frame().isNull())
             firstFrameMs = wall.nsecsElapsed() / 1e6;
-        const double cpu = threadCpuSeconds("PlayerDecode");
+        const double cpu = BenchSupport::threadCpuSeconds("PlayerDecode");
         if (cpu >= decodeCpu) {
             decodeCpu = cpu;
             decodeSampledAt = wall.nsecsElapsed() / 1e9;
@@ -149,12 +103,12 @@ void playback(const QString &file, const QSize &maxVideoSize, const char *label,
         });
     }
 
-    const double processBefore = processCpuSeconds();
+    const double processBefore = BenchSupport::cpuSeconds(RUSAGE_SELF);
     wall.start();
     player.play(file);
     loop.exec();
     const double seconds = wall.nsecsElapsed() / 1e9;
-    const double process = processCpuSeconds() - processBefore;
+    const double process = BenchSupport::cpuSeconds(RUSAGE_SELF) - processBefore;
     std::printf("%s: %d s of media played in %.2f s wall; %d pictures presented of %d; first picture shown %.1f ms "
                 "after play()\n",
         label, kSeconds, seconds, presented, kSeconds * 25, firstFrameMs);
@@ -173,7 +127,7 @@ int main(int argc, char **argv)
     const QString file = dir.filePath("bench-1080p.mp4");
     std::printf("generating %d s of 1920x1080 25 fps H.264 + AAC ...\n", kSeconds);
     std::fflush(stdout);
-    if (!generate(file))
+    if (!BenchSupport::generateClip(file, kSeconds))
         return 1;
 
     previewLatency(file);
@@ -183,13 +137,13 @@ int main(int argc, char **argv)
     playback(file, QSize(), "playback, full-size pictures", shot);
     playback(file, QSize(960, 540), "playback, pictures scaled to the 960x540 video area");
 
-    const double before = childrenCpuSeconds();
+    const double before = BenchSupport::cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", { "-hide_banner", "-loglevel", "error", "-i", file, "-pix_fmt", "bgra", "-f", "null", "-" });
     ffmpeg.waitForFinished(600000);
-    const double refCpu = childrenCpuSeconds() - before;
+    const double refCpu = BenchSupport::cpuSeconds(RUSAGE_CHILDREN) - before;
     std::printf("reference: ffmpeg decodes and converts the file in %.2f s wall, %.2f CPU s = %.1f %% of one core "
                 "per second of media\n",
         timer.nsecsElapsed() / 1e9, refCpu, 100.0 * refCpu / kSeconds);

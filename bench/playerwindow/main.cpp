@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include "BenchSupport.h"
+
 #include <vector>
 
 namespace {
@@ -32,48 +34,8 @@ namespace {
 constexpr int kSeconds = 10;
 constexpr int kPreviewRuns = 7;
 
-bool generate(const QString &out)
-{
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg",
-        { "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-            QString("testsrc2=size=1920x1080:rate=25:duration=%1").arg(kSeconds), "-f", "lavfi", "-i",
-            QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(kSeconds), "-c:v", "libx264", "-preset",
-            "veryfast", "-pix_fmt", "yuv420p", "-b:v", "8M", "-c:a", "aac", "-ac", "2", "-shortest", out });
-    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) {
-        std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
 
-// CPU seconds of the threads with this name (a codec's workers inherit their creator's name).
-double threadCpuSeconds(const QByteArray &name)
-{
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    double total = 0;
-    const QStringList tasks = QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &task : tasks) {
-        QFile comm(QString("/proc/self/task/%1/comm").arg(task));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
-            continue;
-        QFile stat(QString("/proc/self/task/%1/stat").arg(task));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 12)
-            total += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
-    }
-    return total;
-}
 
-double cpuSeconds(int who)
-{
-    rusage usage {};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 bool waitUntil(const std::function<bool()> &done, int limitMs)
 {
@@ -123,7 +85,7 @@ void playback(KsAVPlayWidget &window, const QString &file, const QString &shotPa
             if (firstPictureMs < 0)
                 firstPictureMs = wall.nsecsElapsed() / 1e6;
         }
-        const double cpu = threadCpuSeconds("PlayerDecode");
+        const double cpu = BenchSupport::threadCpuSeconds("PlayerDecode");
         if (cpu >= decodeCpu) {
             decodeCpu = cpu;
             decodeSampledAt = wall.nsecsElapsed() / 1e9;
@@ -137,14 +99,14 @@ void playback(KsAVPlayWidget &window, const QString &file, const QString &shotPa
     }
     QEventLoop loop;
     QObject::connect(player, &MediaPlayer::stopped, &loop, &QEventLoop::quit);
-    const double before = cpuSeconds(RUSAGE_SELF);
+    const double before = BenchSupport::cpuSeconds(RUSAGE_SELF);
     wall.start();
     poll.start(4);
     window.playFile(QStringLiteral("bench"), file);
     loop.exec();
     poll.stop();
     const double seconds = wall.nsecsElapsed() / 1e9;
-    const double process = cpuSeconds(RUSAGE_SELF) - before;
+    const double process = BenchSupport::cpuSeconds(RUSAGE_SELF) - before;
     std::printf("playback through the window: %d s of media in %.2f s wall (real time: %.2f x); %d position "
                 "reports; about %d distinct pictures seen in the video area (of %d); first after %.1f ms\n",
         kSeconds, seconds, kSeconds / seconds, positions, pictures, kSeconds * 25, firstPictureMs);
@@ -163,7 +125,7 @@ int main(int argc, char **argv)
     const QString file = dir.filePath("bench-1080p.mp4");
     std::printf("generating %d s of 1920x1080 25 fps H.264 + AAC ...\n", kSeconds);
     std::fflush(stdout);
-    if (!generate(file))
+    if (!BenchSupport::generateClip(file, kSeconds))
         return 1;
 
     KsAVPlayWidget window;
@@ -171,13 +133,13 @@ int main(int argc, char **argv)
     previewLatency(window, file);
     playback(window, file, argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
 
-    const double before = cpuSeconds(RUSAGE_CHILDREN);
+    const double before = BenchSupport::cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", { "-hide_banner", "-loglevel", "error", "-i", file, "-pix_fmt", "bgra", "-f", "null", "-" });
     ffmpeg.waitForFinished(600000);
-    const double refCpu = cpuSeconds(RUSAGE_CHILDREN) - before;
+    const double refCpu = BenchSupport::cpuSeconds(RUSAGE_CHILDREN) - before;
     std::printf("reference: ffmpeg decodes and converts the file in %.2f s wall, %.2f CPU s = %.1f %% of one core per "
                 "second of media\n",
         timer.nsecsElapsed() / 1e9, refCpu, 100.0 * refCpu / kSeconds);

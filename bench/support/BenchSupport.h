@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small pieces the benchmark programs share.
+namespace BenchSupport {
+
+// Writes a 1920x1080 25 fps H.264 + 48 kHz stereo AAC clip of the given length with the
+// ffmpeg program (testsrc2 and a 440 Hz sine); false (and ffmpeg's message) on failure.
+bool generateClip(const QString &out, int seconds);
+
+// CPU seconds of every thread of this process whose name is name (threads inherit their
+// creator's name, so a codec's own workers count with the thread that made them).
+double threadCpuSeconds(const QByteArray &name);
+
+// CPU seconds of getrusage's who (RUSAGE_SELF or RUSAGE_CHILDREN).
+double cpuSeconds(int who);
+
+} // namespace BenchSupport
