@@ -16,7 +16,7 @@ packages=(
     # X11
     libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxi-dev libxtst-dev libxrandr-dev
     # test environment: virtual display, compositor, sound server, fonts, helpers
-    pulseaudio xvfb xauth xcompmgr xdotool x11-utils zbar-tools libgl1-mesa-dri fonts-wqy-microhei fontconfig
+    openssl curl pulseaudio xvfb xauth xcompmgr xdotool x11-utils zbar-tools libgl1-mesa-dri fonts-wqy-microhei fontconfig
 )
 
 missing=()
