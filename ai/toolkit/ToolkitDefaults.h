@@ -1,0 +1,10 @@
+#pragma once
+
+// Values built into the toolkit. Each can be replaced through config.txt (key in the comment);
+// the built-in value is what installations without the key were enciphered or issued with.
+
+// "credentialKey": the AES-128 key of the enciphered "n1" and "n2" (16 lower-case letters).
+inline constexpr const char *kBuiltInCredentialKey = "qmvtzrkdhwpelsfa";
+
+// "platformSecret": the signing secret the platform issues for the client id "phpclient".
+inline constexpr const char *kBuiltInPlatformSecret = "5e3a9c1f07b2";
