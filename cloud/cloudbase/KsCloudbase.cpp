@@ -1,0 +1,260 @@
+#include "KsCloudbase.h"
+
+#include "KsCloudActionStatistic.h"
+#include "KsCloudAsynPool.h"
+#include "KsCloudCommmonAsynInterface.h"
+#include "KsCloudCommmonInterface.h"
+#include "KsCloudOylaInterface.h"
+
+#include <QDebug>
+#include <QJsonValue>
+
+KsCloudbase::KsCloudbase(QObject *parent)
+    : QObject(parent)
+    , m_pool(std::make_unique<KsCloudAsynPool>())
+{
+    // The same type id under both names, so signatures spelled either way match, and both
+    // types can cross the queues to and from the worker threads.
+    qRegisterMetaType<QStringMap>("QStringMap");
+    qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
+    qRegisterMetaType<InterfaceType>("InterfaceType");
+    initCurlgateLib();
+}
+
+KsCloudbase::~KsCloudbase()
+{
+    // Workers end cooperatively; their clients are deleted on them and their replies dropped.
+    m_pool->stop();
+}
+
+QObject *KsCloudbase::getObject()
+{
+    return this;
+}
+
+void KsCloudbase::setParams(const QJsonObject &params)
+{
+    const QJsonValue timeout = params.value(QStringLiteral("timeout"));
+    if (!timeout.isUndefined()) {
+        // Only a positive whole number is a time-out; anything else would fire at once or never.
+        const double value = timeout.toDouble();
+        if (timeout.isDouble() && value >= 1 && value <= INT_MAX && value == int(value))
+            m_timeoutMs = int(value);
+        else
+            qDebug() << "KsCloudbase::setParams ignores a time-out that is not a positive integer";
+    }
+    const QJsonValue asynchronous = params.value(QStringLiteral("asynchronous"));
+    if (!asynchronous.isUndefined())
+        m_asynchronous = asynchronous.toBool(false);
+}
+
+void KsCloudbase::post(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+{
+    m_asynchronous ? execAnsyHttpPost(params, api, host, type) : execHttpPost(params, api, host, type);
+}
+
+void KsCloudbase::get(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+{
+    m_asynchronous ? execAnsyHttpGet(params, api, host, type) : execHttpGet(params, api, host, type);
+}
+
+void KsCloudbase::del(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+{
+    m_asynchronous ? execAnsyHttpDel(params, api, host, type) : execHttpDel(params, api, host, type);
+}
+
+void KsCloudbase::put(
+    const QStringMap &params, const QString &api, const QString &key, const QString &host, InterfaceType type)
+{
+    m_asynchronous ? execAnsyHttpPut(params, api, key, host, type) : execHttpPut(params, api, key, host, type);
+}
+
+void KsCloudbase::postByCurl(const QStringMap &, const QString &, const QString &, InterfaceType)
+{
+    // Requests by curl go through the curl plug-in, which is not loaded here: nothing is sent.
+}
+
+void KsCloudbase::getByCurl(const QStringMap &, const QString &, const QString &, InterfaceType)
+{
+    // As postByCurl.
+}
+
+QJsonObject KsCloudbase::getBySync(const QStringMap &, const QString &, const QString &, InterfaceType)
+{
+    // No synchronous client in this build: nothing is sent.
+    return QJsonObject();
+}
+
+void KsCloudbase::postWithFile(const QStringMap &, const QStringMap &, const QString &, const QString &, InterfaceType)
+{
+    // No multipart client in this build: nothing is sent.
+}
+
+KsCloudRestClient *KsCloudbase::clientFor(InterfaceType type)
+{
+    switch (type) {
+    // A client keeps the time-out that was current when it was made.
+    case InterfaceCommon:
+        if (!m_common)
+            initCloudOpt(ApiCommon);
+        return m_common;
+    case InterfaceActionStatistic:
+        if (!m_statistic)
+            initCloudOpt(ApiActionStatistic);
+        return m_statistic;
+    case InterfaceOyla:
+        if (!m_oyla)
+            initCloudOpt(ApiOyla);
+        return m_oyla;
+    default:
+        return nullptr;
+    }
+}
+
+void KsCloudbase::execHttpGet(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+{
+    if (KsCloudRestClient *client = clientFor(type))
+        host.isEmpty() ? client->httpGet(params, api) : client->httpGet(params, api, host);
+}
+
+void KsCloudbase::execHttpPost(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+{
+    if (KsCloudRestClient *client = clientFor(type))
+        host.isEmpty() ? client->httpPost(params, api) : client->httpPost(params, api, host);
+}
+
+void KsCloudbase::execHttpDel(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+{
+    if (KsCloudRestClient *client = clientFor(type))
+        host.isEmpty() ? client->httpDelete(params, api) : client->httpDelete(params, api, host);
+}
+
+void KsCloudbase::execHttpPut(
+    const QStringMap &params, const QString &api, const QString &key, const QString &host, InterfaceType type)
+{
+    if (KsCloudRestClient *client = clientFor(type))
+        host.isEmpty() ? client->httpPut(params, api, key) : client->httpPut(params, api, key, host);
+}
+
+void KsCloudbase::execAnsyHttpGet(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+{
+    if (type != InterfaceCommon)
+        return execHttpGet(params, api, host, type);
+    KsCloudCommmonAsynInterface *client = initAnsyCloudOpt();
+    // Connected for this one emission: the request reaches the new client only.
+    const auto connection
+        = connect(this, &KsCloudbase::sglexecAnsyHttpGet, client, &KsCloudCommmonAsynInterface::slotExecAnsyHttpGet);
+    emit sglexecAnsyHttpGet(params, api, host, type);
+    disconnect(connection);
+}
+
+void KsCloudbase::execAnsyHttpPost(
+    const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+{
+    if (type != InterfaceCommon)
+        return execHttpPost(params, api, host, type);
+    KsCloudCommmonAsynInterface *client = initAnsyCloudOpt();
+    const auto connection
+        = connect(this, &KsCloudbase::sglexecAnsyHttpPost, client, &KsCloudCommmonAsynInterface::slotExecAnsyHttpPost);
+    emit sglexecAnsyHttpPost(params, api, host, type);
+    disconnect(connection);
+}
+
+void KsCloudbase::execAnsyHttpDel(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+{
+    if (type != InterfaceCommon)
+        return execHttpDel(params, api, host, type);
+    KsCloudCommmonAsynInterface *client = initAnsyCloudOpt();
+    const auto connection
+        = connect(this, &KsCloudbase::sglexecAnsyHttpDel, client, &KsCloudCommmonAsynInterface::slotExecAnsyHttpDel);
+    emit sglexecAnsyHttpDel(params, api, host, type);
+    disconnect(connection);
+}
+
+void KsCloudbase::execAnsyHttpPut(
+    const QStringMap &params, const QString &api, const QString &key, const QString &host, InterfaceType type)
+{
+    if (type != InterfaceCommon)
+        return execHttpPut(params, api, key, host, type);
+    KsCloudCommmonAsynInterface *client = initAnsyCloudOpt();
+    const auto connection
+        = connect(this, &KsCloudbase::sglexecAnsyHttpPut, client, &KsCloudCommmonAsynInterface::slotExecAnsyHttpPut);
+    emit sglexecAnsyHttpPut(params, api, key, host, type);
+    disconnect(connection);
+}
+
+void KsCloudbase::relay(KsCloudRestClient *client)
+{
+    connect(client, &KsCloudRestClient::sglHttpRequestFinish, this, &KsCloudbase::sglHttpRequestFinish);
+    connect(client, &KsCloudRestClient::sglHttpAuthenticateError, this, &KsCloudbase::sglHttpAuthenticateError);
+    connect(client, &KsCloudRestClient::sglHttpRequestError, this, &KsCloudbase::sglHttpRequestError);
+    connect(client, &KsCloudRestClient::sglHttpConnectError, this, &KsCloudbase::sglHttpConnectError);
+    connect(client, &KsCloudRestClient::sglhttptimeout, this, &KsCloudbase::sglhttptimeout);
+    connect(client, &KsCloudRestClient::sglHttpRequestFinishWithInfo, this, &KsCloudbase::sglHttpRequestFinishWithInfo);
+    connect(client, &KsCloudRestClient::sglHttpRequestErrorWithInfo, this, &KsCloudbase::sglHttpRequestErrorWithInfo);
+    connect(client, &KsCloudRestClient::sglHttpConnectErrorWithInfo, this, &KsCloudbase::sglHttpConnectErrorWithInfo);
+    connect(client, &KsCloudRestClient::sglHttpAuthenticateErrorWithInfo, this,
+        &KsCloudbase::sglHttpAuthenticateErrorWithInfo);
+    connect(client, &KsCloudRestClient::sglhttptimeoutWithInfo, this, &KsCloudbase::sglhttptimeoutWithInfo);
+}
+
+void KsCloudbase::initCloudOpt(apiClassName kind)
+{
+    switch (kind) {
+    case ApiActionStatistic:
+        if (!m_statistic) {
+            m_statistic = new KsCloudActionStatistic(this);
+            relay(m_statistic);
+        }
+        break;
+    case ApiCommon:
+        if (!m_common) {
+            m_common = new KsCloudCommmonInterface(this);
+            relay(m_common);
+        }
+        break;
+    case ApiOyla:
+        if (!m_oyla) {
+            m_oyla = new KsCloudOylaInterface(this);
+            relay(m_oyla);
+        }
+        break;
+    default:
+        break;
+    }
+    setApiTimeout(kind, m_timeoutMs);
+}
+
+KsCloudCommmonAsynInterface *KsCloudbase::initAnsyCloudOpt()
+{
+    KsNetworkManagerHolder *holder = m_pool->nextHolder();
+    auto *client = new KsCloudCommmonAsynInterface(holder);
+    relay(client);
+    KsCloudAsynPool::adopt(client, holder);
+    return client;
+}
+
+void KsCloudbase::initCurlgateLib()
+{
+    // The curl plug-in is not part of this build; requests by curl are not sent.
+}
+
+void KsCloudbase::setApiTimeout(apiClassName kind, int timeoutMs)
+{
+    KsCloudRestClient *client = nullptr;
+    switch (kind) {
+    case ApiActionStatistic:
+        client = m_statistic;
+        break;
+    case ApiCommon:
+        client = m_common;
+        break;
+    case ApiOyla:
+        client = m_oyla;
+        break;
+    default:
+        break;
+    }
+    if (client)
+        client->setTimeout(timeoutMs);
+}
