@@ -1,21 +1,26 @@
 // fakecloud: serves the scripted fake cloud on 127.0.0.1 and prints its port on the first
 // line of standard output. Stops on SIGINT, SIGTERM or SIGHUP.
 //
-//   fakecloud [--config script.json] [--quiet]
+//   fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]]
+//
+// With --tls the HTTPS port follows on the second line.
 
 #include "FakeCloudConfig.h"
 #include "FakeCloudServer.h"
+#include "FakeCloudTls.h"
+#include "FakeFaceApi.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet]\n");
+    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]]\n");
 }
 
 } // namespace
@@ -24,9 +29,15 @@ int main(int argc, char **argv)
 {
     std::string configPath;
     bool quiet = false;
+    std::string tlsCert, tlsKey, faceScript;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
             configPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--tls") == 0 && i + 2 < argc) {
+            tlsCert = argv[++i];
+            tlsKey = argv[++i];
+        } else if (std::strcmp(argv[i], "--face") == 0 && i + 1 < argc) {
+            faceScript = argv[++i];
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
             quiet = true;
         } else {
@@ -56,11 +67,27 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "fakecloud: cannot listen on 127.0.0.1\n");
         return 1;
     }
+    fakecloud::FakeFaceApi faceApi;
+    std::unique_ptr<fakecloud::FakeCloudTls> tls;
+    if (!faceScript.empty() && !faceApi.loadScript(faceScript, server.router(), error)) {
+        std::fprintf(stderr, "fakecloud: %s\n", error.c_str());
+        return 2;
+    }
+    if (!tlsCert.empty()) {
+        tls = std::make_unique<fakecloud::FakeCloudTls>(server.router(), &faceApi, tlsCert, tlsKey);
+        if (!tls->start()) {
+            std::fprintf(stderr, "fakecloud: cannot listen with TLS on 127.0.0.1\n");
+            return 1;
+        }
+    }
     std::printf("%d\n", server.port());
+    if (tls)
+        std::printf("%d\n", tls->port());
     std::fflush(stdout);
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    tls.reset();
     server.stop();
     return 0;
 }

@@ -25,6 +25,6 @@ private:
 void writeTextFile(const std::string &path, const std::string &text);
 std::string readTextFile(const std::string &path);
 
-// AES-128-ECB of the text, zero-padded to one block, as hex digits: how installations store
-// "n1" and "n2".
+// How installations store "n1" and "n2": the first 16 bytes (zero-padded) AES-128-ECB
+// enciphered, the rest as they are, all as hex digits.
 std::string encipherCredential(const std::string &key, const std::string &plain);
