@@ -30,10 +30,10 @@ bool contains(const Json::Value &value, const char *text)
     return JsonText::styled(value).find(text) != std::string::npos;
 }
 
-// The face API's answers hold no secrets, but their size is what tells a reader enough.
-void logAnswer(ToolkitLog &log, const std::string &answer)
+// Size and status only: answers carry login tokens and teachers' records.
+void logAnswer(ToolkitLog &log, long status, const std::string &answer)
 {
-    log.write("answer: " + std::to_string(answer.size()) + " bytes");
+    log.write("answer: status " + std::to_string(status) + ", " + std::to_string(answer.size()) + " bytes");
 }
 
 // The accepted candidate's token, or false for a token that is not text.
@@ -114,12 +114,13 @@ int FaceOperations::postToFaceApi(const std::string &action, const std::string &
         + settings.XTcRegion + "\r\nAuthorization:" + authorization + "\r\nX-TC-Action:" + action
         + "\r\nX-TC-Timestamp:" + timestamp + "\r\nHost:" + signer.host() + "\r\nX-TC-Language: zh-CN\r\n";
     m_toolkit.log.write(settings.TencentUrl);
-    const int rc = HttpCall::doSynPost(utf8ToWide(settings.TencentUrl), utf8ToWide(headers), body, response);
+    long status = 0;
+    const int rc = HttpCall::doSynPost(utf8ToWide(settings.TencentUrl), utf8ToWide(headers), body, response, &status);
     if (rc != 0) {
         m_toolkit.log.write("THTTPClient requestToServer err");
         return RequestFailed;
     }
-    logAnswer(m_toolkit.log, response);
+    logAnswer(m_toolkit.log, status, response);
     return Ok;
 }
 
@@ -213,12 +214,14 @@ int FaceOperations::creatPerson(const std::string &uid, const std::string &image
     request["uid"] = uid;
     m_toolkit.log.write(m_toolkit.settings.TplatformUrl);
     std::string response;
-    if (HttpCall::doSynPostJson(utf8ToWide(m_toolkit.settings.TplatformUrl), JsonText::styled(request), response)
+    long status = 0;
+    if (HttpCall::doSynPost(utf8ToWide(m_toolkit.settings.TplatformUrl), "application/json",
+                            JsonText::styled(request), response, &status)
         != 0) {
         m_toolkit.log.write("THTTPClient requestToServer err");
         return RequestFailed;
     }
-    logAnswer(m_toolkit.log, response);
+    logAnswer(m_toolkit.log, status, response);
     Json::Value root;
     if (!JsonText::parse(response, root) || !root.isObject())
         return BadAnswer;
