@@ -16,6 +16,7 @@
 #include "ModulePaths.h"
 #include "ToolkitDefaults.h"
 
+#include <curl/curl.h>
 #include <openssl/evp.h>
 
 #include <fcntl.h>
@@ -202,19 +203,25 @@ void benchPosts(const FakeCloudProcess &cloud, const std::string &folder)
     const std::string file = folder + "/post.bin";
     writeFile(file, body);
     const std::string url = cloud.url("/bench/upload");
-    auto start = Clock::now();
+    // Four alternating rounds, so that a change of the machine's load hits both sides alike.
+    const int rounds = 4;
+    double ours = 0, reference = 0;
     int failures = 0;
-    for (int i = 0; i < posts; ++i) {
-        std::string response;
-        failures += HttpCall::doSynPost(url, "application/octet-stream", body, response) != 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < posts / rounds; ++i) {
+            std::string response;
+            failures += HttpCall::doSynPost(url, "application/octet-stream", body, response) != 0;
+        }
+        ours += msSince(start);
+        std::vector<std::string> curl = { "curl", "-s", "--cacert", std::string(TAVO_TEST_CERT_DIR) + "/ca.pem",
+                                          "-H", "Connection: close", "-H", "Expect:", "-H",
+                                          "Content-Type: application/octet-stream", "--data-binary", "@" + file };
+        for (int i = 0; i < posts / rounds; ++i)
+            curl.push_back(url);
+        const double ms = runProgram(curl);
+        reference = ms < 0 || reference < 0 ? -1 : reference + ms;
     }
-    const double ours = msSince(start);
-    std::vector<std::string> curl = { "curl", "-s", "--cacert", std::string(TAVO_TEST_CERT_DIR) + "/ca.pem", "-H",
-                                      "Connection: close", "-H", "Expect:", "-H", "Content-Type: application/octet-stream",
-                                      "--data-binary", "@" + file };
-    for (int i = 0; i < posts; ++i)
-        curl.push_back(url);
-    const double reference = runProgram(curl);
     const double ratio = ours / reference;
     std::printf("%d POSTs of 1 MB over TLS, new connections: %.0f ms (%d failed); curl command line: %.0f ms; "
                 "ratio %.2f (bound 1.5) %s\n",
@@ -264,6 +271,9 @@ int main(int argc, char **argv)
     getloadavg(load, 1);
     std::printf("load average %.1f on %ld processors: absolute times depend on it, ratios less\n", load[0],
                 sysconf(_SC_NPROCESSORS_ONLN));
+    // The suite builds against Debian's GnuTLS flavour of libcurl; the curl program uses the
+    // OpenSSL one, so part of the POST ratio is the TLS library.
+    std::printf("client: %s\n", curl_version());
     benchSigning(folder, runs);
     benchPosts(cloud, folder);
     benchDetect(runs);
