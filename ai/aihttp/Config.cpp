@@ -29,7 +29,8 @@ void cutComment(std::string &line, const std::string &comment)
 } // namespace
 
 Config::Config(const std::string &filename, const std::string &delimiter, const std::string &comment)
-    : m_delimiter(delimiter), m_comment(comment)
+    : m_delimiter(delimiter)
+    , m_comment(comment)
 {
     std::ifstream in(filename);
     if (!in.is_open())

@@ -11,7 +11,9 @@ public:
     struct File_not_found
     {
         std::string filename;
-        explicit File_not_found(std::string name) : filename(std::move(name)) { }
+        explicit File_not_found(std::string name)
+            : filename(std::move(name))
+        { }
     };
 
     // Throws File_not_found when the file cannot be opened.

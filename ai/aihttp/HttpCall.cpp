@@ -18,8 +18,8 @@ const char *const kPostName = "HttpCall::doSynPost";
 
 // Five seconds per phase: long enough for a face picture over a slow school line, short
 // enough that a login page does not hang on a silent server.
-std::atomic<long> g_connectMs{5000};
-std::atomic<long> g_stallMs{5000};
+std::atomic<long> g_connectMs { 5000 };
+std::atomic<long> g_stallMs { 5000 };
 
 struct EasyDeleter
 {
@@ -51,7 +51,7 @@ void initCurlOnce()
 std::string lowered(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
+        [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
     return text;
 }
 
@@ -96,8 +96,8 @@ int onProgress(void *target, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_
 
 struct Target
 {
-    std::string secureScheme; // "http" or "https"
-    std::string address;      // what curl is asked for
+    std::string scheme; // "http" or "https", lower case
+    std::string address; // what curl is asked for
 };
 
 bool makeTarget(const std::string &url, bool withQuery, Target &target)
@@ -106,7 +106,7 @@ bool makeTarget(const std::string &url, bool withQuery, Target &target)
     int port = 0;
     if (!HttpCall::crackUrl(url, scheme, host, port, path, extra))
         return false;
-    target.secureScheme = scheme;
+    target.scheme = scheme;
     target.address = scheme + "://" + host + ":" + std::to_string(port) + path + (withQuery ? extra : std::string());
     return true;
 }
@@ -116,7 +116,7 @@ bool makeTarget(const std::string &url, bool withQuery, Target &target)
 bool setCommonOptions(CURL *curl, const Target &target, std::string &response, Progress &progress)
 {
     const char *caFile = std::getenv("TAVO_CA_FILE");
-    const bool secure = target.secureScheme == "https";
+    const bool secure = target.scheme == "https";
     bool ok = curl_easy_setopt(curl, CURLOPT_URL, target.address.c_str()) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok = ok && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https") == CURLE_OK;
@@ -266,8 +266,8 @@ void HttpCall::setBoundsMs(long connectMs, long stallMs)
     g_stallMs = stallMs;
 }
 
-bool HttpCall::crackUrl(const std::string &url, std::string &scheme, std::string &host, int &port, std::string &path,
-                        std::string &extra)
+bool HttpCall::crackUrl(
+    const std::string &url, std::string &scheme, std::string &host, int &port, std::string &path, std::string &extra)
 {
     initCurlOnce();
     UrlHandle handle(curl_url());
@@ -291,7 +291,7 @@ bool HttpCall::crackUrl(const std::string &url, std::string &scheme, std::string
 }
 
 int HttpCall::doSynPost(const std::string &url, const std::string &contentType, const std::string &body,
-                        std::string &response, long *httpStatus)
+    std::string &response, long *httpStatus)
 {
     if (httpStatus)
         *httpStatus = 0;
@@ -308,7 +308,8 @@ int HttpCall::doSynPost(const std::string &url, const std::string &contentType, 
     ok = ok && buildHeaders(contentType, headers);
     ok = ok && curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl.get(), CURLOPT_POST, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) == CURLE_OK;
+    ok = ok
+        && curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) == CURLE_OK;
     ok = ok && curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.data()) == CURLE_OK;
     if (!ok)
         return reportPost(4);

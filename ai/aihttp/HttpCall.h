@@ -14,16 +14,16 @@ public:
     // contentType: first line is the content type; further "\r\n"-separated lines are sent as
     // header lines byte for byte. Only the URL's path is requested, never its query.
     static int doSynPost(const std::string &url, const std::string &contentType, const std::string &body,
-                         std::string &response, long *httpStatus = nullptr);
+        std::string &response, long *httpStatus = nullptr);
     static int doSynPostJson(const std::string &url, const std::string &body, std::string &response);
 
     // 1 when an answer arrived (whatever its status), else 0. Path and query are requested.
-    static int doSynGet(const std::string &url, const std::string &unused, std::string &response,
-                        long *httpStatus = nullptr);
+    static int doSynGet(
+        const std::string &url, const std::string &unused, std::string &response, long *httpStatus = nullptr);
 
     // extra: the query with its "?" (empty without one). False for anything but http(s).
-    static bool crackUrl(const std::string &url, std::string &scheme, std::string &host, int &port,
-                         std::string &path, std::string &extra);
+    static bool crackUrl(const std::string &url, std::string &scheme, std::string &host, int &port, std::string &path,
+        std::string &extra);
 
     // Test seam: bounds of the connect phase and of a transfer without progress
     // (default 5000 ms each).

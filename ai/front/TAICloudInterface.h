@@ -14,6 +14,6 @@
 extern "C" {
 TAICLOUDINTERFACE_EXPORT int creatPerson(std::string uid, std::string image);
 TAICLOUDINTERFACE_EXPORT int detectFace(std::string image, std::string *answer);
-TAICLOUDINTERFACE_EXPORT int searchFace(std::string image, std::string schoolCode, std::string phoneNum,
-                                        std::string *answer);
+TAICLOUDINTERFACE_EXPORT int searchFace(
+    std::string image, std::string schoolCode, std::string phoneNum, std::string *answer);
 }

@@ -44,7 +44,9 @@ struct CipherDeleter
 
 } // namespace
 
-AES::AES(std::string key) : m_key(std::move(key)) { }
+AES::AES(std::string key)
+    : m_key(std::move(key))
+{ }
 
 int AES::decryptHex(const char *hex, char *out, size_t outSize) const
 {
@@ -53,8 +55,7 @@ int AES::decryptHex(const char *hex, char *out, size_t outSize) const
     out[0] = '\0';
     std::vector<unsigned char> bytes;
     // The decoded bytes and the closing zero must fit the output.
-    if (!hex || !decodeHex(hex, bytes) || bytes.size() < kBlock || bytes.size() + 1 > outSize
-        || m_key.size() != kBlock)
+    if (!hex || !decodeHex(hex, bytes) || bytes.size() < kBlock || bytes.size() + 1 > outSize || m_key.size() != kBlock)
         return -1;
 
     std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter> context(EVP_CIPHER_CTX_new());

@@ -32,7 +32,7 @@ std::string hmacOf(const std::string &key, const std::string &message)
 {
     unsigned char out[32];
     hmacSha256(reinterpret_cast<const unsigned char *>(message.data()), message.size(),
-               reinterpret_cast<const unsigned char *>(key.data()), key.size(), out);
+        reinterpret_cast<const unsigned char *>(key.data()), key.size(), out);
     return std::string(reinterpret_cast<const char *>(out), sizeof(out));
 }
 
@@ -48,23 +48,24 @@ FaceApiSigner::FaceApiSigner()
         const AES aes(config.read("credentialKey", kBuiltInCredentialKey));
         m_secretId = decipher(aes, config.read("n1", ""));
         m_secretKey = decipher(aes, config.read("n2", ""));
-    } catch (const Config::File_not_found &) {
-    }
+    } catch (const Config::File_not_found &) { }
 }
 
-FaceApiSigner::FaceApiSigner(std::string host, std::string service, std::string algorithm, std::string secretId,
-                             std::string secretKey)
-    : m_host(std::move(host)), m_service(std::move(service)), m_algorithm(std::move(algorithm)),
-      m_secretId(std::move(secretId)), m_secretKey(std::move(secretKey))
-{
-}
+FaceApiSigner::FaceApiSigner(
+    std::string host, std::string service, std::string algorithm, std::string secretId, std::string secretKey)
+    : m_host(std::move(host))
+    , m_service(std::move(service))
+    , m_algorithm(std::move(algorithm))
+    , m_secretId(std::move(secretId))
+    , m_secretKey(std::move(secretKey))
+{ }
 
 void FaceApiSigner::makeAuthorization(std::string &out, const std::string &body, const std::string &timestamp) const
 {
     const std::string date = utcDate(timestamp);
     const std::string signedHeaders = "content-type;host";
-    const std::string canonicalRequest = "POST\n/\n\ncontent-type:application/json\nhost:" + m_host + "\n\n"
-        + signedHeaders + "\n" + sha256Hex(body);
+    const std::string canonicalRequest
+        = "POST\n/\n\ncontent-type:application/json\nhost:" + m_host + "\n\n" + signedHeaders + "\n" + sha256Hex(body);
     const std::string scope = date + "/" + m_service + "/tc3_request";
     const std::string toSign = m_algorithm + "\n" + timestamp + "\n" + scope + "\n" + sha256Hex(canonicalRequest);
 

@@ -10,8 +10,8 @@ public:
     // A missing config.txt leaves every setting empty: the request is still signed and the
     // API rejects it.
     FaceApiSigner();
-    FaceApiSigner(std::string host, std::string service, std::string algorithm, std::string secretId,
-                  std::string secretKey);
+    FaceApiSigner(
+        std::string host, std::string service, std::string algorithm, std::string secretId, std::string secretKey);
 
     // timestamp: decimal seconds since 1970, the same text the request sends as X-TC-Timestamp.
     void makeAuthorization(std::string &out, const std::string &body, const std::string &timestamp) const;

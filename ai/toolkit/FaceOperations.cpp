@@ -46,7 +46,8 @@ bool candidateToken(const Json::Value &candidate, std::string &token)
     const Json::Value &descriptions = JsonText::member(groups[0], "PersonExDescriptions");
     if (!descriptions.isArray() || descriptions.empty())
         return true;
-    return descriptions[0].isString() || descriptions[0].isNull() ? JsonText::scalarText(descriptions[0], token) : false;
+    return descriptions[0].isString() || descriptions[0].isNull() ? JsonText::scalarText(descriptions[0], token)
+                                                                  : false;
 }
 
 struct Match
@@ -57,7 +58,7 @@ struct Match
 
 // Walks the candidates of the first result that has any, in the API's order.
 int walkCandidates(FaceToolkit &toolkit, const Json::Value &results, const std::string &schoolCode,
-                   const std::string &phoneNum, Match &match)
+    const std::string &phoneNum, Match &match)
 {
     if (!results.isArray())
         return NoPerson;
@@ -110,8 +111,8 @@ int FaceOperations::postToFaceApi(const std::string &action, const std::string &
     const std::string timestamp = m_toolkit.requestTime();
     std::string authorization;
     signer.makeAuthorization(authorization, body, timestamp);
-    const std::string headers = "application/json\r\nX-TC-Version:" + settings.XTcVersion + "\r\nX-TC-Region:"
-        + settings.XTcRegion + "\r\nAuthorization:" + authorization + "\r\nX-TC-Action:" + action
+    const std::string headers = "application/json\r\nX-TC-Version:" + settings.XTcVersion
+        + "\r\nX-TC-Region:" + settings.XTcRegion + "\r\nAuthorization:" + authorization + "\r\nX-TC-Action:" + action
         + "\r\nX-TC-Timestamp:" + timestamp + "\r\nHost:" + signer.host() + "\r\nX-TC-Language: zh-CN\r\n";
     m_toolkit.log.write(settings.TencentUrl);
     long status = 0;
@@ -163,8 +164,8 @@ int FaceOperations::detectFace(const std::string &image, std::string *answer)
     return Ok;
 }
 
-int FaceOperations::searchFace(const std::string &image, const std::string &schoolCode, const std::string &phoneNum,
-                               std::string *answer)
+int FaceOperations::searchFace(
+    const std::string &image, const std::string &schoolCode, const std::string &phoneNum, std::string *answer)
 {
     m_toolkit.log.write("searchFace in");
     const FaceSettings &settings = m_toolkit.settings;
@@ -215,8 +216,8 @@ int FaceOperations::creatPerson(const std::string &uid, const std::string &image
     m_toolkit.log.write(m_toolkit.settings.TplatformUrl);
     std::string response;
     long status = 0;
-    if (HttpCall::doSynPost(utf8ToWide(m_toolkit.settings.TplatformUrl), "application/json",
-                            JsonText::styled(request), response, &status)
+    if (HttpCall::doSynPost(utf8ToWide(m_toolkit.settings.TplatformUrl), "application/json", JsonText::styled(request),
+            response, &status)
         != 0) {
         m_toolkit.log.write("THTTPClient requestToServer err");
         return RequestFailed;

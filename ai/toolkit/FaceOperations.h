@@ -9,12 +9,14 @@ class FaceToolkit;
 class FaceOperations
 {
 public:
-    explicit FaceOperations(FaceToolkit &toolkit) : m_toolkit(toolkit) { }
+    explicit FaceOperations(FaceToolkit &toolkit)
+        : m_toolkit(toolkit)
+    { }
 
     int creatPerson(const std::string &uid, const std::string &image);
     int detectFace(const std::string &image, std::string *answer);
-    int searchFace(const std::string &image, const std::string &schoolCode, const std::string &phoneNum,
-                   std::string *answer);
+    int searchFace(
+        const std::string &image, const std::string &schoolCode, const std::string &phoneNum, std::string *answer);
 
 private:
     int postToFaceApi(const std::string &action, const std::string &body, std::string &response);

@@ -11,7 +11,7 @@ struct FaceSettings
     std::string TplatformUrl;
     std::string GroupId;
     std::string XTcVersion; // key "X-TC-Version"
-    std::string XTcRegion;  // key "X-TC-Region"
+    std::string XTcRegion; // key "X-TC-Region"
     int MaxFaceNum = 0;
     int MaxPersonNum = 0;
     int FaceMatchThreshold = 0;

@@ -3,14 +3,16 @@
 #include "Config.h"
 #include "ModulePaths.h"
 
-FaceToolkit::FaceToolkit(ToolkitClock clock) : platform(clock), log(clock), m_clock(std::move(clock))
+FaceToolkit::FaceToolkit(ToolkitClock clock)
+    : platform(clock)
+    , log(clock)
+    , m_clock(std::move(clock))
 {
     try {
         const Config config(aiConfigPath(), "=", "#");
         platform.load(config);
         settings.load(config);
-    } catch (const Config::File_not_found &) {
-    }
+    } catch (const Config::File_not_found &) { }
 }
 
 std::string FaceToolkit::requestTime() const

@@ -12,13 +12,13 @@ std::string sha256Hex(const std::string &bytes)
 }
 
 void hmacSha256(const unsigned char *message, size_t messageLength, const unsigned char *key, size_t keyLength,
-                unsigned char out[32])
+    unsigned char out[32])
 {
     unsigned int length = 32;
     // HMAC() needs a non-null key pointer even for an empty key.
     static const unsigned char noKey = 0;
-    HMAC(EVP_sha256(), key ? key : &noKey, static_cast<int>(keyLength), message ? message : &noKey, messageLength,
-         out, &length);
+    HMAC(EVP_sha256(), key ? key : &noKey, static_cast<int>(keyLength), message ? message : &noKey, messageLength, out,
+        &length);
 }
 
 std::string toHexLower(const unsigned char *bytes, size_t count)

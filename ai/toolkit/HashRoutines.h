@@ -10,7 +10,7 @@ std::string sha256Hex(const std::string &bytes);
 
 // HMAC-SHA256 (RFC 2104) of the message into out (32 bytes).
 void hmacSha256(const unsigned char *message, size_t messageLength, const unsigned char *key, size_t keyLength,
-                unsigned char out[32]);
+    unsigned char out[32]);
 
 // Two lower-case hex digits per byte, high half first.
 std::string toHexLower(const unsigned char *bytes, size_t count);

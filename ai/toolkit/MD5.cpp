@@ -9,7 +9,8 @@ void MD5::ContextDeleter::operator()(evp_md_ctx_st *context) const
     EVP_MD_CTX_free(context);
 }
 
-MD5::MD5() : m_context(EVP_MD_CTX_new())
+MD5::MD5()
+    : m_context(EVP_MD_CTX_new())
 {
     init();
 }

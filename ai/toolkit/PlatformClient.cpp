@@ -54,14 +54,15 @@ const Json::Value &myInfo(const Json::Value &answer)
 
 } // namespace
 
-PlatformClient::PlatformClient(ToolkitClock clock) : PlatformClient(std::string(), kBuiltInPlatformSecret, std::move(clock))
-{
-}
+PlatformClient::PlatformClient(ToolkitClock clock)
+    : PlatformClient(std::string(), kBuiltInPlatformSecret, std::move(clock))
+{ }
 
 PlatformClient::PlatformClient(std::string host, std::string secret, ToolkitClock clock)
-    : m_host(std::move(host)), m_secret(std::move(secret)), m_clock(std::move(clock))
-{
-}
+    : m_host(std::move(host))
+    , m_secret(std::move(secret))
+    , m_clock(std::move(clock))
+{ }
 
 void PlatformClient::load(const Config &config)
 {
@@ -108,8 +109,8 @@ std::string PlatformClient::buildUrl(const std::string &path, const Params &para
 bool PlatformClient::fetchTeacher(ToolkitLog &log, const std::string &personId, std::string &answer) const
 {
     long status = 0;
-    const int received = HttpCall::doSynGet(utf8ToWide(buildUrl(kTeacherPath, { { "teacherId", personId } })), "",
-                                            answer, &status);
+    const int received
+        = HttpCall::doSynGet(utf8ToWide(buildUrl(kTeacherPath, { { "teacherId", personId } })), "", answer, &status);
     logAnswer(log, status, answer);
     return received == 1;
 }

@@ -13,6 +13,5 @@
 extern "C" {
 TAITOOLKITT_EXPORT int creatPerson(std::string uid, std::string image);
 TAITOOLKITT_EXPORT int detectFace(std::string image, std::string *answer);
-TAITOOLKITT_EXPORT int searchFace(std::string image, std::string schoolCode, std::string phoneNum,
-                                  std::string *answer);
+TAITOOLKITT_EXPORT int searchFace(std::string image, std::string schoolCode, std::string phoneNum, std::string *answer);
 }

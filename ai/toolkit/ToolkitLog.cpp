@@ -29,7 +29,9 @@ std::tm localTime(std::time_t seconds)
 
 } // namespace
 
-ToolkitLog::ToolkitLog(ToolkitClock clock) : m_clock(std::move(clock)) { }
+ToolkitLog::ToolkitLog(ToolkitClock clock)
+    : m_clock(std::move(clock))
+{ }
 
 std::string ToolkitLog::baseFolder()
 {
@@ -55,8 +57,7 @@ void ToolkitLog::write(const std::string &message)
     const std::string date = localDate(local);
 
     char stamp[32];
-    std::snprintf(stamp, sizeof(stamp), "[%02d:%02d:%02d:%03lld]", local.tm_hour, local.tm_min, local.tm_sec,
-                  millis);
+    std::snprintf(stamp, sizeof(stamp), "[%02d:%02d:%02d:%03lld]", local.tm_hour, local.tm_min, local.tm_sec, millis);
     char hour[8];
     std::snprintf(hour, sizeof(hour), "%02d", local.tm_hour);
 

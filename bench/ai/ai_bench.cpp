@@ -88,7 +88,8 @@ public:
         const std::string program = getModuleDir() + "/fakecloud";
         const std::string cert = std::string(TAVO_TEST_CERT_DIR) + "/server.pem";
         const std::string key = std::string(TAVO_TEST_CERT_DIR) + "/server.key";
-        std::vector<std::string> args = { program, "--quiet", "--config", routes, "--tls", cert, key, "--face", faceScript };
+        std::vector<std::string> args
+            = { program, "--quiet", "--config", routes, "--tls", cert, key, "--face", faceScript };
         std::vector<char *> argv;
         for (auto &arg : args)
             argv.push_back(arg.data());
@@ -142,8 +143,7 @@ std::string base64(const std::string &bytes)
 {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()),
-                                       reinterpret_cast<const unsigned char *>(bytes.data()),
-                                       static_cast<int>(bytes.size()));
+        reinterpret_cast<const unsigned char *>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<size_t>(length));
     return out;
 }
@@ -153,12 +153,11 @@ std::string encipherHex(const std::string &plain)
 {
     std::string block = plain.substr(0, 16);
     block.resize(16, '\0');
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                            EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     unsigned char cipher[16];
     int written = 0;
     EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
-                       reinterpret_cast<const unsigned char *>(kBuiltInCredentialKey), nullptr);
+        reinterpret_cast<const unsigned char *>(kBuiltInCredentialKey), nullptr);
     EVP_CIPHER_CTX_set_padding(context.get(), 0);
     EVP_EncryptUpdate(context.get(), cipher, &written, reinterpret_cast<const unsigned char *>(block.data()), 16);
     static const char digits[] = "0123456789abcdef";
@@ -193,7 +192,7 @@ void benchSigning(const std::string &folder, int runs)
     }
     const double ratio = median(ours) / median(reference);
     std::printf("sign 1 MB: %.2f ms median (bound 5 ms); openssl dgst -sha256: %.2f ms; ratio %.2f (bound 1.5) %s\n",
-                median(ours), median(reference), ratio, median(ours) < 5 && ratio <= 1.5 ? "OK" : "OVER");
+        median(ours), median(reference), ratio, median(ours) < 5 && ratio <= 1.5 ? "OK" : "OVER");
 }
 
 void benchPosts(const FakeCloudProcess &cloud, const std::string &folder)
@@ -214,9 +213,9 @@ void benchPosts(const FakeCloudProcess &cloud, const std::string &folder)
             failures += HttpCall::doSynPost(url, "application/octet-stream", body, response) != 0;
         }
         ours += msSince(start);
-        std::vector<std::string> curl = { "curl", "-s", "--cacert", std::string(TAVO_TEST_CERT_DIR) + "/ca.pem",
-                                          "-H", "Connection: close", "-H", "Expect:", "-H",
-                                          "Content-Type: application/octet-stream", "--data-binary", "@" + file };
+        std::vector<std::string> curl
+            = { "curl", "-s", "--cacert", std::string(TAVO_TEST_CERT_DIR) + "/ca.pem", "-H", "Connection: close", "-H",
+                  "Expect:", "-H", "Content-Type: application/octet-stream", "--data-binary", "@" + file };
         for (int i = 0; i < posts / rounds; ++i)
             curl.push_back(url);
         const double ms = runProgram(curl);
@@ -225,7 +224,7 @@ void benchPosts(const FakeCloudProcess &cloud, const std::string &folder)
     const double ratio = ours / reference;
     std::printf("%d POSTs of 1 MB over TLS, new connections: %.0f ms (%d failed); curl command line: %.0f ms; "
                 "ratio %.2f (bound 1.5) %s\n",
-                posts, ours, failures, reference, ratio, failures == 0 && reference > 0 && ratio <= 1.5 ? "OK" : "OVER");
+        posts, ours, failures, reference, ratio, failures == 0 && reference > 0 && ratio <= 1.5 ? "OK" : "OVER");
 }
 
 void benchDetect(int runs)
@@ -241,7 +240,7 @@ void benchDetect(int runs)
         times.push_back(msSince(start));
     }
     std::printf("detectFace, %.2f MB image text: %.1f ms median (bound 60 ms), %d failed %s\n", image.size() / 1e6,
-                median(times), failures, failures == 0 && median(times) < 60 ? "OK" : "OVER");
+        median(times), failures, failures == 0 && median(times) < 60 ? "OK" : "OVER");
 }
 
 } // namespace
@@ -254,8 +253,8 @@ int main(int argc, char **argv)
         return 1;
     const std::string folder = pattern;
     writeFile(folder + "/face.json",
-              R"({"secretId":"AKIDbench","secretKey":"benchSecretKey","service":"iai","answers":{"DetectFace":)"
-              R"({"Response":{"FaceInfos":[{"X":1,"Y":2,"Width":300,"Height":360,"FaceQualityInfo":{"Score":90}}]}}}})");
+        R"({"secretId":"AKIDbench","secretKey":"benchSecretKey","service":"iai","answers":{"DetectFace":)"
+        R"({"Response":{"FaceInfos":[{"X":1,"Y":2,"Width":300,"Height":360,"FaceQualityInfo":{"Score":90}}]}}}})");
     writeFile(folder + "/routes.json", R"({"routes":[{"method":"POST","path":"/bench/upload","auth":false}]})");
     FakeCloudProcess cloud(folder + "/routes.json", folder + "/face.json");
     if (cloud.tlsPort() <= 0) {
@@ -270,7 +269,7 @@ int main(int argc, char **argv)
     double load[1] = { 0 };
     getloadavg(load, 1);
     std::printf("load average %.1f on %ld processors: absolute times depend on it, ratios less\n", load[0],
-                sysconf(_SC_NPROCESSORS_ONLN));
+        sysconf(_SC_NPROCESSORS_ONLN));
     // The suite builds against Debian's GnuTLS flavour of libcurl; the curl program uses the
     // OpenSSL one, so part of the POST ratio is the TLS library.
     std::printf("client: %s\n", curl_version());

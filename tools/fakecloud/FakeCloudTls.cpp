@@ -11,9 +11,10 @@
 
 namespace fakecloud {
 
-FakeCloudTls::FakeCloudTls(FakeCloudRouter &router, FakeFaceApi *faceApi, const std::string &certFile,
-                           const std::string &keyFile)
-    : router_(router), server_(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str()))
+FakeCloudTls::FakeCloudTls(
+    FakeCloudRouter &router, FakeFaceApi *faceApi, const std::string &certFile, const std::string &keyFile)
+    : router_(router)
+    , server_(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str()))
 {
     // Sixteen workers: each kept-alive TLS connection holds one.
     server_->new_task_queue = [] { return new NamedThreadPool(16, "fakecloud-tls"); };

@@ -19,8 +19,8 @@ class FakeFaceApi;
 class FakeCloudTls
 {
 public:
-    FakeCloudTls(FakeCloudRouter &router, FakeFaceApi *faceApi, const std::string &certFile,
-                 const std::string &keyFile);
+    FakeCloudTls(
+        FakeCloudRouter &router, FakeFaceApi *faceApi, const std::string &certFile, const std::string &keyFile);
     ~FakeCloudTls(); // stops
     FakeCloudTls(const FakeCloudTls &) = delete;
     FakeCloudTls &operator=(const FakeCloudTls &) = delete;

@@ -48,8 +48,8 @@ std::string hmac(const std::string &key, const std::string &message)
     unsigned int length = 0;
     static const unsigned char none = 0;
     HMAC(EVP_sha256(), key.empty() ? &none : reinterpret_cast<const unsigned char *>(key.data()),
-         static_cast<int>(key.size()), reinterpret_cast<const unsigned char *>(message.data()), message.size(), out,
-         &length);
+        static_cast<int>(key.size()), reinterpret_cast<const unsigned char *>(message.data()), message.size(), out,
+        &length);
     return std::string(reinterpret_cast<const char *>(out), length);
 }
 
@@ -61,10 +61,12 @@ std::string errorAnswer(const std::string &code, const std::string &message)
 
 } // namespace
 
-FakeFaceApi::FakeFaceApi(FaceApiKeys keys) : keys_(std::move(keys)) { }
+FakeFaceApi::FakeFaceApi(FaceApiKeys keys)
+    : keys_(std::move(keys))
+{ }
 
-std::string FakeFaceApi::tc3Authorization(const FaceApiKeys &keys, const std::string &host,
-                                          const std::string &timestamp, const std::string &body)
+std::string FakeFaceApi::tc3Authorization(
+    const FaceApiKeys &keys, const std::string &host, const std::string &timestamp, const std::string &body)
 {
     const std::time_t seconds = static_cast<std::time_t>(std::strtoll(timestamp.c_str(), nullptr, 10));
     std::tm utc {};
@@ -100,35 +102,37 @@ std::string FakeFaceApi::platformEncode(const std::string &value)
 
 void FakeFaceApi::mount(httplib::Server &server)
 {
-    server.Post("/", [this](const httplib::Request &request, httplib::Response &response,
-                            const httplib::ContentReader &reader) {
-        std::string body;
-        reader([&body](const char *data, std::size_t length) {
-            body.append(data, length);
-            return true;
+    server.Post("/",
+        [this](const httplib::Request &request, httplib::Response &response, const httplib::ContentReader &reader) {
+            std::string body;
+            reader([&body](const char *data, std::size_t length) {
+                body.append(data, length);
+                return true;
+            });
+            FaceApiCall call;
+            call.action = request.get_header_value("X-TC-Action");
+            call.host = request.get_header_value("Host");
+            call.timestamp = request.get_header_value("X-TC-Timestamp");
+            call.bodySize = body.size();
+            std::string answer;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                call.authOk = request.get_header_value("Content-Type") == "application/json"
+                    && request.get_header_value("Authorization")
+                        == tc3Authorization(keys_, call.host, call.timestamp, body);
+                const auto found = answers_.find(call.action);
+                if (!call.authOk)
+                    answer = errorAnswer(
+                        "AuthFailure.SignatureFailure", "The provided credentials could not be validated.");
+                else if (found == answers_.end())
+                    answer = errorAnswer("InvalidAction", "The action is not scripted.");
+                else
+                    answer = found->second;
+                calls_.push_back(call);
+            }
+            // The face API answers its errors with status 200, as the real one does.
+            response.set_content(answer, "application/json");
         });
-        FaceApiCall call;
-        call.action = request.get_header_value("X-TC-Action");
-        call.host = request.get_header_value("Host");
-        call.timestamp = request.get_header_value("X-TC-Timestamp");
-        call.bodySize = body.size();
-        std::string answer;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            call.authOk = request.get_header_value("Content-Type") == "application/json"
-                && request.get_header_value("Authorization") == tc3Authorization(keys_, call.host, call.timestamp, body);
-            const auto found = answers_.find(call.action);
-            if (!call.authOk)
-                answer = errorAnswer("AuthFailure.SignatureFailure", "The provided credentials could not be validated.");
-            else if (found == answers_.end())
-                answer = errorAnswer("InvalidAction", "The action is not scripted.");
-            else
-                answer = found->second;
-            calls_.push_back(call);
-        }
-        // The face API answers its errors with status 200, as the real one does.
-        response.set_content(answer, "application/json");
-    });
 }
 
 void FakeFaceApi::installPlatform(FakeCloudRouter &router, const std::string &secret)

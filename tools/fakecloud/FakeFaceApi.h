@@ -62,8 +62,8 @@ public:
     bool loadScript(const std::string &path, FakeCloudRouter &router, std::string &error);
 
     // The published method, as the face API computes it.
-    static std::string tc3Authorization(const FaceApiKeys &keys, const std::string &host,
-                                        const std::string &timestamp, const std::string &body);
+    static std::string tc3Authorization(
+        const FaceApiKeys &keys, const std::string &host, const std::string &timestamp, const std::string &body);
     // The platform's signature text encoding of one value ("%20" as "+", "~" as "%7E").
     static std::string platformEncode(const std::string &value);
 

@@ -1,5 +1,5 @@
-#include "AiTestFiles.h"
 #include "Config.h"
+#include "AiTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ const TextCase kTextCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Config, ConfigTextTest, ::testing::ValuesIn(kTextCases),
-                         [](const ::testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
 
 TEST(ConfigTest, IntegersReadTheLeadingNumber)
 {

@@ -1,5 +1,5 @@
-#include "AiTestFiles.h"
 #include "HttpCall.h"
+#include "AiTestFiles.h"
 #include "RawHttpServer.h"
 #include "ScopedEnv.h"
 
@@ -28,9 +28,9 @@ TEST(HttpCallTest, PostSendsPathOnlyAndHeaderLinesAsGiven)
     std::string response = "old";
     long status = 0;
     const int rc = HttpCall::doSynPost(server.url("/face/api?Action=x&y=1"),
-                                       "application/json\r\nX-TC-Version:2018-03-01\r\nX-TC-Empty:\r\nHost:api.test\r\n"
-                                       "X-TC-Language: zh-CN\r\n",
-                                       body, response, &status);
+        "application/json\r\nX-TC-Version:2018-03-01\r\nX-TC-Empty:\r\nHost:api.test\r\n"
+        "X-TC-Language: zh-CN\r\n",
+        body, response, &status);
     ASSERT_EQ(rc, 0);
     EXPECT_EQ(status, 200);
     EXPECT_EQ(response, "done");
@@ -42,11 +42,10 @@ TEST(HttpCallTest, PostSendsPathOnlyAndHeaderLinesAsGiven)
     EXPECT_EQ(request.body.size(), body.size());
     EXPECT_TRUE(request.body == body);
     const auto &lines = request.headerLines;
-    auto position = [&lines](const std::string &line) {
-        return std::find(lines.begin(), lines.end(), line) - lines.begin();
-    };
-    for (const char *line : { "Content-Type: application/json", "X-TC-Version:2018-03-01", "X-TC-Empty:",
-                              "Host:api.test", "X-TC-Language: zh-CN" })
+    auto position
+        = [&lines](const std::string &line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    for (const char *line : { "Content-Type: application/json", "X-TC-Version:2018-03-01",
+             "X-TC-Empty:", "Host:api.test", "X-TC-Language: zh-CN" })
         EXPECT_LT(position(line), static_cast<long>(lines.size())) << line;
     EXPECT_LT(position("Content-Type: application/json"), position("X-TC-Version:2018-03-01"));
     EXPECT_LT(position("X-TC-Version:2018-03-01"), position("X-TC-Language: zh-CN"));
@@ -173,8 +172,7 @@ TEST(HttpCallTest, HttpsInAnyCaseGoesOverTls)
     TlsServer server("server");
     for (const char *scheme : { "https", "HTTPS" }) {
         std::string response;
-        EXPECT_EQ(HttpCall::doSynPost(server.url(scheme, "/p?q=1"), "application/json", "body", response), 0)
-            << scheme;
+        EXPECT_EQ(HttpCall::doSynPost(server.url(scheme, "/p?q=1"), "application/json", "body", response), 0) << scheme;
         EXPECT_EQ(response, "post:body");
         EXPECT_EQ(server.lastTarget(), "/p");
         EXPECT_EQ(HttpCall::doSynGet(server.url(scheme, "/p?q=1"), "", response), 1) << scheme;

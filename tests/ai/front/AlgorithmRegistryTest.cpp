@@ -1,5 +1,5 @@
-#include "AiTestFiles.h"
 #include "AlgorithmRegistry.h"
+#include "AiTestFiles.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,14 @@ namespace {
 TEST(AlgorithmRegistryTest, OnlyBareNamesAreLibraryNames)
 {
     const std::pair<const char *, bool> names[] = {
-        { "TAIToolkitT", true }, { "my_back-end.2", true }, { "../x", false }, { "/usr/lib/x", false },
-        { "a/b", false },        { "", false },             { "..", false },  { "x y", false },
+        { "TAIToolkitT", true },
+        { "my_back-end.2", true },
+        { "../x", false },
+        { "/usr/lib/x", false },
+        { "a/b", false },
+        { "", false },
+        { "..", false },
+        { "x y", false },
     };
     for (const auto &name : names)
         EXPECT_EQ(AlgorithmRegistry::isBareName(name.first), name.second) << name.first;

@@ -17,7 +17,8 @@ using SearchFace = int (*)(std::string, std::string, std::string, std::string *)
 // The face functions of a library loaded as client programs load it.
 struct FaceLibrary
 {
-    explicit FaceLibrary(const char *path) : module(dlopen(path, RTLD_NOW | RTLD_LOCAL))
+    explicit FaceLibrary(const char *path)
+        : module(dlopen(path, RTLD_NOW | RTLD_LOCAL))
     {
         if (module) {
             creatPerson = reinterpret_cast<CreatPerson>(dlsym(module, "creatPerson"));
@@ -47,7 +48,10 @@ protected:
         delete front;
         front = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(front->module && front->creatPerson && front->detectFace && front->searchFace); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(front->module && front->creatPerson && front->detectFace && front->searchFace);
+    }
     void configure(const std::string &text) const { writeTextFile(folder.path() + "/config.txt", text); }
 
     static FaceLibrary *front;

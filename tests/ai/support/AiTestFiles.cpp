@@ -44,15 +44,14 @@ std::string encipherCredential(const std::string &key, const std::string &plain)
     // One block is enciphered; what follows it is stored as the hex of its plain bytes.
     std::string block = plain.substr(0, 16);
     block.resize(16, '\0');
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                            EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     std::string cipher(16, '\0');
     int written = 0;
-    EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
-                       reinterpret_cast<const unsigned char *>(key.data()), nullptr);
+    EVP_EncryptInit_ex(
+        context.get(), EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(key.data()), nullptr);
     EVP_CIPHER_CTX_set_padding(context.get(), 0);
     EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char *>(cipher.data()), &written,
-                      reinterpret_cast<const unsigned char *>(block.data()), 16);
+        reinterpret_cast<const unsigned char *>(block.data()), 16);
     if (plain.size() > 16)
         cipher += plain.substr(16);
     static const char digits[] = "0123456789abcdef";

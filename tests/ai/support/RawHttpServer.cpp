@@ -22,7 +22,8 @@ std::string RawRequest::header(const std::string &name) const
     return std::string();
 }
 
-RawHttpServer::RawHttpServer(Handler handler) : m_handler(std::move(handler))
+RawHttpServer::RawHttpServer(Handler handler)
+    : m_handler(std::move(handler))
 {
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
@@ -160,8 +161,8 @@ void RawHttpServer::serve(int connection)
         return;
     }
     sendAll(connection,
-            "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nContent-Length: "
-                + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+        "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nContent-Length: " + std::to_string(reply.body.size())
+            + "\r\nConnection: close\r\n\r\n" + reply.body);
     close(connection);
 }
 
@@ -192,7 +193,7 @@ std::vector<std::pair<std::string, std::string>> queryItems(const std::string &t
         const std::string item = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const auto equals = item.find('=');
         items.emplace_back(percentDecoded(item.substr(0, equals)),
-                           equals == std::string::npos ? std::string() : percentDecoded(item.substr(equals + 1)));
+            equals == std::string::npos ? std::string() : percentDecoded(item.substr(equals + 1)));
         if (end == std::string::npos)
             break;
         start = end + 1;

@@ -12,7 +12,7 @@
 struct RawRequest
 {
     std::string method;
-    std::string target;                   // path and query as sent
+    std::string target; // path and query as sent
     std::vector<std::string> headerLines; // without the request line, in order
     std::string body;
 
@@ -47,7 +47,7 @@ private:
 
     int m_listen = -1;
     int m_port = 0;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop { false };
     mutable std::mutex m_mutex;
     Handler m_handler;
     std::vector<RawRequest> m_requests;

@@ -20,8 +20,8 @@ TEST(FaceApiSignerTest, MatchesTheSignatureOfThePublishedMethod)
     std::string header;
     signer.makeAuthorization(header, kBody, "1700000000");
     EXPECT_EQ(header,
-              "TC3-HMAC-SHA256 Credential=AKIDtest/2023-11-14/iai/tc3_request, SignedHeaders=content-type;host, "
-              "Signature=bc739bc5672311b3aa8b3cf0faa20f594d9beef87029d9b113bd8302e56d8b8c");
+        "TC3-HMAC-SHA256 Credential=AKIDtest/2023-11-14/iai/tc3_request, SignedHeaders=content-type;host, "
+        "Signature=bc739bc5672311b3aa8b3cf0faa20f594d9beef87029d9b113bd8302e56d8b8c");
 }
 
 TEST(FaceApiSignerTest, SignsTheUtcDateInAnyTimeZone)
@@ -51,14 +51,14 @@ TEST(FaceApiSignerTest, SignsTheUtcDateInAnyTimeZone)
 TEST(FaceApiSignerTest, ReadsConfigAtEveryRequest)
 {
     ToolkitScope scope;
-    const std::string config = "service = iai\nalgorithm = TC3-HMAC-SHA256\nn1 = "
-        + encipherCredential(kBuiltInCredentialKey, "AKIDtest") + "\nn2 = "
-        + encipherCredential(kBuiltInCredentialKey, "secretKeyExample") + "\n";
+    const std::string config
+        = "service = iai\nalgorithm = TC3-HMAC-SHA256\nn1 = " + encipherCredential(kBuiltInCredentialKey, "AKIDtest")
+        + "\nn2 = " + encipherCredential(kBuiltInCredentialKey, "secretKeyExample") + "\n";
     scope.writeConfig("host = iai.tencentcloudapi.com\n" + config);
     std::string fromConfig;
     FaceApiSigner().makeAuthorization(fromConfig, kBody, "1700000000");
     EXPECT_NE(fromConfig.find("Signature=bc739bc5672311b3aa8b3cf0faa20f594d9beef87029d9b113bd8302e56d8b8c"),
-              std::string::npos)
+        std::string::npos)
         << fromConfig;
 
     scope.writeConfig("host = other.test\n" + config);
@@ -71,8 +71,8 @@ TEST(FaceApiSignerTest, ReadsConfigAtEveryRequest)
     // A credential key of the installation's own replaces the built-in one.
     scope.writeConfig("host = iai.tencentcloudapi.com\ncredentialKey = abcdefghijklmnop\nservice = iai\n"
                       "algorithm = TC3-HMAC-SHA256\nn1 = "
-                      + encipherCredential("abcdefghijklmnop", "AKIDtest") + "\nn2 = "
-                      + encipherCredential("abcdefghijklmnop", "secretKeyExample") + "\n");
+        + encipherCredential("abcdefghijklmnop", "AKIDtest")
+        + "\nn2 = " + encipherCredential("abcdefghijklmnop", "secretKeyExample") + "\n");
     std::string ownKey;
     FaceApiSigner().makeAuthorization(ownKey, kBody, "1700000000");
     EXPECT_EQ(ownKey, fromConfig);

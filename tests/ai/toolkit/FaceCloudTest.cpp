@@ -48,10 +48,10 @@ protected:
     void writeConfig(const std::string &secretKey)
     {
         scope.writeConfig("TencentUrl = " + tls.baseUrl() + "\ncloudHost = " + tls.baseUrl()
-                          + "\nhost = iai.tencentcloudapi.test\nservice = iai\nalgorithm = TC3-HMAC-SHA256\nn1 = "
-                          + encipherCredential(kBuiltInCredentialKey, "AKIDfake") + "\nn2 = "
-                          + encipherCredential(kBuiltInCredentialKey, secretKey)
-                          + "\nX-TC-Version = 2018-03-01\nX-TC-Region = ap-beijing\nGroupId = g1\nMaxFaceNum = 1\n");
+            + "\nhost = iai.tencentcloudapi.test\nservice = iai\nalgorithm = TC3-HMAC-SHA256\nn1 = "
+            + encipherCredential(kBuiltInCredentialKey, "AKIDfake")
+            + "\nn2 = " + encipherCredential(kBuiltInCredentialKey, secretKey)
+            + "\nX-TC-Version = 2018-03-01\nX-TC-Region = ap-beijing\nGroupId = g1\nMaxFaceNum = 1\n");
     }
 
     ToolkitScope scope;
@@ -59,7 +59,7 @@ protected:
     fakecloud::FakeFaceApi faceApi;
     fakecloud::FakeCloudServer cloud;
     fakecloud::FakeCloudTls tls { cloud.router(), &faceApi, testCertDir() + "/server.pem",
-                                  testCertDir() + "/server.key" };
+        testCertDir() + "/server.key" };
 };
 
 TEST_F(FaceCloudTest, DetectFacePassesTheSignatureCheck)
@@ -69,7 +69,8 @@ TEST_F(FaceCloudTest, DetectFacePassesTheSignatureCheck)
     FaceToolkit toolkit;
     std::string answer;
     EXPECT_EQ(FaceOperations(toolkit).detectFace(pngDataUri(560), &answer), 0);
-    EXPECT_EQ(answer, "{\n\t\"Height\" : 336,\n\t\"Width\" : 280,\n\t\"X\" : 140,\n\t\"Y\" : 112,\n\t\"sorce\" : 93\n}\n");
+    EXPECT_EQ(
+        answer, "{\n\t\"Height\" : 336,\n\t\"Width\" : 280,\n\t\"X\" : 140,\n\t\"Y\" : 112,\n\t\"sorce\" : 93\n}\n");
     const auto calls = faceApi.calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].authOk);

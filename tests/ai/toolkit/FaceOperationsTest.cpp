@@ -1,5 +1,5 @@
-#include "FaceApiSigner.h"
 #include "FaceOperations.h"
+#include "FaceApiSigner.h"
 #include "FaceToolkit.h"
 #include "MD5.h"
 #include "PlatformClient.h"
@@ -29,12 +29,11 @@ class FaceOperationsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        scope.writeConfig(
-            "TencentUrl = " + faceApi.url("/?Action=ignored") + "\nTplatformUrl = " + platform.url("/person/create")
-            + "\ncloudHost = " + platform.url("/") + "\nplatformSecret = " + kSecret
+        scope.writeConfig("TencentUrl = " + faceApi.url("/?Action=ignored") + "\nTplatformUrl = "
+            + platform.url("/person/create") + "\ncloudHost = " + platform.url("/") + "\nplatformSecret = " + kSecret
             + "\nhost = iai.tencentcloudapi.test\nservice = iai\nalgorithm = TC3-HMAC-SHA256\nn1 = "
-            + encipherCredential(kBuiltInCredentialKey, "AKIDtest") + "\nn2 = "
-            + encipherCredential(kBuiltInCredentialKey, "secretKeyExample")
+            + encipherCredential(kBuiltInCredentialKey, "AKIDtest")
+            + "\nn2 = " + encipherCredential(kBuiltInCredentialKey, "secretKeyExample")
             + "\nX-TC-Version = 2018-03-01\nX-TC-Region = ap-beijing\nGroupId = g1\nMaxFaceNum = 1\n"
               "MaxPersonNum = 5\nFaceMatchThreshold = 80\nQualityControl = 2\n");
         toolkit = std::make_unique<FaceToolkit>([] { return std::chrono::system_clock::from_time_t(1700000000); });
@@ -69,9 +68,8 @@ protected:
         }
         const auto found = schoolCodes.find(items["school_id"]);
         return RawReply { 200,
-                          found == schoolCodes.end() ? "{\"data\":null}"
-                                                     : "{\"data\":{\"s_code\":\"" + found->second + "\"}}",
-                          false };
+            found == schoolCodes.end() ? "{\"data\":null}" : "{\"data\":{\"s_code\":\"" + found->second + "\"}}",
+            false };
     }
 
     std::string logText() const
@@ -83,7 +81,7 @@ protected:
     RawHttpServer faceApi;
     RawHttpServer platform;
     std::unique_ptr<FaceToolkit> toolkit;
-    std::map<std::string, std::string> teachers;    // teacherId -> answer
+    std::map<std::string, std::string> teachers; // teacherId -> answer
     std::map<std::string, std::string> schoolCodes; // school_id -> s_code
     std::vector<std::string> teacherIds;
 };
@@ -94,7 +92,8 @@ TEST_F(FaceOperationsTest, DetectFaceSendsTheSignedRequestAndAnswersFiveMembers)
         "FaceQualityInfo":{"Score":87,"Sharpness":60}}],"ImageWidth":560,"RequestId":"r1"}})");
     std::string answer;
     ASSERT_EQ(FaceOperations(*toolkit).detectFace(kImage, &answer), 0);
-    EXPECT_EQ(answer, "{\n\t\"Height\" : 120,\n\t\"Width\" : 100,\n\t\"X\" : 10,\n\t\"Y\" : 20,\n\t\"sorce\" : 87\n}\n");
+    EXPECT_EQ(
+        answer, "{\n\t\"Height\" : 120,\n\t\"Width\" : 100,\n\t\"X\" : 10,\n\t\"Y\" : 20,\n\t\"sorce\" : 87\n}\n");
 
     const auto requests = faceApi.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -108,8 +107,12 @@ TEST_F(FaceOperationsTest, DetectFaceSendsTheSignedRequestAndAnswersFiveMembers)
         .makeAuthorization(authorization, body, "1700000000");
     // libcurl always writes the Host line first; the other seven follow in the block's order.
     const std::vector<std::string> expected = {
-        "Content-Type: application/json", "X-TC-Version:2018-03-01", "X-TC-Region:ap-beijing",
-        "Authorization:" + authorization, "X-TC-Action:DetectFace",  "X-TC-Timestamp:1700000000",
+        "Content-Type: application/json",
+        "X-TC-Version:2018-03-01",
+        "X-TC-Region:ap-beijing",
+        "Authorization:" + authorization,
+        "X-TC-Action:DetectFace",
+        "X-TC-Timestamp:1700000000",
         "X-TC-Language: zh-CN",
     };
     const auto &lines = request.headerLines;
@@ -173,29 +176,28 @@ TEST_F(FaceOperationsTest, SearchFaceTable)
     };
     schoolCodes = { { "s1", "9999" }, { "2", "0012" }, { "s2", "0012" }, { "s12", "12" } };
     const SearchCase cases[] = {
-        { "empty candidates first", R"([{"FaceRect":{}},{"Candidates":[]},{"Candidates":[{"PersonId":"p9"}]}])", "",
-          "", 8, nullptr, nullptr, {} },
+        { "empty candidates first", R"([{"FaceRect":{}},{"Candidates":[]},{"Candidates":[{"PersonId":"p9"}]}])", "", "",
+            8, nullptr, nullptr, {} },
         { "first candidate without platform",
-          R"([{"Candidates":[{"PersonId":"p1","PersonGroupInfos":[{"GroupId":"g1","PersonExDescriptions":["tok1"]}]},
+            R"([{"Candidates":[{"PersonId":"p1","PersonGroupInfos":[{"GroupId":"g1","PersonExDescriptions":["tok1"]}]},
               {"PersonId":"p2"}]}])",
-          "", "", 0, "p1", "tok1", {} },
-        { "school fails then passes", R"([{"Candidates":[{"PersonId":"p1"},{"PersonId":"p2"}]}])", "0012", "13800001111",
-          0, "p2", "", { "p1", "p2" } },
+            "", "", 0, "p1", "tok1", {} },
+        { "school fails then passes", R"([{"Candidates":[{"PersonId":"p1"},{"PersonId":"p2"}]}])", "0012",
+            "13800001111", 0, "p2", "", { "p1", "p2" } },
         { "school fails for all", R"([{"Candidates":[{"PersonId":"p1"},{"PersonId":"p12"}]}])", "0012", "", 9, nullptr,
-          nullptr, { "p1", "p12" } },
+            nullptr, { "p1", "p12" } },
         { "0012 is not 12", R"([{"Candidates":[{"PersonId":"p12"}]}])", "0012", "", 9, nullptr, nullptr, { "p12" } },
         { "phone fails", R"([{"Candidates":[{"PersonId":"p1"}]}])", "", "13900002222", 10, nullptr, nullptr, { "p1" } },
         { "phone matches", R"([{"Candidates":[{"PersonId":"p1"}]}])", "", "13800001111", 0, "p1", "", { "p1" } },
         { "no PersonId", R"([{"Candidates":[{"Score":91}]}])", "", "", 0, "", "", {} },
         { "empty token", R"([{"Candidates":[{"PersonId":"p1","PersonGroupInfos":[{"PersonExDescriptions":[]}]}]}])", "",
-          "", 0, "p1", "", {} },
+            "", 0, "p1", "", {} },
         { "& and ~ arrive intact", R"([{"Candidates":[{"PersonId":"a&b~c"}]}])", "0012", "", 0, "a&b~c", "",
-          { "a&b~c" } },
+            { "a&b~c" } },
         { "no results", R"([])", "", "", 8, nullptr, nullptr, {} },
         { "PersonId not text", R"([{"Candidates":[{"PersonId":5}]}])", "", "", 7, nullptr, nullptr, {} },
-        { "token not text",
-          R"([{"Candidates":[{"PersonId":"p1","PersonGroupInfos":[{"PersonExDescriptions":[7]}]}]}])", "", "", 7,
-          nullptr, nullptr, {} },
+        { "token not text", R"([{"Candidates":[{"PersonId":"p1","PersonGroupInfos":[{"PersonExDescriptions":[7]}]}]}])",
+            "", "", 7, nullptr, nullptr, {} },
     };
     for (const SearchCase &c : cases) {
         teacherIds.clear();
@@ -224,9 +226,9 @@ TEST_F(FaceOperationsTest, SearchFaceRequestAndMalformedAnswers)
     const auto requests = faceApi.requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].body,
-              std::string("{\n\t\"FaceMatchThreshold\" : 80,\n\t\"GroupIds\" : [ \"g1\" ],\n\t\"Image\" : \"") + kImage
-                  + "\",\n\t\"MaxFaceNum\" : 1,\n\t\"MaxPersonNum\" : 5,\n\t\"NeedPersonInfo\" : 1,\n"
-                    "\t\"QualityControl\" : 2\n}\n");
+        std::string("{\n\t\"FaceMatchThreshold\" : 80,\n\t\"GroupIds\" : [ \"g1\" ],\n\t\"Image\" : \"") + kImage
+            + "\",\n\t\"MaxFaceNum\" : 1,\n\t\"MaxPersonNum\" : 5,\n\t\"NeedPersonInfo\" : 1,\n"
+              "\t\"QualityControl\" : 2\n}\n");
     EXPECT_EQ(requests[0].header("X-TC-Action"), "SearchFaces");
 }
 
@@ -238,9 +240,12 @@ TEST_F(FaceOperationsTest, CreatPersonTable)
         int rc;
     };
     const Case cases[] = {
-        { R"({"code":"0","result":true})", 0 },    { R"({"code":"0","result":false})", 4 },
-        { R"({"code":"0"})", 4 },                  { R"({"code":"1","result":true})", 11 },
-        { R"({"code":0,"result":true})", 7 },      { "<html>", 7 },
+        { R"({"code":"0","result":true})", 0 },
+        { R"({"code":"0","result":false})", 4 },
+        { R"({"code":"0"})", 4 },
+        { R"({"code":"1","result":true})", 11 },
+        { R"({"code":0,"result":true})", 7 },
+        { "<html>", 7 },
     };
     for (const Case &c : cases) {
         platform.setHandler([&c](const RawRequest &) { return RawReply { 200, c.reply, false }; });
@@ -263,10 +268,10 @@ TEST_F(FaceOperationsTest, DetectAndSearchOnTwoThreads)
     faceApi.setHandler([](const RawRequest &request) {
         const bool detect = request.header("X-TC-Action") == "DetectFace";
         return RawReply { 200,
-                          detect ? R"({"Response":{"FaceInfos":[{"X":1,"Y":2,"Width":3,"Height":4,
+            detect ? R"({"Response":{"FaceInfos":[{"X":1,"Y":2,"Width":3,"Height":4,
                                         "FaceQualityInfo":{"Score":5}}]}})"
-                                 : R"({"Response":{"FaceNum":1,"Results":[{"Candidates":[{"PersonId":"p1"}]}]}})",
-                          false };
+                   : R"({"Response":{"FaceNum":1,"Results":[{"Candidates":[{"PersonId":"p1"}]}]}})",
+            false };
     });
     teachers = { { "p1", R"({"data":{"myinfo":{"mobile":"1"}}})" } };
     std::vector<int> detects, searches;

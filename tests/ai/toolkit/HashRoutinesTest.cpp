@@ -1,6 +1,6 @@
+#include "HashRoutines.h"
 #include "AES.h"
 #include "AiTestFiles.h"
-#include "HashRoutines.h"
 #include "MD5.h"
 #include "ToolkitDefaults.h"
 
@@ -14,7 +14,7 @@ std::string hmacHex(const std::string &key, const std::string &message)
 {
     unsigned char out[32];
     hmacSha256(reinterpret_cast<const unsigned char *>(message.data()), message.size(),
-               reinterpret_cast<const unsigned char *>(key.data()), key.size(), out);
+        reinterpret_cast<const unsigned char *>(key.data()), key.size(), out);
     return toHexLower(out, 32);
 }
 
@@ -38,9 +38,9 @@ TEST(HashRoutinesTest, HmacHashesKeysLongerThanABlock)
 {
     // RFC 4231 test cases 2 and 6 (131-byte key).
     EXPECT_EQ(hmacHex("Jefe", "what do ya want for nothing?"),
-              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+        "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
     EXPECT_EQ(hmacHex(std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First"),
-              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+        "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
     // 65 bytes: one past the block, the key is its digest; 64 bytes: the key as it is.
     const std::string key65(65, 'k');
     EXPECT_EQ(hmacHex(key65, "m"), hmacHex(bytesOfHex(sha256Hex(key65)), "m"));
@@ -73,13 +73,14 @@ TEST(AesTest, DecryptHexTable)
     const std::string block = encipherCredential(kBuiltInCredentialKey, "AKIDsecretId0001");
     const DecryptCase cases[] = {
         { "one block", encipherCredential(kBuiltInCredentialKey, "AKIDshort"), 0, "AKIDshort" },
-        { "upper-case digits", [&] {
-             std::string upper = block;
-             for (char &c : upper)
-                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-             return upper;
-         }(),
-          0, "AKIDsecretId0001" },
+        { "upper-case digits",
+            [&] {
+                std::string upper = block;
+                for (char &c : upper)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                return upper;
+            }(),
+            0, "AKIDsecretId0001" },
         { "tail copied as decoded", block + "7a7a", 0, "AKIDsecretId0001zz" },
         { "odd", block + "7", -1, "" },
         { "not hex", block.substr(0, 30) + "zz", -1, "" },

@@ -1,5 +1,5 @@
-#include "MD5.h"
 #include "PlatformClient.h"
+#include "MD5.h"
 #include "RawHttpServer.h"
 #include "ToolkitLog.h"
 #include "ToolkitTestSupport.h"
@@ -30,8 +30,8 @@ TEST(PlatformClientTest, SignsTheTextEndingInTheSecretAndLeadsWithRestauth)
     const std::string signatureText
         = std::string("resttime=1700000000&sessionkey=phpclient&teacherId=t1%7Ea&b=c#d?e f&") + kSecret;
     EXPECT_EQ(url,
-              "https://platform.test/api/user/teacherInfodxx?restauth=" + md5Of(signatureText)
-                  + "&resttime=1700000000&sessionkey=phpclient&teacherId=t1~a%26b%3Dc%23d%3Fe%20f");
+        "https://platform.test/api/user/teacherInfodxx?restauth=" + md5Of(signatureText)
+            + "&resttime=1700000000&sessionkey=phpclient&teacherId=t1~a%26b%3Dc%23d%3Fe%20f");
 }
 
 TEST(PlatformClientTest, KeysTheCallerSetAreKept)
@@ -76,9 +76,9 @@ TEST_F(PlatformClientCheckTest, SchoolCodeIsComparedAsText)
     };
     const Case cases[] = {
         { "match", R"({"data":{"myinfo":{"defaultSchoolID":"77"}}})", R"({"data":{"s_code":"0012"}})", "0012", true,
-          2 },
+            2 },
         { "0012 is not 12", R"({"data":{"myinfo":{"defaultSchoolID":77}}})", R"({"data":{"s_code":"12"}})", "0012",
-          false, 2 },
+            false, 2 },
         { "empty myinfo", R"({"data":{"myinfo":{}}})", "", "0012", false, 1 },
         { "myinfo an array", R"({"data":{"myinfo":[1]}})", "", "0012", false, 1 },
         { "not JSON", "<html>", "", "0012", false, 1 },
@@ -92,8 +92,9 @@ TEST_F(PlatformClientCheckTest, SchoolCodeIsComparedAsText)
         ASSERT_EQ(requests.size() - before, c.requests) << c.name;
         if (c.requests == 2) {
             const auto items = queryItems(requests.back().target);
-            EXPECT_NE(std::find(items.begin(), items.end(), std::make_pair(std::string("school_id"), std::string("77"))),
-                      items.end())
+            EXPECT_NE(
+                std::find(items.begin(), items.end(), std::make_pair(std::string("school_id"), std::string("77"))),
+                items.end())
                 << c.name;
         }
     }

@@ -37,7 +37,7 @@ TEST(ToolkitLogTest, HoursGoToTheirOwnFilesByteForByte)
     const std::string day = scope.dataHome() + "/Pendra/TAICloudInterface/2024-05-06";
     EXPECT_EQ(readTextFile(day + "/2024-05-06-09.log"), "[09:59:59:999]" + kSeparator + "detectFace in\r\n");
     EXPECT_EQ(readTextFile(day + "/2024-05-06-10.log"),
-              "[10:00:00:000]" + kSeparator + "{\"PersonId\":\"\xE5\xBC\xA0\"}\r\n");
+        "[10:00:00:000]" + kSeparator + "{\"PersonId\":\"\xE5\xBC\xA0\"}\r\n");
 }
 
 TEST(ToolkitLogTest, FirstLineOfADayRemovesTheDayExactlyThreeDaysBefore)
@@ -79,8 +79,7 @@ TEST(ToolkitLogTest, LinesFromTwoThreadsStayWhole)
     }
     for (auto &writer : writers)
         writer.join();
-    const std::string text
-        = readTextFile(scope.dataHome() + "/Pendra/TAICloudInterface/2024-05-06/2024-05-06-08.log");
+    const std::string text = readTextFile(scope.dataHome() + "/Pendra/TAICloudInterface/2024-05-06/2024-05-06-08.log");
     const std::string detect = "[08:00:00:000]" + kSeparator + "detectFace in\r\n";
     const std::string search = "[08:00:00:000]" + kSeparator + "searchFace in\r\n";
     size_t detects = 0, searches = 0, pos = 0;

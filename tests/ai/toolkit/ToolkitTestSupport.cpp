@@ -21,8 +21,8 @@ void ToolkitScope::writeConfig(const std::string &text) const
     writeTextFile(m_config.path() + "/config.txt", text);
 }
 
-std::chrono::system_clock::time_point utcTime(int year, int month, int day, int hour, int minute, int second,
-                                              int millisecond)
+std::chrono::system_clock::time_point utcTime(
+    int year, int month, int day, int hour, int minute, int second, int millisecond)
 {
     std::tm tm {};
     tm.tm_year = year - 1900;

@@ -28,5 +28,5 @@ private:
 };
 
 // A UTC calendar time as a clock reading.
-std::chrono::system_clock::time_point utcTime(int year, int month, int day, int hour, int minute, int second,
-                                              int millisecond = 0);
+std::chrono::system_clock::time_point utcTime(
+    int year, int month, int day, int hour, int minute, int second, int millisecond = 0);
