@@ -1,6 +1,9 @@
 #include "AlgorithmRegistry.h"
 #include "AiTestFiles.h"
+#include "ModulePaths.h"
 #include "ScopedEnv.h"
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,22 @@ TEST(AlgorithmRegistryTest, LoadsEachLibraryOnceAndRegistersOnlySuccesses)
     EXPECT_EQ(first.searchFace, nullptr);
     EXPECT_EQ(first.creatPerson, nullptr);
     EXPECT_EQ(registry.size(), 1u);
+}
+
+TEST(AlgorithmRegistryTest, ReleasesItsLibrariesWhenItGoes)
+{
+    const std::string path = getModuleDir() + "/libTAIDetectOnlyB.so";
+    {
+        AlgorithmRegistry registry;
+        ASSERT_NE(registry.loadAlgorithmLibrary("TAIDetectOnlyB").module, nullptr);
+        void *probe = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(probe, nullptr);
+        dlclose(probe); // the probe's own reference
+    }
+    void *probe = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(probe, nullptr);
+    if (probe)
+        dlclose(probe);
 }
 
 TEST(AlgorithmRegistryTest, ReadsTheTypeAnewEachTime)
