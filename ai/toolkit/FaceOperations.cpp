@@ -60,8 +60,10 @@ struct Match
 int walkCandidates(FaceToolkit &toolkit, const Json::Value &results, const std::string &schoolCode,
     const std::string &phoneNum, Match &match)
 {
-    if (!results.isArray())
+    if (!results.isArray()) {
+        toolkit.log.write("searchFace out");
         return NoPerson;
+    }
     for (Json::ArrayIndex i = 0; i < results.size(); ++i) {
         if (!contains(results[i], "Candidates"))
             continue;
@@ -99,6 +101,7 @@ int walkCandidates(FaceToolkit &toolkit, const Json::Value &results, const std::
             return candidateToken(candidate, match.token) ? Ok : BadAnswer;
         }
     }
+    toolkit.log.write("searchFace out");
     return NoPerson;
 }
 
@@ -193,8 +196,6 @@ int FaceOperations::searchFace(
 
     Match match;
     const int rc = walkCandidates(m_toolkit, JsonText::member(reply, "Results"), schoolCode, phoneNum, match);
-    if (rc == NoPerson)
-        m_toolkit.log.write("searchFace out");
     if (rc != Ok)
         return rc;
     Json::Value result;
