@@ -6,15 +6,31 @@
 ClientTable::ClientTable() = default;
 ClientTable::~ClientTable() = default;
 
+ClientTable::Entry *ClientTable::findEntry(pid_t pid, const std::wstring &cameraId)
+{
+    const auto it = m_processes.find(cameraId);
+    if (it == m_processes.end())
+        return nullptr;
+    for (Entry &entry : it->second)
+        if (entry.process->pid() == pid && !entry.process->hasEnded())
+            return &entry;
+    return nullptr;
+}
+
 bool ClientTable::onOpenCamera(pid_t pid, const std::wstring &cameraId)
 {
-    auto process = std::make_unique<ProcessHandle>(pid);
-    if (!process->isValid()) {
-        ServiceLog::error("call OpenProcess error");
-        return false;
+    Entry *entry = findEntry(pid, cameraId);
+    if (!entry) {
+        auto process = std::make_unique<ProcessHandle>(pid);
+        if (!process->isValid()) {
+            ServiceLog::error("call OpenProcess error");
+            return false;
+        }
+        m_processes[cameraId].push_back(Entry { std::move(process), 0 });
+        entry = &m_processes[cameraId].back();
     }
     resetIdle();
-    m_processes[cameraId].push_back(Entry { std::move(process), true });
+    ++entry->heldReferences;
     ServiceLog::info("onOpenCamera  show items:");
     for (const auto &item : m_processes)
         ServiceLog::info(ServiceLog::utf8(item.first));
@@ -23,16 +39,11 @@ bool ClientTable::onOpenCamera(pid_t pid, const std::wstring &cameraId)
 
 bool ClientTable::takeReference(pid_t pid, const std::wstring &cameraId)
 {
-    const auto it = m_processes.find(cameraId);
-    if (it == m_processes.end())
+    Entry *entry = findEntry(pid, cameraId);
+    if (!entry || entry->heldReferences == 0)
         return false;
-    for (Entry &entry : it->second) {
-        if (entry.holdsReference && entry.process->pid() == pid) {
-            entry.holdsReference = false;
-            return true;
-        }
-    }
-    return false;
+    --entry->heldReferences;
+    return true;
 }
 
 void ClientTable::dropReferences(const std::wstring &cameraId)
@@ -41,7 +52,7 @@ void ClientTable::dropReferences(const std::wstring &cameraId)
     if (it == m_processes.end())
         return;
     for (Entry &entry : it->second)
-        entry.holdsReference = false;
+        entry.heldReferences = 0;
 }
 
 std::vector<std::wstring> ClientTable::removeEnded()

@@ -11,10 +11,10 @@
 class ProcessHandle;
 
 // The service's record of which client processes opened which camera, and its idle count.
-// Each successful open appends one entry for the caller's process under the camera id; the
-// entries go when their processes end, whether or not they closed the camera. An entry also
-// remembers whether its open's reference is still held, so that only a process holding one
-// can close a reference. The mutex is the client table's lock: callers take it around every
+// A successful open enters the caller's process under the camera id, once per process (a
+// client that opens and closes all day must not grow the table), with the number of
+// references it holds; the entry goes when its process ends, whether or not it closed the
+// camera. Only a process that holds a reference can close one. The mutex is the client table's lock: callers take it around every
 // call here, and before the camera manager's lock, never after.
 class ClientTable
 {
@@ -53,8 +53,9 @@ private:
     struct Entry
     {
         std::unique_ptr<ProcessHandle> process;
-        bool holdsReference = true;
+        int heldReferences = 0;
     };
+    Entry *findEntry(pid_t pid, const std::wstring &cameraId);
 
     std::recursive_mutex m_mutex;
     std::map<std::wstring, std::vector<Entry>> m_processes;

@@ -3,11 +3,11 @@
 #include "UnixSocket.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,88 +27,68 @@ bool LocalRpcServer::start(const std::string &path, int maxCalls)
     m_listenFd = UnixSocket::listenUserOnly(path, maxCalls);
     if (m_listenFd < 0)
         return false;
-    m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_stopFd < 0) {
-        ::close(m_listenFd);
-        m_listenFd = -1;
-        return false;
-    }
     m_path = path;
     m_maxCalls = maxCalls > 0 ? maxCalls : 1;
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_stopping = false;
-    m_listener = std::thread(&LocalRpcServer::listenLoop, this);
+    m_idleThreads = 1;
+    m_callThreads.emplace_back(&LocalRpcServer::callLoop, this);
     return true;
 }
 
 void LocalRpcServer::stop()
 {
-    if (!m_listener.joinable())
-        return;
-    const uint64_t one = 1;
-    if (::write(m_stopFd, &one, sizeof one) != sizeof one)
-        std::fprintf(stderr, "LocalRpcServer::stop: %s\n", std::strerror(errno));
-    m_listener.join();
-    ::close(m_listenFd);
-    ::unlink(m_path.c_str());
-    m_listenFd = -1;
-
     std::vector<std::thread> threads;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_listenFd < 0)
+            return;
         m_stopping = true;
         threads.swap(m_callThreads);
+        // Wakes every thread blocked in accept; calls in progress run to their end.
+        ::shutdown(m_listenFd, SHUT_RDWR);
     }
-    m_wake.notify_all();
     for (std::thread &t : threads)
         t.join();
-    // Connections accepted but not yet served get no answer; their callers see a failure.
-    for (int fd : m_pending)
-        ::close(fd);
-    m_pending.clear();
+    // Connections still in the backlog are reset: their callers see a failure.
+    ::close(m_listenFd);
+    ::unlink(m_path.c_str());
+    m_listenFd = -1;
     m_idleThreads = 0;
-    ::close(m_stopFd);
-    m_stopFd = -1;
-}
-
-void LocalRpcServer::listenLoop()
-{
-    pthread_setname_np(pthread_self(), "RpcListen");
-    pollfd fds[2] = { { m_listenFd, POLLIN, 0 }, { m_stopFd, POLLIN, 0 } };
-    for (;;) {
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (fds[1].revents)
-            return;
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending.push_back(fd);
-        if (m_idleThreads == 0 && int(m_callThreads.size()) < m_maxCalls)
-            m_callThreads.emplace_back(&LocalRpcServer::callLoop, this);
-        else
-            m_wake.notify_one();
-    }
 }
 
 void LocalRpcServer::callLoop()
 {
     pthread_setname_np(pthread_self(), "RpcCall");
-    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        ++m_idleThreads;
-        m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
-        --m_idleThreads;
-        if (m_stopping)
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int err = errno;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_stopping) {
+            if (fd >= 0)
+                ::close(fd);
             return;
-        const int fd = m_pending.front();
-        m_pending.pop_front();
+        }
+        if (fd < 0) {
+            if (err == EINTR || err == ECONNABORTED || err == EMFILE || err == ENFILE) {
+                lock.unlock();
+                // Out of descriptors: give the calls in progress a moment to free some.
+                if (err == EMFILE || err == ENFILE)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            std::fprintf(stderr, "LocalRpcServer::callLoop accept: %s\n", std::strerror(err));
+            return;
+        }
+        if (--m_idleThreads == 0 && int(m_callThreads.size()) < m_maxCalls) {
+            ++m_idleThreads;
+            m_callThreads.emplace_back(&LocalRpcServer::callLoop, this);
+        }
         lock.unlock();
         serve(fd);
         ::close(fd);
         lock.lock();
+        ++m_idleThreads;
     }
 }
 

@@ -3,8 +3,6 @@
 #include "RpcInterfaceId.h"
 #include "RpcMessage.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -16,7 +14,9 @@
 // of the interface identity, the operation number and its arguments) and gets one answer
 // frame (the identity and what the handler wrote). Callers of another user are refused; a
 // caller's identity comes from the kernel. Calls run on a pool of threads ("RpcCall") that
-// grows up to maxCalls, so at most that many run at once; the listening thread is "RpcListen".
+// each accept their own connection (no hand-over between threads on the call path); the pool
+// starts with one thread and grows while all are busy, up to maxCalls, so at most that many
+// calls run at once and further callers wait in the socket's backlog.
 class LocalRpcServer
 {
 public:
@@ -44,7 +44,6 @@ public:
     static constexpr uint32_t kMaxFrameBytes = 1u << 24;
 
 private:
-    void listenLoop();
     void callLoop();
     void serve(int fd);
     bool readRequest(int fd, std::vector<uint8_t> *payload);
@@ -53,13 +52,9 @@ private:
     Handler m_handler;
     std::string m_path;
     int m_listenFd = -1;
-    int m_stopFd = -1;
     int m_maxCalls = 0;
-    std::thread m_listener;
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<int> m_pending; // accepted connections waiting for a call thread
     std::vector<std::thread> m_callThreads;
     int m_idleThreads = 0;
     bool m_stopping = false;

@@ -40,7 +40,11 @@ TEST(ClientTable, OnlyAProcessHoldingAReferenceMayCloseOne)
     EXPECT_FALSE(table.takeReference(self, L"a")) << "one close per open";
     EXPECT_EQ(table.entryCount(L"a"), 1u) << "the entry stays until the process ends";
 
-    ASSERT_TRUE(table.onOpenCamera(self, L"a"));
+    // Opens of one process share its entry and count their references.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(table.onOpenCamera(self, L"a"));
+    EXPECT_EQ(table.entryCount(L"a"), 1u);
+    EXPECT_TRUE(table.takeReference(self, L"a"));
     table.dropReferences(L"a");
     EXPECT_FALSE(table.takeReference(self, L"a")) << "a camera closed for all holds no reference";
     endProcess(other);
