@@ -161,7 +161,8 @@ int main(int argc, char **argv)
         helper->isCameraOpened(a);
         ours.push_back(micros(Clock::now() - start));
     }
-    // isCameraOpened("virtual:set:a") on the wire: length, identity, op, flagged string; answer: length, identity, result.
+    // isCameraOpened("virtual:set:a") on the wire: length, identity, op, flagged string; answer: length, identity,
+    // result.
     const size_t requestBytes = 4 + 20 + 4 + 1 + 4 + 2 * a.size(), answerBytes = 4 + 20 + 1;
     const std::string barePath = runtime.toStdString() + "/bare";
     std::vector<double> bare;
@@ -218,8 +219,8 @@ int main(int argc, char **argv)
         long(failures));
 
     helper->closeCamera(a);
-    std::printf("open afterwards: a %d, b %d (expected 0 0)\n", int(helper->isCameraOpened(a)),
-        int(helper->isCameraOpened(b)));
+    std::printf(
+        "open afterwards: a %d, b %d (expected 0 0)\n", int(helper->isCameraOpened(a)), int(helper->isCameraOpened(b)));
     const auto idleEndStart = Clock::now();
     const bool ended = service.waitForFinished(31 * kTickMs + 30000);
     std::printf("idle end: %s, exit code %d, after %.1f s (31 ticks of %d ms)\n", ended ? "yes" : "no",

@@ -80,8 +80,8 @@ std::vector<CameraRecord> CameraDevices::enumCameras() const
                 if (width < kMinListedWidth || width > kMaxListedWidth)
                     continue;
                 // The device gives seconds per frame; the list gives frames per second.
-                record.medias.push_back({ width, f.height > 0 ? uint32_t(f.height) : 0,
-                    mediaTypeOf(f.deviceFourcc), f.intervalDen, f.intervalNum });
+                record.medias.push_back({ width, f.height > 0 ? uint32_t(f.height) : 0, mediaTypeOf(f.deviceFourcc),
+                    f.intervalDen, f.intervalNum });
             }
         }
         records.push_back(std::move(record));

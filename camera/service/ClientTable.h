@@ -14,8 +14,8 @@ class ProcessHandle;
 // A successful open enters the caller's process under the camera id, once per process (a
 // client that opens and closes all day must not grow the table), with the number of
 // references it holds; the entry goes when its process ends, whether or not it closed the
-// camera. Only a process that holds a reference can close one. The mutex is the client table's lock: callers take it around every
-// call here, and before the camera manager's lock, never after.
+// camera. Only a process that holds a reference can close one. The mutex is the client table's lock: callers take it
+// around every call here, and before the camera manager's lock, never after.
 class ClientTable
 {
 public:

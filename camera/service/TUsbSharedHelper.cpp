@@ -92,8 +92,7 @@ size_t TUsbSharedHelper::getCameraCount()
 
 void TUsbSharedHelper::releaseAll(IUSBCamera *camera)
 {
-    while (camera->Release() > 0) {
-    }
+    while (camera->Release() > 0) { }
 }
 
 IUSBCamera *TUsbSharedHelper::find(const std::wstring &cameraId)

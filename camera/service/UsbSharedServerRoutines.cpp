@@ -31,8 +31,7 @@ UsbSharedServerRoutines::UsbSharedServerRoutines(ClientTable &clients, ManagerSo
     , m_manager(std::move(manager))
 { }
 
-bool UsbSharedServerRoutines::dispatch(
-    uint32_t op, RpcReader &in, RpcWriter &out, const LocalRpcServer::Caller &caller)
+bool UsbSharedServerRoutines::dispatch(uint32_t op, RpcReader &in, RpcWriter &out, const LocalRpcServer::Caller &caller)
 {
     switch (op) {
     case UsbSharedWire::EnumCameras:

@@ -12,9 +12,6 @@ struct RpcInterfaceId
     uint16_t major = 0;
     uint16_t minor = 0;
 
-    bool operator==(const RpcInterfaceId &o) const
-    {
-        return uuid == o.uuid && major == o.major && minor == o.minor;
-    }
+    bool operator==(const RpcInterfaceId &o) const { return uuid == o.uuid && major == o.major && minor == o.minor; }
     bool operator!=(const RpcInterfaceId &o) const { return !(*this == o); }
 };

@@ -14,8 +14,9 @@ QString NamedObjects::runtimeDir()
     const QString fallback = QDir::tempPath() + QStringLiteral("/tavo-runtime-%1").arg(getuid());
     const QByteArray encoded = QFile::encodeName(fallback);
     struct stat st;
-    if (::mkdir(encoded.constData(), 0700) != 0 && (::lstat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode)
-            || st.st_uid != getuid() || (st.st_mode & 077) != 0))
+    if (::mkdir(encoded.constData(), 0700) != 0
+        && (::lstat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
+            || (st.st_mode & 077) != 0))
         return QString(); // someone else's folder, or open to others: not ours to use
     return fallback;
 }

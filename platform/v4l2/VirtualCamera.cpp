@@ -187,7 +187,8 @@ void VirtualCamera::run(SampleHandler onSample)
             libyuv::I420ToYUY2(y, w, u, cw, v, cw, sample.data(), w * 2, w, h);
         } else if (f.fourcc == kFourccNv12) {
             sample.resize(size_t(w) * size_t(h) + 2 * size_t(cw) * size_t(ch));
-            libyuv::I420ToNV12(y, w, u, cw, v, cw, sample.data(), w, sample.data() + size_t(w) * size_t(h), cw * 2, w, h);
+            libyuv::I420ToNV12(
+                y, w, u, cw, v, cw, sample.data(), w, sample.data() + size_t(w) * size_t(h), cw * 2, w, h);
         } else if (f.fourcc == kFourccXrgb32) {
             sample.resize(size_t(w) * size_t(h) * 4);
             libyuv::I420ToARGB(y, w, u, cw, v, cw, sample.data(), w * 4, w, h);

@@ -1,5 +1,5 @@
-#include "CameraDevices.h"
 #include "CameraList.h"
+#include "CameraDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,8 @@ TEST(CameraList, TextIsTheJsonWritersWithEscapes)
     std::vector<CameraRecord> records(2);
     records[0].friendlyName = L"Cam\u00e9 \u4e2d/\"x\"\U0001F600";
     records[0].hardwareId = L"virtual:set:a";
-    records[0].medias = { { 1920, 1080, CameraMediaType::Mjpg, 30, 1 }, { 4096, 2160, CameraMediaType::Unknown, 30000, 1001 } };
+    records[0].medias
+        = { { 1920, 1080, CameraMediaType::Mjpg, 30, 1 }, { 4096, 2160, CameraMediaType::Unknown, 30000, 1001 } };
     records[1].friendlyName = L"B";
     records[1].hardwareId = L"/dev/v4l/by-id/b";
     const std::wstring expected = L"{\n"

@@ -27,7 +27,8 @@ protected:
     {
         QByteArray list;
         for (const char *id : ids)
-            list += QByteArray(list.isEmpty() ? "" : ",") + "{\"id\":\"" + id + "\",\"name\":\"" + id + "\"," + kMode + "}";
+            list += QByteArray(list.isEmpty() ? "" : ",") + "{\"id\":\"" + id + "\",\"name\":\"" + id + "\"," + kMode
+                + "}";
         QFile f(m_dir.filePath(QStringLiteral("cameras.json")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("{\"cameras\":[" + list + "]}");

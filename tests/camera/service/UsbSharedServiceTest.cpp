@@ -58,7 +58,12 @@ TEST(UsbSharedService, CameraListArrivesByteForByte)
                               "               \"mediaType\" : \"%4\",\n"
                               "               \"width\" : %5\n"
                               "            }%6\n")
-            .arg(den).arg(num).arg(h).arg(QLatin1String(type)).arg(w).arg(QLatin1String(last ? "" : ","));
+            .arg(den)
+            .arg(num)
+            .arg(h)
+            .arg(QLatin1String(type))
+            .arg(w)
+            .arg(QLatin1String(last ? "" : ","));
     };
     const QString expected = QStringLiteral("{\n   \"cameras\" : \n   [\n      {\n"
                                             "         \"friendlyName\" : \"Cam\\u00e9ra \\u4e2d/1\",\n"
@@ -187,6 +192,32 @@ TEST(UsbSharedService, OneInstancePerUserAndADeadOneIsReplaced)
     EXPECT_FALSE(helper->enumCameras(list));
     ASSERT_TRUE(service.start()) << "the lock of a dead instance is free and its socket is replaced";
     EXPECT_TRUE(helper->enumCameras(list));
+}
+
+TEST(UsbSharedService, StartFailuresEndWithTheirCodes)
+{
+    ServiceRunner service;
+    const struct
+    {
+        QString runtimeDir;
+        int exitCode;
+    } cases[] = {
+        // No folder for the instance lock.
+        { service.runtimeDir() + QStringLiteral("/missing"), 11 },
+        // The lock works, but the socket's path is too long to listen on.
+        { service.runtimeDir() + QLatin1Char('/') + QString(100, QLatin1Char('x')), 13 },
+    };
+    QDir().mkpath(cases[1].runtimeDir);
+    for (const auto &c : cases) {
+        QProcessEnvironment env = service.environment(20);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), c.runtimeDir);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(ServiceRunner::programPath(), QStringList());
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode) << c.runtimeDir.size();
+    }
 }
 
 TEST(UsbSharedService, UnusedItEndsAfterThirtyOneTicks)

@@ -36,11 +36,13 @@ TEST(CameraSetWatch, ChangesOfTheSetFileAreCameraChanges)
 
     const std::function<bool()> steps[] = {
         [&] { return writeFile(file, "{}"); },
-        [&] { return writeFile(dir.filePath(QStringLiteral("next")), "{}")
-                  && QFile::rename(dir.filePath(QStringLiteral("next")), file + QStringLiteral(".tmp"))
-                  && ::rename(QFile::encodeName(file + QStringLiteral(".tmp")).constData(),
-                         QFile::encodeName(file).constData())
-                == 0; },
+        [&] {
+            return writeFile(dir.filePath(QStringLiteral("next")), "{}")
+                && QFile::rename(dir.filePath(QStringLiteral("next")), file + QStringLiteral(".tmp"))
+                && ::rename(QFile::encodeName(file + QStringLiteral(".tmp")).constData(),
+                       QFile::encodeName(file).constData())
+                == 0;
+        },
         [&] { return QFile::remove(file); },
     };
     for (size_t i = 0; i < std::size(steps); ++i) {

@@ -1,7 +1,7 @@
+#include "VirtualCameraSet.h"
 #include "ScopedEnv.h"
 #include "SystemVideoDevices.h"
 #include "VirtualCamera.h"
-#include "VirtualCameraSet.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,8 @@ TEST(VirtualCameraSet, RewritingTheFilePlugsAndUnplugsAndEachCameraIsOwnedApart)
     };
     EXPECT_TRUE(paths().isEmpty()) << "no file, no cameras";
     const QByteArray mode = R"("modes":[{"width":640,"height":480,"format":"YUY2"}])";
-    writeFile(file, "{\"cameras\":[{\"id\":\"a\",\"name\":\"A\"," + mode + "},{\"id\":\"b\",\"name\":\"B\"," + mode + "}]}");
+    writeFile(
+        file, "{\"cameras\":[{\"id\":\"a\",\"name\":\"A\"," + mode + "},{\"id\":\"b\",\"name\":\"B\"," + mode + "}]}");
     EXPECT_EQ(paths(), (QStringList { QStringLiteral("virtual:set:a"), QStringLiteral("virtual:set:b") }));
 
     std::unique_ptr<IVideoDevice> a, b, a2;
