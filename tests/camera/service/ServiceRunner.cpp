@@ -75,6 +75,11 @@ QProcessEnvironment ServiceRunner::environment(int tickMs) const
     env.insert(QStringLiteral("TAVO_USBSHARED_TICK_MS"), QString::number(tickMs));
     env.insert(QStringLiteral("log_root_dir"), logDir());
     env.insert(QStringLiteral("TAVO_PROGRAMDATA"), m_dir.path() + QStringLiteral("/programdata"));
+    // Debian's log4cxx deletes its rolling appender's policy through a base of another size
+    // at exit; in sanitizer builds that library fault would end every run with a report.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+        asan + QLatin1String(asan.isEmpty() ? "" : ":") + QStringLiteral("new_delete_type_mismatch=0"));
     return env;
 }
 
