@@ -4,10 +4,6 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>ID_TAVO_ZEB</source>
-        <translation>微课录制</translation>
-    </message>
-    <message>
         <source>ID_CONNECT_RECT_VIDEO</source>
         <translation>请先选择录制区域或摄像头</translation>
     </message>
@@ -71,6 +67,9 @@
         <source>ID_OPEN_CAMERA_ERROR</source>
         <translation>摄像头打开失败，可能被其他程序占用</translation>
     </message>
+</context>
+<context>
+    <name>KsZebRecGuideWidget</name>
     <message>
         <source>ID_ME_KNOW</source>
         <translation>我知道了</translation>

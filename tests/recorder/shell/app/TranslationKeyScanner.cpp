@@ -10,7 +10,8 @@ namespace {
 // name, which is the one a private block's tr() forwards to).
 QString definedClass(const QString &line)
 {
-    static const QRegularExpression definition(QString::fromLatin1(R"re(^(?=[A-Za-z_])[^;(]*?\b([A-Za-z_]\w*)::[~\w:]*\()re"));
+    static const QRegularExpression definition(
+        QString::fromLatin1(R"re(^(?=[A-Za-z_])[^;(]*?\b([A-Za-z_]\w*)::[~\w:]*\()re"));
     static const QRegularExpression outer(QString::fromLatin1(R"re(^(?=[A-Za-z_])[^;(]*?\b([A-Za-z_]\w*)::)re"));
     if (!definition.match(line).hasMatch() || line.trimmed().endsWith(QLatin1Char(';')))
         return QString();
@@ -157,8 +158,8 @@ QVector<KeyUse> TranslationKeyScanner::scanFolders(const QStringList &folders)
 {
     QVector<KeyUse> uses;
     for (const QString &folder : folders) {
-        QDirIterator it(folder, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
-            QDirIterator::Subdirectories);
+        QDirIterator it(
+            folder, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);

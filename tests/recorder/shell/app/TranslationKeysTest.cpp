@@ -34,7 +34,8 @@ class KeyContext : public ::testing::TestWithParam<ContextCase>
 TEST_P(KeyContext, IsTheOneTheLookupRunsIn)
 {
     const ContextCase &c = GetParam();
-    const QVector<KeyUse> uses = TranslationKeyScanner::scanSource(QString::fromUtf8(c.source), QStringLiteral("x.cpp"));
+    const QVector<KeyUse> uses
+        = TranslationKeyScanner::scanSource(QString::fromUtf8(c.source), QStringLiteral("x.cpp"));
     QVector<KeyUse> found;
     for (const KeyUse &use : uses)
         if (use.key == QLatin1String(c.key))
@@ -50,21 +51,23 @@ TEST_P(KeyContext, IsTheOneTheLookupRunsIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, KeyContext,
-    ::testing::Values(
-        ContextCase { "PlainTrInAMember", "void KsZebRecGuideWidget::build()\n{\n    know->setText(tr(\"ID_ME_KNOW\"));\n}\n",
-            "ID_ME_KNOW", "KsZebRecGuideWidget" },
+    ::testing::Values(ContextCase { "PlainTrInAMember",
+                          "void KsZebRecGuideWidget::build()\n{\n    know->setText(tr(\"ID_ME_KNOW\"));\n}\n",
+                          "ID_ME_KNOW", "KsZebRecGuideWidget" },
         ContextCase { "PrivateBlockForwardsToItsClass",
             "QLabel *KsAbout::KsAboutPrivate::setupUi(\n    int s)\n{\n    label(tr(\"ID_TAVO_ZEB_1\"), 2);\n}\n",
             "ID_TAVO_ZEB_1", "KsAbout" },
         ContextCase { "QualifiedTr", "void A::f()\n{\n    x(QObject::tr(\"ID_OK\"));\n}\n", "ID_OK", "QObject" },
-        ContextCase { "TranslateNamesIt", "void A::f()\n{\n    QCoreApplication::translate(\"Other\", \"ID_SET\");\n}\n",
-            "ID_SET", "Other" },
-        ContextCase { "SecondArmOfAChoice", "void A::f()\n{\n    tr(ok ? \"ID_ONE\" : \"ID_TWO\");\n}\n", "ID_TWO", "A" },
+        ContextCase { "TranslateNamesIt",
+            "void A::f()\n{\n    QCoreApplication::translate(\"Other\", \"ID_SET\");\n}\n", "ID_SET", "Other" },
+        ContextCase {
+            "SecondArmOfAChoice", "void A::f()\n{\n    tr(ok ? \"ID_ONE\" : \"ID_TWO\");\n}\n", "ID_TWO", "A" },
         ContextCase { "HandedToAHelper", "void A::f()\n{\n    makeRadio(\"ID_EXIT\", 3);\n}\n", "ID_EXIT", "QObject" },
-        ContextCase { "AfterAClosedCall", "void A::f()\n{\n    g(tr(\"ID_A\"), makeTool(\"ID_B\"));\n}\n", "ID_B",
-            "QObject" },
+        ContextCase {
+            "AfterAClosedCall", "void A::f()\n{\n    g(tr(\"ID_A\"), makeTool(\"ID_B\"));\n}\n", "ID_B", "QObject" },
         ContextCase { "StyleSheetPicture",
-            "void A::f()\n{\n    w->setStyleSheet(\n        QString(kStyle).arg(QStringLiteral(\"ID_ZEB_REC_ONE\")));\n}\n",
+            "void A::f()\n{\n    w->setStyleSheet(\n        "
+            "QString(kStyle).arg(QStringLiteral(\"ID_ZEB_REC_ONE\")));\n}\n",
             "ID_ZEB_REC_ONE", nullptr },
         ContextCase { "ConstructorOfTheClass",
             "KsTray::KsTray(const double &s, QObject *parent)\n    : QSystemTrayIcon(parent)\n{\n    "
@@ -76,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Snippets, KeyContext,
         ContextCase { "TextBesideAProperty",
             "void A::f()\n{\n    t(QObject::tr(\"ID_ANIMATED_TEXT\") + qApp->property(\"stop\").toString());\n}\n",
             "ID_ANIMATED_TEXT", "QObject" },
-        ContextCase { "UpdaterCommandIsNoText", "void A::f()\n{\n    c.insert(\"from\", \"ID_PC_DOORLANE\");\n}\n", "",
-            nullptr },
-        ContextCase { "PropertyIsNoText", "void A::f()\n{\n    qApp->setProperty(\"ID_USER_LOGIN\", false);\n}\n", "",
-            nullptr },
+        ContextCase {
+            "UpdaterCommandIsNoText", "void A::f()\n{\n    c.insert(\"from\", \"ID_PC_DOORLANE\");\n}\n", "", nullptr },
+        ContextCase {
+            "PropertyIsNoText", "void A::f()\n{\n    qApp->setProperty(\"ID_USER_LOGIN\", false);\n}\n", "", nullptr },
         ContextCase { "CommentIsNoText", "// tr(\"ID_OLD\")\n/* tr(\"ID_OLDER\") */\n", "", nullptr }),
     [](const ::testing::TestParamInfo<ContextCase> &info) { return std::string(info.param.name); });
 
@@ -118,8 +121,8 @@ TEST(RecorderTexts, EveryKeyOfTheCodeHasATextInItsContext)
 {
     QTranslator translator;
     ASSERT_TRUE(translator.load(QStringLiteral(":/TavoZeb_zh_CN.qm")));
-    const QVector<KeyUse> uses
-        = TranslationKeyScanner::scanFolders({ kSource + QStringLiteral("/recorder"), kSource + QStringLiteral("/widgets") });
+    const QVector<KeyUse> uses = TranslationKeyScanner::scanFolders(
+        { kSource + QStringLiteral("/recorder"), kSource + QStringLiteral("/widgets") });
     // The scan itself works: the recorder shows well over a hundred keys.
     ASSERT_GT(uses.size(), 100);
 
@@ -127,7 +130,8 @@ TEST(RecorderTexts, EveryKeyOfTheCodeHasATextInItsContext)
     for (const KeyUse &use : uses) {
         const QString where = use.file.mid(kSource.size() + 1) + QLatin1Char(':') + QString::number(use.line);
         if (use.picture) {
-            EXPECT_TRUE(pictureExists(use.key)) << "no picture " << use.key.toStdString() << ".png for " << where.toStdString();
+            EXPECT_TRUE(pictureExists(use.key))
+                << "no picture " << use.key.toStdString() << ".png for " << where.toStdString();
             continue;
         }
         const QString id = use.context + QLatin1String("::") + use.key;
