@@ -67,9 +67,6 @@
         <source>ID_OPEN_CAMERA_ERROR</source>
         <translation>摄像头打开失败，可能被其他程序占用</translation>
     </message>
-</context>
-<context>
-    <name>KsZebRecGuideWidget</name>
     <message>
         <source>ID_ME_KNOW</source>
         <translation>我知道了</translation>

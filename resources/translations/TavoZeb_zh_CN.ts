@@ -44,18 +44,6 @@
         <translation>正在录制，确定要结束录制并退出吗？</translation>
     </message>
     <message>
-        <source>ID_DISK_SPACE_LOW</source>
-        <translation>磁盘空间不足，录制已自动停止并保存</translation>
-    </message>
-    <message>
-        <source>ID_DISK_FULL</source>
-        <translation>磁盘空间已满，录制文件无法保存</translation>
-    </message>
-    <message>
-        <source>ID_RECORD_WRITE_FAILED</source>
-        <translation>录制文件写入失败，录制已停止</translation>
-    </message>
-    <message>
         <source>ID_LOGOUT</source>
         <translation>退出登录</translation>
     </message>
