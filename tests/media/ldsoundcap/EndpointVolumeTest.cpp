@@ -1,5 +1,7 @@
+#include "EndpointVolumeWatcher.h"
 #include "PulseTestTools.h"
 #include "SoundCapCoreAudioApi.h"
+#include "SoundCapErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -88,5 +90,18 @@ INSTANTIATE_TEST_SUITE_P(Endpoints, EndpointVolume,
         VolumeCase { "LoopbackOfASink", "module-null-sink", "sink_name", "set-sink-volume", "set-sink-mute" },
         VolumeCase { "Microphone", "module-sine-source", "source_name", "set-source-volume", "set-source-mute" }),
     [](const ::testing::TestParamInfo<VolumeCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(EndpointVolumeWatch, UnknownEndpointCannotBeWatched)
+{
+    EndpointVolumeWatcher watcher;
+    EXPECT_EQ(watcher.open("tavo_no_such_endpoint", true), SoundCapErrors::VolumeRegisterFailed);
+    EXPECT_EQ(watcher.close(), 0);
+    EXPECT_FLOAT_EQ(watcher.volume(), 1.0f);
+    EXPECT_EQ(watcher.muted(), 0);
+}
 
 } // namespace
