@@ -304,7 +304,7 @@ int main(int argc, char **argv)
     else
         std::printf("encoder  same libx264 settings on both sides: %s\n", ours.encoderOptions.constData());
     if (refCpu > 0)
-        std::printf("ratio    ours / ffmpeg CPU per recorded second = %.2f (target <= 1.0)\n",
+        std::printf("ratio    ours / ffmpeg CPU per recorded second = %.2f (target <= 0.95)\n",
             (ourCpu / recorded) / (refCpu / seconds));
     return 0;
 }

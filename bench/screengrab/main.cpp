@@ -7,6 +7,7 @@
 #include "CPeriodicTimer.h"
 #include "CPointerSource.h"
 #include "CScreenSrv.h"
+#include "ConverterComparison.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -165,6 +166,7 @@ int main(int argc, char **argv)
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
+    compareConverters();
     runOnce("shared-memory back end", true, seconds, 25.0f);
     runOnce("fallback back end (XGetImage)", false, seconds, 25.0f);
     runReference(std::min(seconds, 10));

@@ -11,6 +11,38 @@ namespace SoundCapAPI {
 
 enum eAudioDataFlow { eRender = 0, eCapture = 1, eAll = 2 };
 
+// Result codes of the operations (and of onCaptureStopped where said). Codes marked "never"
+// name a step the sound server does not have; they are kept so that hosts can name them.
+namespace SoundCapErrors {
+enum : long {
+    NotOpened = 1, // not opened, or a null argument
+    ThreadFailed = 2, // the capture thread could not be created
+    AlreadyStarted = 3,
+    VolumeContextFailed = 4, // never
+    EnumeratorFailed = 0x1000001, // no connection to the sound server
+    EndpointNotFound = 0x1000002, // no default endpoint, or none with that id
+    ActivateFailed = 0x1000003, // never
+    MixFormatFailed = 0x1000004, // the endpoint has no sample format
+    FormatQueryFailed = 0x1000005, // the server refuses the endpoint's own format
+    InitializeFailed = 0x1000006, // the record stream could not be connected
+    EventHandleFailed = 0x1000007, // never
+    ClientStartFailed = 0x1000008, // the record stream did not start
+    CaptureClientFailed = 0x100000a, // never
+    PacketSizeFailed = 0x100000b, // onCaptureStopped: the record stream broke (endpoint or server gone)
+    PacketFetchFailed = 0x100000c, // never: a broken stream reports 0x100000b
+    PacketReleaseFailed = 0x100000d, // never: as 0x100000c
+    VolumeActivateFailed = 0x100000e, // no connection to the server for the volume watcher
+    VolumeRegisterFailed = 0x1000011, // the endpoint's volume changes could not be subscribed to
+    VolumeUnregisterFailed = 0x1000012, // close: the volume subscription could not be ended
+    NotificationFailed = 0x1000016, // the endpoint state subscription failed
+    SimpleVolumeFailed = 0x1000017, // never
+    EndpointQueryFailed = 0x100001a, // the server could not be asked about the endpoint
+    DataFlowFailed = 0x100001b, // never: sinks and sources are listed apart
+    DevicePeriodFailed = 0x100001c, // never
+    UnsupportedFormat = 0x2000002, // getFormat: neither PCM nor float
+};
+} // namespace SoundCapErrors
+
 // One endpoint of ListDevices. Strings are owned copies, or null when the server has no value.
 struct LDSOUNDCAP_EXPORT AudioDevInfo
 {

@@ -6,6 +6,8 @@
 #include "PulseSubscription.h"
 #include "SoundCapErrors.h"
 
+#include <pulse/def.h>
+
 using LdAudio::SoundCapAPI::ISoundCapNotify;
 using LdAudio::SoundCapAPI::SoundCapFormat;
 
@@ -31,6 +33,7 @@ SoundCapCoreAudioApi::SoundCapCoreAudioApi()
 SoundCapCoreAudioApi::~SoundCapCoreAudioApi()
 {
     m_stream.close();
+    m_volume.close();
     m_subscription.reset();
     m_context.reset();
 }
@@ -75,8 +78,13 @@ long SoundCapCoreAudioApi::openDevice(const char *id)
         return 0;
     long rc = connect();
     PulseEndpoint endpoint;
-    if (rc == 0 && PulseEndpoints::find(*m_context, id, endpoint) != 0)
-        rc = SoundCapErrors::EndpointNotFound;
+    if (rc == 0) {
+        const int found = PulseEndpoints::find(*m_context, id, endpoint);
+        if (found == -PA_ERR_NOENTITY)
+            rc = SoundCapErrors::EndpointNotFound;
+        else if (found != 0)
+            rc = SoundCapErrors::EndpointQueryFailed;
+    }
     if (rc == 0)
         rc = openEndpoint(endpoint);
     if (rc != 0)
@@ -92,9 +100,16 @@ long SoundCapCoreAudioApi::openEndpoint(const PulseEndpoint &endpoint)
     if (source.empty() || endpoint.sampleRate == 0 || endpoint.channels == 0)
         return SoundCapErrors::MixFormatFailed;
     auto reader = std::make_unique<PulseCaptureReader>(*m_context);
-    if (reader->open(source, static_cast<int>(endpoint.sampleRate), endpoint.channels) != 0)
+    const int opened = reader->open(source, static_cast<int>(endpoint.sampleRate), endpoint.channels);
+    if (opened == -PA_ERR_INVALID || opened == -PA_ERR_NOTSUPPORTED)
+        return SoundCapErrors::FormatQueryFailed;
+    if (opened != 0)
         return SoundCapErrors::InitializeFailed;
     m_stream.open(std::move(reader), EndpointFormat::float32(static_cast<int>(endpoint.sampleRate), endpoint.channels));
+    // The volume a loopback capture hears is the sink's, not its monitor's.
+    const long watched = m_volume.open(endpoint.name, loopback);
+    if (watched != 0)
+        return watched;
     m_deviceId = endpoint.name;
     m_opened = true;
     return 0;
@@ -103,6 +118,7 @@ long SoundCapCoreAudioApi::openEndpoint(const PulseEndpoint &endpoint)
 void SoundCapCoreAudioApi::releaseAfterFailure()
 {
     m_stream.close();
+    m_volume.close();
     m_subscription.reset();
     m_context.reset();
 }
@@ -133,7 +149,7 @@ long SoundCapCoreAudioApi::stop()
 long SoundCapCoreAudioApi::close()
 {
     m_stream.close();
-    return 0;
+    return m_volume.close();
 }
 
 long SoundCapCoreAudioApi::setPause(bool pause)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureStream.h"
+#include "EndpointVolumeWatcher.h"
 #include "LdSoundCapAPI.h"
 
 #include <atomic>
@@ -12,7 +13,7 @@ class PulseSubscription;
 struct PulseEndpoint;
 
 // The capture engine of one capture object: its server connection, the opened endpoint,
-// the endpoint's state subscription and the capture stream.
+// the endpoint's state subscription, the capture stream and the endpoint's volume watch.
 class SoundCapCoreAudioApi
 {
 public:
@@ -31,6 +32,10 @@ public:
     long close();
     long setPause(bool pause);
 
+    // The opened endpoint's last master volume (0.0..1.0) and mute flag.
+    float masterVolume() const { return m_volume.volume(); }
+    int muted() const { return m_volume.muted(); }
+
 private:
     long connect();
     long openEndpoint(const PulseEndpoint &endpoint);
@@ -40,6 +45,7 @@ private:
     std::unique_ptr<PulseContext> m_context;
     std::unique_ptr<PulseSubscription> m_subscription;
     CaptureStream m_stream;
+    EndpointVolumeWatcher m_volume;
     std::string m_deviceId;
     bool m_opened = false;
     std::atomic<LdAudio::SoundCapAPI::ISoundCapNotify *> m_notify { nullptr };

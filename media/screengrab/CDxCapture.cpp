@@ -43,11 +43,10 @@ int CDxCapture::getBufferSize()
     return CBaseCapture::getBufferSize();
 }
 
-int CDxCapture::capture(void *buffer, int bufferSize, CaptureFrameInfo *info)
+int CDxCapture::frameDue(void *buffer, int bufferSize)
 {
     if (!m_ready)
         return -1;
-    const RECT rect = storedRect();
     const int rectSize = getRectSize();
     if (rectSize <= 0 || !buffer || bufferSize < rectSize)
         return -1;
@@ -64,9 +63,37 @@ int CDxCapture::capture(void *buffer, int bufferSize, CaptureFrameInfo *info)
         return 0;
     m_buttonGeneration = mouse.buttonGeneration();
     m_force = false;
+    return 1;
+}
 
+int CDxCapture::capture(void *buffer, int bufferSize, CaptureFrameInfo *info)
+{
+    const int due = frameDue(buffer, bufferSize);
+    if (due <= 0)
+        return due;
+    const RECT rect = storedRect();
     const X11Rect area { rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top };
     if (!m_grabber->grab(area, static_cast<unsigned char *>(buffer)))
+        return -10;
+    if (info)
+        *info = CaptureFrameInfo { 3, rect.left, rect.top, area.width, area.height, area.width * 4 };
+    return getBufferSize();
+}
+
+int CDxCapture::captureInPlace(void *buffer, int bufferSize, CaptureFrameInfo *info, unsigned char **view)
+{
+    *view = nullptr;
+    const int due = frameDue(buffer, bufferSize);
+    if (due <= 0)
+        return due;
+    const RECT rect = storedRect();
+    const X11Rect area { rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top };
+    bool failed = false;
+    *view = m_grabber->grabInPlace(area, failed);
+    if (failed)
+        return -10;
+    // A rectangle partly off the screen is read into buffer, its outside part black.
+    if (!*view && !m_grabber->grab(area, static_cast<unsigned char *>(buffer)))
         return -10;
     if (info)
         *info = CaptureFrameInfo { 3, rect.left, rect.top, area.width, area.height, area.width * 4 };

@@ -18,6 +18,14 @@ public:
     virtual int getRectSize() = 0;
     // Positive: a frame was written (the value is getBufferSize()); 0: no new frame; negative: error.
     virtual int capture(void *buffer, int bufferSize, CaptureFrameInfo *info) = 0;
+    // As capture, but a back end may hand out its own image instead of copying it into buffer:
+    // *view then points at it (packed rows as in buffer, writable until the next capture),
+    // else *view is null and the frame, if any, is in buffer.
+    virtual int captureInPlace(void *buffer, int bufferSize, CaptureFrameInfo *info, unsigned char **view)
+    {
+        *view = nullptr;
+        return capture(buffer, bufferSize, info);
+    }
     virtual void uninit() = 0;
     virtual int applyRect(const RECT *rect) = 0;
     // The next capture delivers a frame even when nothing changed (the first tick after a start).

@@ -282,7 +282,10 @@ int CScreenSrv::capturePrimary()
     if (bytes <= 0 || m_frame.reserve(bytes) < 0)
         return -1;
     CaptureFrameInfo info {};
-    const int result = m_primary->capture(m_frame.data, m_frame.capacity, &info);
+    unsigned char *view = nullptr;
+    const int result = m_primary->captureInPlace(m_frame.data, m_frame.capacity, &info, &view);
+    // The back end's own image saves a full-frame copy on every tick.
+    m_frameView = result > 0 ? view : nullptr;
     if (result < 0) {
         std::unique_ptr<CScreenCapture> failed;
         {
@@ -320,6 +323,7 @@ void CScreenSrv::captureTick()
             if (bytes > 0 && m_frame.reserve(bytes) >= 0) {
                 CaptureFrameInfo info {};
                 result = m_secondary->capture(m_frame.data, m_frame.capacity, &info);
+                m_frameView = nullptr;
                 if (result > 0) {
                     m_frameLeft = info.left;
                     m_frameTop = info.top;
@@ -341,11 +345,12 @@ void CScreenSrv::deliverFrame()
     const CaptureFrameInfo info { 3, m_frameLeft, m_frameTop, m_frameWidth, m_frameHeight, m_frameWidth * 4 };
     const bool havePointer
         = CPointerSettings::instance().showCursor() && m_pointerSource && m_pointerSource->read(*m_pointer);
-    CCursorDrawer::drawCursorAndHighlights(m_frame.data, info, havePointer ? m_pointer.get() : nullptr);
+    unsigned char *pixels = m_frameView ? m_frameView : m_frame.data;
+    CCursorDrawer::drawCursorAndHighlights(pixels, info, havePointer ? m_pointer.get() : nullptr);
 
     ICallBack *callBack = m_callBack;
     if (!callBack)
         return;
     const ScreenFrameInfo frameInfo { 3, m_frameWidth, m_frameHeight, m_frameWidth * 4, getFrameRate() };
-    callBack->ScreenData_Arrive(&frameInfo, m_frame.data);
+    callBack->ScreenData_Arrive(&frameInfo, pixels);
 }

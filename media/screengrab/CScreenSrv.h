@@ -93,6 +93,9 @@ private:
     std::atomic<float> m_fps { -1.0f };
     std::atomic<bool> m_rateChanged { true };
     CQueBuf m_frame;
+    // The primary back end's own image of the last frame, when it handed one out (else the
+    // frame is in m_frame); capture thread only.
+    unsigned char *m_frameView = nullptr;
     int m_frameWidth = 0;
     int m_frameHeight = 0;
     int m_frameLeft = 0;

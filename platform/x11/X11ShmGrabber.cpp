@@ -181,6 +181,32 @@ bool X11ShmGrabber::ensureImage(int width, int height)
     return true;
 }
 
+unsigned char *X11ShmGrabber::grabInPlace(const X11Rect &rect, bool &failed)
+{
+    failed = false;
+    if (!m_state || rect.isEmpty())
+        return nullptr;
+    const X11Rect onScreen = intersectScreen(rect, m_screenWidth, m_screenHeight);
+    if (onScreen.x != rect.x || onScreen.y != rect.y || onScreen.width != rect.width || onScreen.height != rect.height)
+        return nullptr;
+    if (!ensureImage(rect.width, rect.height)) {
+        failed = true;
+        return nullptr;
+    }
+    if (m_state->image->bytes_per_line != rect.width * 4)
+        return nullptr;
+    Display *dpy = m_state->connection.display();
+    // Cleared before the read, so that what changes during it shows up on the next one.
+    XDamageSubtract(dpy, m_state->damage, 0, 0);
+    m_changed = false;
+    if (!XShmGetImage(dpy, DefaultRootWindow(dpy), m_state->image, rect.x, rect.y, AllPlanes)
+        || m_state->connection.takeError()) {
+        failed = true;
+        return nullptr;
+    }
+    return reinterpret_cast<unsigned char *>(m_state->image->data);
+}
+
 bool X11ShmGrabber::grab(const X11Rect &rect, unsigned char *dst)
 {
     if (!m_state || rect.isEmpty())

@@ -34,6 +34,11 @@ public:
     // Reads rect (root coordinates, any placement) into dst as packed BGRA rows of
     // rect.width x 4 bytes; the part off the screen becomes black. False on an X failure.
     bool grab(const X11Rect &rect, unsigned char *dst);
+    // As grab, without the copy: reads rect into the shared segment and returns it (packed BGRA
+    // rows of rect.width x 4 bytes, writable, valid until the next read). Null when the segment
+    // cannot hold the frame as packed rows (rect not wholly on the screen, or padded rows) or on
+    // an X failure (failed then says which).
+    unsigned char *grabInPlace(const X11Rect &rect, bool &failed);
 
 private:
     bool pollChanges();

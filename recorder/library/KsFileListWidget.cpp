@@ -240,7 +240,8 @@ void KsFileListWidget::retranslateUi()
     m_pbVideo->setText(tr("ID_LIST_VIDEO"));
     m_pbPicture->setText(tr("ID_LIST_PICTURE"));
     m_lbNullTip->setText(tr("ID_NULL_TIP"));
-    m_pbPlay->setToolTip(tr("ID_PLAY"));
+    // Texts that other windows show too are translated once, under QObject.
+    m_pbPlay->setToolTip(QObject::tr("ID_PLAY"));
 }
 
 void KsFileListWidget::initStyleSheet()
@@ -290,7 +291,7 @@ void KsFileListWidget::initAVPlay()
     if (!m_pAVPlayWidget)
         return;
     QWidget *window = m_pAVPlayWidget->playerWindow();
-    window->setWindowTitle(tr("ID_TAVO_ZEB"));
+    window->setWindowTitle(QObject::tr("ID_TAVO_ZEB"));
     m_pAVPlayWidget->setFileListWidget(this);
     connect(window, SIGNAL(sigRenamed(QString, QString)), this, SLOT(onRenamed(QString, QString)));
     connect(window, SIGNAL(sigHidden()), this, SLOT(onAVPlayerHidden()));
@@ -397,7 +398,7 @@ void KsFileListWidget::on_m_swList_currentChanged(int index)
     m_wdFileOpt->pbUpload->setEnabled(false);
     m_wdFileOpt->pbLocate->setEnabled(false);
     m_wdFileOpt->pbDelete->setEnabled(false);
-    m_pbPlay->setToolTip(m_swList->currentWidget() == m_lwPicture ? tr("ID_PREVIEW") : tr("ID_PLAY"));
+    m_pbPlay->setToolTip(m_swList->currentWidget() == m_lwPicture ? QObject::tr("ID_PREVIEW") : QObject::tr("ID_PLAY"));
 }
 
 bool KsFileListWidget::selectedRowUploading() const

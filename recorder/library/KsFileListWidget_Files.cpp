@@ -94,7 +94,7 @@ void KsFileListWidget::on_m_pbReturn_clicked()
 void KsFileListWidget::showMissingFile()
 {
     KsTipDialog tip(this);
-    tip.setInfo(tr("ID_FILE_NOT_FOUND"), tr("ID_WARNING_OK"), false);
+    tip.setInfo(tr("ID_FILE_NOT_FOUND"), QObject::tr("ID_WARNING_OK"), false);
     tip.exec();
 }
 
@@ -269,7 +269,7 @@ void KsFileListWidget::deleteFrom(Source source)
     }
     {
         KsTipDialog question(parent);
-        question.setInfo(text, tr("ID_WARNING_OK"), tr("ID_WARNING_CANCEL"), false);
+        question.setInfo(text, QObject::tr("ID_WARNING_OK"), QObject::tr("ID_WARNING_CANCEL"), false);
         // Only the OK button deletes; Cancel, Escape or any other way out keeps the file.
         if (question.exec() != 1) {
             qDebug() << "KsFileListWidget::onDeleteClicked"

@@ -148,14 +148,6 @@
         <translation>是否放弃本次意见编辑</translation>
     </message>
     <message>
-        <source>ID_WARNING_OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>ID_WARNING_CANCEL</source>
-        <translation>取消</translation>
-    </message>
-    <message>
         <source>ID_FEEDBACK_OK</source>
         <translation>提交成功</translation>
     </message>
@@ -165,38 +157,38 @@
     </message>
     <message>
         <source>ID_ABOUT</source>
-        <translation type="unfinished"></translation>
+        <translation>关于</translation>
     </message>
 </context>
 <context>
     <name>KsZebAboutDlgInnerWidget</name>
     <message>
         <source>ID_TAVO_ZEB_1</source>
-        <translation type="unfinished"></translation>
+        <translation>TavoZeb 微课录制</translation>
     </message>
     <message>
         <source>ID_CHECK_UPDATE</source>
-        <translation type="unfinished"></translation>
+        <translation>检查更新</translation>
     </message>
     <message>
         <source>ID_PROTO_U</source>
-        <translation type="unfinished"></translation>
+        <translation>用户协议</translation>
     </message>
     <message>
         <source>ID_PRIVACY_U</source>
-        <translation type="unfinished"></translation>
+        <translation>隐私政策</translation>
     </message>
     <message>
         <source>ID_COMPANY_INFO_1</source>
-        <translation type="unfinished"></translation>
+        <translation>Pendra</translation>
     </message>
     <message>
         <source>ID_COMPANY_INFO_2</source>
-        <translation type="unfinished"></translation>
+        <translation>公司</translation>
     </message>
     <message>
         <source>ID_NETWORK_CONNECT_ERROR_MESS</source>
-        <translation type="unfinished"></translation>
+        <translation>网络连接异常，请稍后重试</translation>
     </message>
 </context>
 </TS>

@@ -24,10 +24,6 @@
         <translation>文件名最长18个字符</translation>
     </message>
     <message>
-        <source>ID_PREVIEW</source>
-        <translation>预览</translation>
-    </message>
-    <message>
         <source>ID_RENAME</source>
         <translation>重命名</translation>
     </message>
@@ -44,55 +40,35 @@
     <name>KsFileListWidget</name>
     <message>
         <source>ID_LIST_RETURN</source>
-        <translation type="unfinished"></translation>
+        <translation>返回</translation>
     </message>
     <message>
         <source>ID_LIST_TITLE</source>
-        <translation type="unfinished"></translation>
+        <translation>我的录制</translation>
     </message>
     <message>
         <source>ID_LIST_VIDEO</source>
-        <translation type="unfinished"></translation>
+        <translation>视频</translation>
     </message>
     <message>
         <source>ID_LIST_PICTURE</source>
-        <translation type="unfinished"></translation>
+        <translation>图片</translation>
     </message>
     <message>
         <source>ID_NULL_TIP</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID_PLAY</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID_PREVIEW</source>
-        <translation>预览</translation>
-    </message>
-    <message>
-        <source>ID_TAVO_ZEB</source>
-        <translation type="unfinished"></translation>
+        <translation>还没有录制的文件</translation>
     </message>
     <message>
         <source>ID_WARNING_DEL_VIDEO</source>
-        <translation type="unfinished"></translation>
+        <translation>确定要删除选中的视频吗？</translation>
     </message>
     <message>
         <source>ID_WARNING_DEL_PICTURE</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID_WARNING_OK</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID_WARNING_CANCEL</source>
-        <translation type="unfinished"></translation>
+        <translation>确定要删除选中的图片吗？</translation>
     </message>
     <message>
         <source>ID_FILE_NOT_FOUND</source>
-        <translation type="unfinished"></translation>
+        <translation>文件不存在，可能已被移动或删除</translation>
     </message>
 </context>
 </TS>

@@ -4,10 +4,6 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>ID_TAVO_ZEB</source>
-        <translation>微课录制</translation>
-    </message>
-    <message>
         <source>ID_CONNECT_RECT_VIDEO</source>
         <translation>请先选择录制区域或摄像头</translation>
     </message>

@@ -5,7 +5,7 @@
     <name>QObject</name>
     <message>
         <source>ID_ANIMATED_TEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>结束录制请按 </translation>
     </message>
 </context>
 </TS>

@@ -8,10 +8,6 @@
         <translation>预览</translation>
     </message>
     <message>
-        <source>ID_PLAY</source>
-        <translation>播放</translation>
-    </message>
-    <message>
         <source>ID_TIP_AV_BACK</source>
         <translation>快退</translation>
     </message>

@@ -4,6 +4,26 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>ID_PREVIEW</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>ID_PLAY</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>ID_TAVO_ZEB</source>
+        <translation>微课录制</translation>
+    </message>
+    <message>
+        <source>ID_WARNING_CANCEL</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>ID_WARNING_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
         <source>ID_OK</source>
         <translation>确定</translation>
     </message>
@@ -13,26 +33,26 @@
     </message>
     <message>
         <source>ID_YES</source>
-        <translation type="unfinished"></translation>
+        <translation>是</translation>
     </message>
     <message>
         <source>ID_NO</source>
-        <translation type="unfinished"></translation>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>ID_WARN_RECORDING</source>
+        <translation>正在录制，确定要结束录制并退出吗？</translation>
     </message>
     <message>
         <source>ID_LOGOUT</source>
-        <translation type="unfinished"></translation>
+        <translation>退出登录</translation>
     </message>
 </context>
 <context>
     <name>KsSystemTrayIcon</name>
     <message>
-        <source>ID_TAVO_ZEB</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ID_EXIT_TRAY</source>
-        <translation type="unfinished"></translation>
+        <translation>退出</translation>
     </message>
 </context>
 </TS>

@@ -22,7 +22,7 @@ protected:
     QTranslator translator;
 };
 
-TEST_F(RecorderTranslation, QuotedKeysTranslateAndOthersShowTheKey)
+TEST_F(RecorderTranslation, SharedKeysTranslateAndUnknownOnesShowTheKey)
 {
     struct Case
     {
@@ -31,7 +31,8 @@ TEST_F(RecorderTranslation, QuotedKeysTranslateAndOthersShowTheKey)
         const char *shown;
     };
     for (const Case &c : { Case { "QObject", "ID_OK", "确定" }, Case { "QObject", "ID_CANCEL", "取消" },
-             Case { "QObject", "ID_YES", "ID_YES" }, Case { "QObject", "ID_LOGOUT", "ID_LOGOUT" },
+             Case { "QObject", "ID_YES", "是" }, Case { "QObject", "ID_NO", "否" },
+             Case { "QObject", "ID_NO_SUCH_TEXT", "ID_NO_SUCH_TEXT" },
              Case { "KsSystemTrayIcon", "ID_TAVO_ZEB", "ID_TAVO_ZEB" } })
         EXPECT_EQ(QCoreApplication::translate(c.context, c.key).toStdString(), c.shown) << c.key;
 }
@@ -60,7 +61,7 @@ TEST(MergedTranslation, OneFileCarriesTheKeysOfEveryTsFile)
     ASSERT_TRUE(translator.load(":/merged/TavoZeb_zh_CN.qm"));
     EXPECT_EQ(translator.translate("QObject", "ID_OK"), QString::fromUtf8("确定"));
     EXPECT_EQ(translator.translate("QObject", "ID_MERGE_CHECK"), QString::fromUtf8("合并"));
-    EXPECT_TRUE(translator.translate("QObject", "ID_YES").isEmpty());
+    EXPECT_TRUE(translator.translate("QObject", "ID_NO_SUCH_TEXT").isEmpty());
 }
 
 } // namespace

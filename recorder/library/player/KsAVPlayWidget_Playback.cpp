@@ -428,7 +428,12 @@ void KsAVPlayWidget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space)
         on_m_pbPlayPause_clicked();
+    const bool wasVisible = isVisible();
+    // Escape hides the window (pausing through hideEvent) without the close button's stop and
+    // usage event; the list still has to hear of it, or no window would be left on screen.
     KsMovableDlg::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape && wasVisible && !isVisible())
+        emit sigHidden();
 }
 
 void KsAVPlayWidget::mousePressEvent(QMouseEvent *event)

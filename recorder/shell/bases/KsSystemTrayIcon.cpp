@@ -35,7 +35,7 @@ KsSystemTrayIcon::KsSystemTrayIcon(const double &scale, QObject *parent)
 {
     Q_D(KsSystemTrayIcon);
     ksInitRecorderBasesResources();
-    setToolTip(tr("ID_TAVO_ZEB"));
+    setToolTip(QObject::tr("ID_TAVO_ZEB"));
     setIcon(QIcon(":/img/images/zeb_icon.png"));
 
     d->menu = std::make_unique<QMenu>();

@@ -51,7 +51,8 @@ KsZebRecGuideWidget::KsZebRecGuideWidget(QWidget *parent)
     QPushButton *next = makeButton(QStringLiteral("NEXTBTN"), QSize(ksTruncated(98, s), ksTruncated(48, s)), first);
     next->setStyleSheet(QString(kButtonStyle).arg(QStringLiteral("NEXTBTN"), QStringLiteral("ID_ZEB_REC_NEXT_BUTTON")));
     QPushButton *know = makeButton(QStringLiteral("KNOWBTN"), QSize(ksTruncated(98, s), ksTruncated(20, s)), first);
-    know->setText(tr("ID_ME_KNOW"));
+    // Its text is kept with the main window's other texts, under QObject.
+    know->setText(QObject::tr("ID_ME_KNOW"));
     know->setStyleSheet(QString(kKnowStyle).arg(ksTruncated(12, s)));
     QPushButton *finish
         = makeButton(QStringLiteral("FINISHBTN"), QSize(ksTruncated(98, s), ksTruncated(48, s)), second);

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Draws the placeholder pictures of the recorder's main window and its first-use guide.
 
-Standard library only (zlib for PNG):  python3 resources/images/mainwindow/draw_mainwindow_pictures.py
+Standard library (zlib for PNG) and the ffmpeg program for the guide's words:  python3 resources/images/mainwindow/draw_mainwindow_pictures.py
 Each picture is sampled 3x3 per pixel; later layers paint over earlier ones.
 """
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The face that "Microsoft YaHei" stands for on this desktop.
+FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 
 
 def rgba(text, alpha=255):
@@ -103,6 +108,23 @@ def write_png(path, width, height, pixel):
         f.write(png)
 
 
+def caption(path, lines):
+    """Writes text lines onto a picture with FFmpeg's text filter (the fonts the desktop shows):
+    each line is (text, pixel size, colour, x, y); x and y None centre the line."""
+    with tempfile.TemporaryDirectory() as folder:
+        filters = []
+        for i, (text, size, colour, x, y) in enumerate(lines):
+            text_file = os.path.join(folder, "line%d.txt" % i)
+            with open(text_file, "w", encoding="utf-8") as f:
+                f.write(text)
+            filters.append("drawtext=fontfile=%s:textfile=%s:fontsize=%d:fontcolor=%s:x=%s:y=%s" % (
+                FONT, text_file, size, colour, "(w-text_w)/2" if x is None else x, "(h-text_h)/2" if y is None else y))
+        out = os.path.join(folder, "out.png")
+        subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", os.path.join(HERE, path),
+                        "-vf", ",".join(filters), "-pix_fmt", "rgba", "-frames:v", "1", out], check=True)
+        shutil.copyfile(out, os.path.join(HERE, path))
+
+
 def picture(path, width, height, layers):
     def pixel(x, y):
         colour = (0, 0, 0, 0)
@@ -194,27 +216,28 @@ def main():
                                            rgba("#7de9ff"))])
     picture("ID_TOOPTIP_TOP.png", 40, 24, [(rounded(0.0, 0.0, 1.0, 1.0, 0.2), rgba("#000000", 200))])
 
-    # The guide's pages: a panel pointing at the source buttons (page one) and at the record
-    # button (page two).
+    # The guide's pages and buttons carry its words: each page names its step and says what to
+    # do, beside a small sign of the buttons it means.
     panel = rounded(0.0, 0.0, 1.0, 1.0, 0.07)
     picture("ID_ZEB_REC_ONE.png", 556, 162, [
         (panel, rgba("#101820", 225)),
-        (frame(0.14, 0.2, 0.52, 0.8, 0.008), rgba("#4fb3ff")),
-        (tri((0.52, 0.45), (0.6, 0.5), (0.52, 0.55)), rgba("#4fb3ff")),
-        (circle(0.2, 0.5, 0.03), rgba("#4fb3ff")), (circle(0.33, 0.5, 0.03), rgba("#4fb3ff")),
-        (circle(0.46, 0.5, 0.03), rgba("#4fb3ff"))])
+        (dashed(0.04, 0.3, 0.13, 0.7, 0.008, 0.02), rgba("#4fb3ff"))])
+    caption("ID_ZEB_REC_ONE.png", [
+        ("第一步：选择录制范围", 18, "#ffffff", 90, 40),
+        ("点击“全屏”录制整个屏幕，", 14, "#cccccc", 90, 76),
+        ("或点击“区域”框选要录制的部分", 14, "#cccccc", 90, 100)])
     picture("ID_ZEB_REC_TWO.png", 556, 162, [
         (panel, rgba("#101820", 225)),
-        (ring(0.7, 0.5, 0.09, 0.012), rgba("#eb5656")), (circle(0.7, 0.5, 0.05), rgba("#eb5656")),
-        (line(0.3, 0.5, 0.58, 0.5, 0.02), rgba("#4fb3ff")),
-        (tri((0.57, 0.42), (0.61, 0.5), (0.57, 0.58)), rgba("#4fb3ff"))])
-    picture("ID_ZEB_REC_NEXT_BUTTON.png", 196, 96, [
-        (rounded(0.0, 0.0, 1.0, 1.0, 0.2), rgba("#2a7fd0")),
-        (tri((0.42, 0.3), (0.6, 0.5), (0.42, 0.7)), rgba("#ffffff"))])
-    picture("ID_ZEB_REC_FINISHED_BUTTON.png", 196, 96, [
-        (rounded(0.0, 0.0, 1.0, 1.0, 0.2), rgba("#2fa36b")),
-        (union(line(0.38, 0.52, 0.48, 0.68, 0.06), line(0.48, 0.68, 0.64, 0.32, 0.06)), rgba("#ffffff"))])
-
+        (ring(0.085, 0.5, 0.05, 0.008), rgba("#eb5656")), (circle(0.085, 0.5, 0.028), rgba("#eb5656"))])
+    caption("ID_ZEB_REC_TWO.png", [
+        ("第二步：开始录制", 18, "#ffffff", 90, 40),
+        ("点击红色按钮开始录制，", 14, "#cccccc", 90, 76),
+        ("按 Ctrl+F9 结束录制", 14, "#cccccc", 90, 100)])
+    # Twice the shown size, for scaled screens.
+    picture("ID_ZEB_REC_NEXT_BUTTON.png", 196, 96, [(rounded(0.0, 0.0, 1.0, 1.0, 0.2), rgba("#2a7fd0"))])
+    caption("ID_ZEB_REC_NEXT_BUTTON.png", [("下一步", 32, "#ffffff", None, None)])
+    picture("ID_ZEB_REC_FINISHED_BUTTON.png", 196, 96, [(rounded(0.0, 0.0, 1.0, 1.0, 0.2), rgba("#2fa36b"))])
+    caption("ID_ZEB_REC_FINISHED_BUTTON.png", [("完成", 32, "#ffffff", None, None)])
 
 if __name__ == "__main__":
     main()

@@ -99,15 +99,19 @@ def arc(cx, cy, r, width, fraction):
 
 
 def countdown():
-    size = 120
+    # Drawn at the size the count-down shows them (300 x 300 at scale 1), so they are not
+    # blown up from a small picture.
+    size = 300
+    k = size / 120.0
     for i in range(75):
         number = str(3 - i // 25)
         fraction = 1.0 - (i % 25) / 25.0
-        cell = 8
+        cell = 8 * k
+        centre = 60 * k
         pixel = layers(
-            (circle(60, 60, 56), (0, 0, 0, 140)),
-            (arc(60, 60, 56, 6, fraction), colour("#f24644")),
-            (digit(number, 60 - 2.5 * cell, 60 - 3.5 * cell, cell), colour("#ffffff")),
+            (circle(centre, centre, 56 * k), (0, 0, 0, 140)),
+            (arc(centre, centre, 56 * k, 6 * k, fraction), colour("#f24644")),
+            (digit(number, centre - 2.5 * cell, centre - 3.5 * cell, cell), colour("#ffffff")),
         )
         write_png(os.path.join(HERE, "countdownmovie", "countdown%02d.png" % i), size, size, pixel)
 

@@ -345,6 +345,7 @@ struct BackEndCase
 {
     const char *name;
     std::function<std::unique_ptr<CScreenCapture>()> make;
+    bool readsInPlace; // hands out its own image instead of copying it
 };
 
 // Names the case in test listings.
@@ -379,19 +380,42 @@ TEST_P(BackEndRead, ReadsTheWindowColours)
     EXPECT_EQ(info.width, 64);
     EXPECT_EQ(info.height, 32);
     EXPECT_EQ(info.stride, 256);
+    const uint8_t *pixels = buffer.data();
     auto rgb = [&](int x, int y) {
-        const uint8_t *p = &buffer[size_t(y) * 256 + size_t(x) * 4];
+        const uint8_t *p = &pixels[size_t(y) * 256 + size_t(x) * 4];
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     };
     EXPECT_EQ(rgb(5, 5), kOrange);
     EXPECT_EQ(rgb(60, 30), kTeal);
+
+    // Read in place: the same picture, from the back end's own image where it has one.
+    std::fill(buffer.begin(), buffer.end(), 0);
+    unsigned char *view = nullptr;
+    capture->forceNextFrame();
+    ASSERT_EQ(capture->captureInPlace(buffer.data(), size, &info, &view), size);
+    EXPECT_EQ(view != nullptr, GetParam().readsInPlace);
+    EXPECT_EQ(info.stride, 256);
+    pixels = view ? view : buffer.data();
+    EXPECT_EQ(rgb(5, 5), kOrange);
+    EXPECT_EQ(rgb(60, 30), kTeal);
+    if (view) {
+        // A rectangle partly off the screen is copied, its outside part black.
+        const RECT edge { 1900, 700, 1964, 732 };
+        capture->setCaptureRect(&edge);
+        capture->forceNextFrame();
+        ASSERT_EQ(capture->captureInPlace(buffer.data(), size, &info, &view), size);
+        EXPECT_EQ(view, nullptr);
+        EXPECT_EQ(info.width, 64);
+        EXPECT_EQ(buffer[size_t(10) * 256 + 60 * 4 + 1], 0);
+        capture->setCaptureRect(&rect);
+    }
     // Too small a buffer is refused, never overrun.
     EXPECT_LT(capture->capture(buffer.data(), 64 * 32 * 4 - 1, &info), 0);
 }
 
 const BackEndCase kBackEnds[] = {
-    { "SharedMemory", [] { return std::unique_ptr<CScreenCapture>(new CDxCapture); } },
-    { "PlainRead", [] { return std::unique_ptr<CScreenCapture>(new CDcCapture); } },
+    { "SharedMemory", [] { return std::unique_ptr<CScreenCapture>(new CDxCapture); }, true },
+    { "PlainRead", [] { return std::unique_ptr<CScreenCapture>(new CDcCapture); }, false },
 };
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, BackEndRead, ::testing::ValuesIn(kBackEnds),

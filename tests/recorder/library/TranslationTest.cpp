@@ -34,9 +34,9 @@ TEST_F(LibraryTranslation, BarMenuAndRowShowTheChineseTexts)
     EXPECT_EQ(list.m_actRename->text(), QString::fromUtf8("重命名"));
     KsListItemWidget row(QStringLiteral("1"), QStringLiteral("/r/a.mp4"), 1, 1000);
     EXPECT_EQ(row.cancelButton()->toolTip(), QString::fromUtf8("取消上传"));
-    // The shared keys stay in the merged file; untranslated ones show as keys.
+    // The shared keys stay in the merged file; the list's own under its class.
     EXPECT_EQ(translator.translate("QObject", "ID_OK"), QString::fromUtf8("确定"));
-    EXPECT_EQ(QCoreApplication::translate("KsFileListWidget", "ID_NULL_TIP"), QStringLiteral("ID_NULL_TIP"));
+    EXPECT_EQ(QCoreApplication::translate("KsFileListWidget", "ID_NULL_TIP"), QString::fromUtf8("还没有录制的文件"));
 }
 
 } // namespace

@@ -307,7 +307,7 @@ TEST_F(PlayerWindow, VolumeSliderSetsTheSoundAndTheMuteLook)
     window->stop();
 }
 
-TEST_F(PlayerWindow, CloseStopsAndReportsButEscapeOnlyHidesAndPauses)
+TEST_F(PlayerWindow, CloseStopsAndReportsButEscapeHidesPausesAndTellsTheList)
 {
     QSignalSpy hidden(window.get(), &KsAVPlayWidget::sigHidden);
     window->show();
@@ -318,13 +318,13 @@ TEST_F(PlayerWindow, CloseStopsAndReportsButEscapeOnlyHidesAndPauses)
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->mediaPlayer()->state(), MediaPlayer::PausedState);
-    EXPECT_EQ(hidden.count(), 0);
+    EXPECT_EQ(hidden.count(), 1);
     EXPECT_FALSE(usage().contains(QStringLiteral("id_videoplay_exit")));
 
     window->show();
     QTest::mouseClick(window->findChild<QPushButton *>("m_pbClose"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(hidden.count(), 1);
+    EXPECT_EQ(hidden.count(), 2);
     EXPECT_TRUE(usage().contains(QStringLiteral("id_videoplay_exit")));
     EXPECT_EQ(window->mediaPlayer()->state(), MediaPlayer::StoppedState);
 }

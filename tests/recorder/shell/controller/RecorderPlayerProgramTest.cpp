@@ -1,0 +1,198 @@
+// The recorder program on the test display after a recording: the player opens on the new
+// file, Escape pauses and hides it and the main window comes back; the player and the media
+// list are kept as pictures.
+#include "ControllerFakes.h"
+#include "KsZebMainWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Keeps the screen changing, as a recording expects.
+class MovingPicture : public QWidget
+{
+public:
+    MovingPicture()
+    {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setGeometry(0, 0, 1920, 600);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            ++m_frame;
+            update();
+        });
+        m_timer.start(40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromHsv((m_frame * 7) % 360, 200, 200));
+        p.fillRect((m_frame * 23) % width(), 100, 120, 120, Qt::white);
+    }
+
+private:
+    QTimer m_timer;
+    int m_frame = 0;
+};
+
+template <typename Condition> bool waitFor(Condition done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool clickAt(const QPoint &p)
+{
+    return xdotool({ "mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1" });
+}
+
+QImage screenshot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+} // namespace
+
+class RecorderPlayerProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid() && app.isValid());
+        const QDir bin(QStringLiteral(TAVO_BIN_DIR));
+        ASSERT_TRUE(QFile::copy(bin.filePath("TavoZeb"), app.filePath("TavoZeb")));
+        for (const QString &lib : bin.entryList({ "lib*.so" }, QDir::Files))
+            ASSERT_TRUE(QFile::link(bin.filePath(lib), app.filePath(lib)));
+        const QString programData = home.filePath("programdata");
+        QSettings settings(programData + "/Pendra/TavoZeb/cfg/settings.ini", QSettings::IniFormat);
+        settings.setValue("Setting/RectGuideVisible", "false");
+        settings.sync();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("TAVO_PROGRAMDATA", programData);
+        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        env.remove("QT_QPA_PLATFORM");
+        recorder.setProcessEnvironment(env);
+        recorder.setProcessChannelMode(QProcess::MergedChannels);
+        QDir().mkpath(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS));
+    }
+
+    void TearDown() override
+    {
+        if (recorder.state() != QProcess::NotRunning) {
+            recorder.terminate();
+            if (!recorder.waitForFinished(10000)) {
+                recorder.kill();
+                recorder.waitForFinished(5000);
+            }
+        }
+        QFile file(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/recorder_player.log"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(log().toUtf8());
+    }
+
+    QString log()
+    {
+        m_log += QString::fromUtf8(recorder.readAll());
+        return m_log;
+    }
+    bool waitLog(const QString &text, int timeoutMs)
+    {
+        return waitFor([&] { return log().contains(text); }, timeoutMs);
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir app;
+    QProcess recorder;
+    QString m_log;
+};
+
+TEST_F(RecorderPlayerProgramTest, EscapeInThePlayerAfterARecordingBringsBackTheMainWindow)
+{
+    MovingPicture animation;
+    animation.show();
+
+    // Where the program puts its main window and buttons: the same window built here.
+    qApp->setProperty("scalefactor", 1.0);
+    qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
+    FakeMainWidgetCommander view;
+    KsZebMainWidget twin(&view, 1.0);
+    twin.setAttribute(Qt::WA_DontShowOnScreen);
+    twin.show();
+    const QPoint mainPos((1920 - twin.width()) / 2, 720);
+    auto centreOf = [&](const char *name) {
+        auto *w = twin.findChild<QWidget *>(QLatin1String(name));
+        return w ? mainPos + w->mapTo(&twin, w->rect().center()) : QPoint(-1, -1);
+    };
+    const QPoint fullScreen = centreOf("full_screen");
+    const QPoint record = centreOf("record_btn");
+    const QPoint mediaList = centreOf("main_file_btn");
+    QWidget *toolBar = twin.findChild<QWidget *>("toolBar");
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_GE(mediaList.x(), 0);
+    const QPoint toolBarPixel = mainPos + toolBar->mapTo(&twin, QPoint(8, 8));
+    auto mainWindowShown = [&] { return screenshot().pixelColor(toolBarPixel) == QColor("#222222"); };
+
+    recorder.start(app.filePath("TavoZeb"), QStringList());
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    ASSERT_TRUE(waitFor(mainWindowShown, 20000)) << log().toStdString();
+
+    ASSERT_TRUE(clickAt(fullScreen));
+    ASSERT_TRUE(waitLog("onShowFullScreenWidget", 5000)) << log().toStdString();
+    ASSERT_TRUE(clickAt(record));
+    ASSERT_TRUE(waitLog("KsZebMainUIController::onCountDownFinished", 15000)) << log().toStdString();
+    QTest::qWait(2500);
+    ASSERT_TRUE(xdotool({ "key", "ctrl+F9" }));
+
+    // The player opens on the new recording and plays it.
+    ASSERT_TRUE(waitLog("KsAVPlayWidget::onAVStarted", 20000)) << log().toStdString();
+    QTest::qWait(800);
+    screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_player.png"));
+    EXPECT_FALSE(mainWindowShown());
+
+    ASSERT_TRUE(xdotool({ "key", "Escape" }));
+    EXPECT_TRUE(waitFor(mainWindowShown, 10000)) << log().toStdString();
+    EXPECT_TRUE(log().contains("KsZebMainUIController::onFileListFinished"));
+    EXPECT_FALSE(log().contains("\"id_videoplay_exit\""));
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+
+    // The media list, as the user opens it next.
+    ASSERT_TRUE(clickAt(mediaList));
+    ASSERT_TRUE(waitLog("KsFileListWidget::showEvent", 10000)) << log().toStdString();
+    QTest::qWait(500);
+    screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_media_list.png"));
+}
