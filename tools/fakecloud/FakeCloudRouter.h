@@ -1,0 +1,78 @@
+#pragma once
+
+// Scripted answers per method and path, the signature check and the request record.
+// mount() installs it on any httplib server (plain or TLS), so every listener shares one
+// script and one record.
+
+#include "FakeCloudTypes.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+class ContentReader;
+}
+
+namespace fakecloud {
+
+class FakeCloudRouter
+{
+public:
+    FakeCloudRouter(Keys keys, Options options);
+
+    void mount(httplib::Server &server);
+
+    // A signed route answering 200 with a JSON object of the request's fields (query, form
+    // body, multipart text parts), names to values; a repeated name appears twice.
+    static Route echoRoute();
+
+    void setKeys(Keys keys);
+    // method: "GET", "POST", "PUT", "DELETE", "PATCH" or "*" for any. path: exact ("/api/echo"),
+    // or ending in "*" for a prefix ("/api/file/*"); the longest prefix wins, exact paths first.
+    void setRoute(const std::string &method, const std::string &path, Route route);
+    void setDefaultRoute(Route route); // unscripted paths: 404 without a signature check
+    void clearRoutes();
+    void setFileMode(FileMode mode, const std::string &storeDir = std::string());
+    void setLogSink(std::function<void(const std::string &)> sink);
+
+    std::vector<RecordedRequest> requests() const;
+    std::size_t requestCount() const;
+    bool waitForRequests(std::size_t count, int timeoutMs) const;
+    void clearRequests();
+
+    // Wakes every delayed or silent handler and answers at once from then on (server stopping).
+    void release();
+
+private:
+    void handle(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader *reader);
+    void readBody(const httplib::Request &request, const httplib::ContentReader &reader, RecordedRequest &record);
+    void readMultipart(const httplib::ContentReader &reader, RecordedRequest &record);
+    Route findRoute(const std::string &method, const std::string &path) const;
+    void record(RecordedRequest &record);
+    void log(const RecordedRequest &record) const;
+    bool waitUnlessReleased(int milliseconds);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    Keys keys_;
+    Options options_;
+    std::map<std::string, Route> routes_; // "METHOD path"
+    Route defaultRoute_;
+    FileMode fileMode_ = FileMode::Hash;
+    std::string storeDir_;
+    std::function<void(const std::string &)> logSink_;
+    std::vector<RecordedRequest> requests_;
+    std::uint64_t recorded_ = 0;
+    std::uint64_t uploads_ = 0;
+    bool released_ = false;
+};
+
+} // namespace fakecloud
