@@ -1,10 +1,11 @@
 // fakecloud: serves the scripted fake cloud on 127.0.0.1 and prints its port on the first
 // line of standard output. Stops on SIGINT, SIGTERM or SIGHUP.
 //
-//   fakecloud [--config script.json] [--quiet]
+//   fakecloud [--config script.json] [--quiet] [--demo-account name:password]
 
 #include "FakeCloudConfig.h"
 #include "FakeCloudServer.h"
+#include "FakeDemoAccount.h"
 
 #include <csignal>
 #include <cstdio>
@@ -15,7 +16,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet]\n");
+    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--demo-account name:password]\n");
 }
 
 } // namespace
@@ -24,9 +25,12 @@ int main(int argc, char **argv)
 {
     std::string configPath;
     bool quiet = false;
+    std::string demoAccount;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
             configPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--demo-account") == 0 && i + 1 < argc) {
+            demoAccount = argv[++i];
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
             quiet = true;
         } else {
@@ -52,6 +56,14 @@ int main(int argc, char **argv)
 
     fakecloud::FakeCloudServer server(config.keys, config.options);
     fakecloud::FakeCloudConfig::apply(config, server);
+    if (!demoAccount.empty()) {
+        fakecloud::DemoAccount account;
+        if (!fakecloud::parseDemoAccount(demoAccount, account)) {
+            std::fprintf(stderr, "fakecloud: --demo-account wants name:password\n");
+            return 2;
+        }
+        fakecloud::installDemoAccount(server.router(), account);
+    }
     if (!server.start()) {
         std::fprintf(stderr, "fakecloud: cannot listen on 127.0.0.1\n");
         return 1;
