@@ -12,6 +12,8 @@ KsCloudOrgOpt::KsCloudOrgOpt(QObject *parent)
     , m_requestTimer(new QTimer(this))
 {
     m_requestTimer->setSingleShot(true);
+    // A coarse timer may fire early and overtake the time-out of the reply it stands behind.
+    m_requestTimer->setTimerType(Qt::PreciseTimer);
     connect(m_requestTimer, &QTimer::timeout, this, &KsCloudOrgOpt::handlehttptimeOut);
 }
 

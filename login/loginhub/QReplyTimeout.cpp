@@ -6,8 +6,10 @@
 QReplyTimeout::QReplyTimeout(QNetworkReply *reply, int timeoutMs)
     : QObject(reply)
 {
+    // Precise: the organisation transport's shared timer, armed just after with the same
+    // interval, must not overtake it.
     if (reply->isRunning())
-        QTimer::singleShot(timeoutMs, this, &QReplyTimeout::onTimeout);
+        QTimer::singleShot(timeoutMs, Qt::PreciseTimer, this, &QReplyTimeout::onTimeout);
 }
 
 void QReplyTimeout::onTimeout()
