@@ -3,7 +3,9 @@
 
 #include "ScopedEnv.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QTranslator>
 
 TEST_F(LoginApiFixture, CachedSubjectAnswersGradesWithoutARequest)
 {
@@ -46,6 +48,22 @@ TEST_F(LoginApiFixture, SchoolSearchSendsOnePerWindowAndTheLastKeywordAfterIt)
     EXPECT_EQ(seen[1].field("keyword"), "k3");
     ASSERT_EQ(recorder.events.size(), 2);
     EXPECT_EQ(recorder.events[0], "schools:North/12,ID_NO_SCHOOL/-1");
+}
+
+TEST_F(LoginApiFixture, NoSchoolEntryIsTranslated)
+{
+    Q_INIT_RESOURCE(loginhub_translations);
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/loginhub/loginhub_zh_CN.qm"));
+    QCoreApplication::installTranslator(&translator);
+    m_cloud->setReply("GET", "/api/group/searchSchoolByCity", 200, R"({"success":true,"data":[]})");
+    auto op = makeOperator();
+    OperatorRecorder recorder(op.get());
+    op->findSchoolInfo("c", "d", "none", 10, 1);
+    const bool arrived = recorder.waitFor(1);
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(recorder.events, QStringList{QString::fromUtf8("schools:没有找到我的学校/-1")});
 }
 
 TEST_F(LoginApiFixture, CitiesTakeTheAreaTypeFromTheRequest)
