@@ -15,6 +15,13 @@ KsCloudAiOpt::KsCloudAiOpt(QObject *parent)
     , m_manager(new QNetworkAccessManager(this))
 { }
 
+KsCloudAiOpt::~KsCloudAiOpt()
+{
+    // Replies still running go with the manager; none may report into this object.
+    for (QNetworkReply *reply : m_manager->findChildren<QNetworkReply *>())
+        disconnect(reply, nullptr, this, nullptr);
+}
+
 QByteArray KsCloudAiOpt::jsonBody(const QStringMap &params)
 {
     QJsonObject object;

@@ -15,6 +15,7 @@ class KsCloudAiOpt : public QObject
     Q_OBJECT
 public:
     explicit KsCloudAiOpt(QObject *parent);
+    ~KsCloudAiOpt() override;
 
     void httpPost(const QStringMap &params, const QString &api, const QString &host);
 

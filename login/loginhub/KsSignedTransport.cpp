@@ -17,6 +17,14 @@ KsSignedTransport::KsSignedTransport(const QString &host, QObject *parent)
     , m_holder(new KsNetworkManagerHolder(this))
 { }
 
+KsSignedTransport::~KsSignedTransport()
+{
+    // Replies still running go with the managers below; none may report into this half-destroyed
+    // object or its owner.
+    for (QNetworkReply *reply : m_holder->findChildren<QNetworkReply *>())
+        disconnect(reply, nullptr, this, nullptr);
+}
+
 QStringMap KsSignedTransport::signParams(const QStringMap &params) const
 {
     if (!m_oylaHost)

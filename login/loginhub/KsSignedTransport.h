@@ -17,6 +17,8 @@ class KsSignedTransport : public QObject
 {
     Q_OBJECT
 public:
+    ~KsSignedTransport() override;
+
     QString httpGet(const QStringMap &params, const QString &api);
     QString httpPost(const QStringMap &params, const QString &api);
 

@@ -6,6 +6,7 @@
 #include "KsCloudOpt.h"
 #include "KsCloudOrgOpt.h"
 #include "KsCloudSign.h"
+#include "KsLoginKeys.h"
 #include "ScopedEnv.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,44 @@ TEST_F(LoginApiFixture, SisterBrandHostSignsWithAuthcodeAndEncodesEveryValue)
     EXPECT_EQ(sent.value("accesstoken"), "t%20k");
     // The digest is over the raw values.
     EXPECT_EQ(sent.value("authcode"), getMd5(sent.value("time") + "t k" + kCommonKey));
+}
+
+TEST_F(LoginApiFixture, OrganisationHostTextChoosesPairAndSignature)
+{
+    writeVersionIni(QString(), "http://org.example.cn/");
+    const QStringMap cn = KsCloudOrgOpt(nullptr).signParams({{"a", "1"}});
+    EXPECT_EQ(cn.value("sessionkey"), KsLoginKeys::orgAppId(true));
+    EXPECT_NE(cn.value("sessionkey"), kOrgId);
+    EXPECT_EQ(cn.value("restauth"), getMd5("a=1&resttime=" + cn.value("resttime") + "&sessionkey="
+                                         + KsLoginKeys::orgAppId(true) + "&" + KsLoginKeys::orgAppSecret(true)));
+
+    writeVersionIni(QString(), "http://oyla.example.test/");
+    const QStringMap oyla = KsCloudOrgOpt(nullptr).signParams({{"dcode", "d&1"}});
+    EXPECT_FALSE(oyla.contains("sessionkey"));
+    EXPECT_EQ(oyla.value("dcode"), "d%261");
+    EXPECT_EQ(oyla.value("authcode"), getMd5("d&1" + oyla.value("time") + kOrgSecret));
+}
+
+TEST_F(LoginApiFixture, OperatorDestroyedWithRequestsInFlight)
+{
+    fakecloud::Route quiet;
+    quiet.silent = true;
+    quiet.checkAuth = false;
+    m_cloud->setRoute("*", "/api/userstep/login", quiet);
+    m_cloud->setRoute("*", "/terminal/getFeatureUploadStatus", quiet);
+    m_org->setRoute("*", "/api/union/unionlist", quiet);
+    auto op = makeOperator();
+    int outcomes = 0;
+    QObject::connect(op.get(), &KsCloudOperator::sigHttpNetError, [&] { ++outcomes; });
+    op->loginProcess("u", "p", 0, false);
+    op->queryOrganization();
+    op->pollingFaceRegResult("t", cloudUrl());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_cloud->requests().size() == 2 && m_org->requests().size() == 1; }, 5000));
+    op.reset();
+    QTest::qWait(100);
+    EXPECT_EQ(outcomes, 0);
+    m_cloud->stop();
+    m_org->stop();
 }
 
 TEST_F(LoginApiFixture, AccountSignatureEncodesValuesAndReturnsTheUrls)
