@@ -10,6 +10,7 @@
 #include "ScopedEnv.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -124,6 +125,26 @@ TEST_F(LoginApiFixture, OperatorDestroyedWithRequestsInFlight)
     EXPECT_EQ(outcomes, 0);
     m_cloud->stop();
     m_org->stop();
+}
+
+TEST_F(LoginApiFixture, ManagerWithoutNetworkIsReplacedBeforeSending)
+{
+    m_cloud->setReply("GET", "/api/userstep/checkmobile", 200, R"({"success":true,"uid":"u","message":"m"})");
+    auto op = makeOperator();
+    OperatorRecorder recorder(op.get());
+    KsCloudOpt *transport = op->api()->accountTransport();
+    const auto managers = transport->findChildren<QNetworkAccessManager *>();
+    ASSERT_EQ(managers.size(), 1);
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    managers[0]->setNetworkAccessible(QNetworkAccessManager::NotAccessible);
+    QT_WARNING_POP
+    op->checkUserExist("1");
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(recorder.events, QStringList{"exists:true:m"});
+    // The replaced manager had no reply left: it is gone, and one manager remains.
+    EXPECT_EQ(transport->managerCount(), 1);
+    EXPECT_FALSE(transport->findChildren<QNetworkAccessManager *>().contains(managers[0]));
 }
 
 TEST_F(LoginApiFixture, AccountSignatureEncodesValuesAndReturnsTheUrls)
