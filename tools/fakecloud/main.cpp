@@ -2,12 +2,14 @@
 // line of standard output. Stops on SIGINT, SIGTERM or SIGHUP.
 //
 //   fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]]
+//             [--demo-account name:password]
 //
 // With --tls the HTTPS port follows on the second line.
 
 #include "FakeCloudConfig.h"
 #include "FakeCloudServer.h"
 #include "FakeCloudTls.h"
+#include "FakeDemoAccount.h"
 #include "FakeFaceApi.h"
 
 #include <csignal>
@@ -20,7 +22,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]]\n");
+    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password]\n");
 }
 
 } // namespace
@@ -29,7 +31,7 @@ int main(int argc, char **argv)
 {
     std::string configPath;
     bool quiet = false;
-    std::string tlsCert, tlsKey, faceScript;
+    std::string tlsCert, tlsKey, faceScript, demoAccount;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
             configPath = argv[++i];
@@ -38,6 +40,8 @@ int main(int argc, char **argv)
             tlsKey = argv[++i];
         } else if (std::strcmp(argv[i], "--face") == 0 && i + 1 < argc) {
             faceScript = argv[++i];
+        } else if (std::strcmp(argv[i], "--demo-account") == 0 && i + 1 < argc) {
+            demoAccount = argv[++i];
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
             quiet = true;
         } else {
@@ -63,6 +67,14 @@ int main(int argc, char **argv)
 
     fakecloud::FakeCloudServer server(config.keys, config.options);
     fakecloud::FakeCloudConfig::apply(config, server);
+    if (!demoAccount.empty()) {
+        fakecloud::DemoAccount account;
+        if (!fakecloud::parseDemoAccount(demoAccount, account)) {
+            std::fprintf(stderr, "fakecloud: --demo-account wants name:password\n");
+            return 2;
+        }
+        fakecloud::installDemoAccount(server.router(), account);
+    }
     if (!server.start()) {
         std::fprintf(stderr, "fakecloud: cannot listen on 127.0.0.1\n");
         return 1;

@@ -1,0 +1,24 @@
+#include "KsLoginTimings.h"
+
+#include <QByteArray>
+
+namespace {
+
+int positiveFromEnv(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+int KsLoginTimings::requestTimeoutMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_TIMEOUT_MS", 30000);
+}
+
+int KsLoginTimings::searchIntervalMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_SEARCH_MS", 1000);
+}
