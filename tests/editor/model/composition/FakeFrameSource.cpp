@@ -49,7 +49,7 @@ int FakeFrameSource::getVideoFrame(int64_t time, std::shared_ptr<IKsVideoFrame> 
     }
     const int width = m_pictureWidth > 0 ? m_pictureWidth : m_video.wid;
     const int height = m_pictureHeight > 0 ? m_pictureHeight : m_video.het;
-    out = picture(width, height, 16 + (index * 8) % 220);
+    out = picture(width, height, m_lumaBase + (index * 8) % (236 - m_lumaBase));
     return out ? 0 : -200;
 }
 

@@ -23,6 +23,8 @@ public:
     int64_t getDuration() override { return m_duration; }
 
     void setFailAt(int64_t us) { m_failAt = us; }
+    // The first picture's luma; later ones count up by 8.
+    void setLumaBase(int luma) { m_lumaBase = luma; }
     // Sound requests answer with half the length asked for.
     void setShortAudio(bool shortAudio) { m_shortAudio = shortAudio; }
     // A picture of another size than the format asks for, or none at all (no planes).
@@ -39,6 +41,7 @@ private:
     int64_t m_duration;
     int64_t m_failAt = INT64_MAX;
     bool m_shortAudio = false;
+    int m_lumaBase = 16;
     int m_pictureWidth = -1;
     int m_pictureHeight = -1;
     VideoFormat m_video;
