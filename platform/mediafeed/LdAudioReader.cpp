@@ -51,15 +51,23 @@ void LdAudioReader::setOutput(int channels, int sampleRate, int sampleFormat)
 
 bool LdAudioReader::open(const QString &path, const std::function<bool()> &interrupt)
 {
+    m_path = path;
+    m_interrupt = interrupt;
+    return reopen();
+}
+
+bool LdAudioReader::reopen()
+{
     MediaDecoder::OpenOptions options;
     options.regularFileOnly = true;
     options.probeSizeBytes = 32 * 1024 * 1024;
     options.analyzeDurationUs = 10 * 1000000;
-    options.interrupt = interrupt;
+    options.interrupt = m_interrupt;
     m_decoder->setNativeAudioOutput(m_channels, m_rate, m_format);
     m_buffer.clear();
     m_positioned = m_ended = m_failed = false;
-    return m_decoder->open(path, MediaDecoder::AudioStream, options) == MediaDecoder::Ok
+    m_fresh = true;
+    return m_decoder->open(m_path, MediaDecoder::AudioStream, options) == MediaDecoder::Ok
         && m_decoder->info().hasAudio;
 }
 
@@ -102,8 +110,14 @@ void LdAudioReader::restartAt(int64_t sample)
     m_ended = false;
     m_failed = false;
     const int64_t targetUs = std::max<int64_t>(0, av_rescale(sample, 1000000, m_rate) - kPrerollUs);
-    if (m_decoder->seekKeyFrame(targetUs) != MediaDecoder::Ok)
-        m_ended = m_decoder->seekKeyFrame(0) != MediaDecoder::Ok;
+    if (targetUs > 0) {
+        if (m_decoder->seekKeyFrame(targetUs) == MediaDecoder::Ok)
+            return;
+    }
+    // The start of a file decodes as it does the first time only from a fresh decoder: a seek
+    // to 0 skips the encoder's priming packet, whose overlap the first samples need.
+    if (!m_fresh && !reopen())
+        m_ended = true;
 }
 
 void LdAudioReader::append(const uint8_t *data, int64_t firstSample, int64_t samples)
@@ -134,6 +148,7 @@ void LdAudioReader::decodeUntil(int64_t endSample)
         if (m_positioned && bufferEnd >= endSample)
             return;
         const int ret = m_decoder->readFrame(frame);
+        m_fresh = false;
         if (ret != MediaDecoder::Ok) {
             if (ret != MediaDecoder::EndOfMedia) {
                 qWarning() << "LdAudioReader::read"

@@ -38,12 +38,16 @@ public:
     bool read(int64_t first, int64_t count, uint8_t *dst);
 
 private:
+    bool reopen();
     bool needsRestart(int64_t first) const;
     void restartAt(int64_t sample);
     void decodeUntil(int64_t endSample);
     void append(const uint8_t *data, int64_t firstSample, int64_t samples);
 
     std::unique_ptr<MediaDecoder> m_decoder;
+    QString m_path;
+    std::function<bool()> m_interrupt;
+    bool m_fresh = false; // nothing read since the open
     int m_channels = 2;
     int m_rate = 48000;
     int m_format = 1;
