@@ -47,11 +47,12 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
             m_callback->onStart(1);
     }
     // The sample's duration is the gap to the stream's previous one: the muxer takes the
-    // others from the stamps, but a last sample of duration 0 is dropped by readers.
+    // others from the stamps, but a last sample of duration 0 is dropped by readers. Decoding
+    // stamps, since presentation stamps jump back and forth once the stream has B-frames.
     const int kind = frame.streamKind;
-    if (m_seen[kind] && frame.pts > m_lastPts[kind])
-        frame.duration = frame.pts - m_lastPts[kind];
-    m_lastPts[kind] = frame.pts;
+    if (m_seen[kind] && frame.dts > m_lastDts[kind])
+        frame.duration = frame.dts - m_lastDts[kind];
+    m_lastDts[kind] = frame.dts;
     m_seen[kind] = true;
     const double us = frame.timeUs();
     if (!m_first) {

@@ -38,7 +38,7 @@ private:
     double m_startUs = 0;
     double m_lastUs = 0;
     bool m_first = false;
-    int64_t m_lastPts[2] = { 0, 0 };
+    int64_t m_lastDts[2] = { 0, 0 };
     bool m_seen[2] = { false, false };
     int m_firstError = 0;
 };
