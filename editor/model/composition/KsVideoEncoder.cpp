@@ -16,12 +16,22 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <sched.h>
 #include <thread>
 
 namespace {
 
 // Slice threads beyond this give the encoder nothing more at export sizes.
 constexpr int kMaxThreads = 16;
+
+// The processors this process may run on (a pinned or limited process has fewer).
+int logicalProcessors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
+}
 
 QString averror(int code)
 {
@@ -55,7 +65,7 @@ int KsVideoEncoder::init()
     m_packet = av_packet_alloc();
     if (!m_frame || !m_packet)
         return -1;
-    m_threads = std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxThreads);
+    m_threads = std::clamp(logicalProcessors(), 1, kMaxThreads);
     m_scaler = std::make_unique<KsVideoScaler>();
     m_blank = std::make_unique<BlankFrames>();
     m_initialised = true;
