@@ -16,20 +16,15 @@ KsEffectMovieLoader::KsEffectMovieLoader(QObject *parent)
 
 KsEffectMovieLoader::~KsEffectMovieLoader()
 {
-    // An open still running reports to the callback: it must end before the callback goes.
-    // A loaded preview is left alone; others may still play it.
-    std::shared_ptr<IKsMediafeed> last = m_callback ? m_callback->source() : nullptr;
-    if (last && !m_movies.values().contains(std::shared_ptr<IKsFrameSource>(last)))
-        last->stop();
+    // An open thread reports to its callback: it must have ended before the callback goes.
+    for (const std::unique_ptr<EffectLoaderCB> &callback : m_callbacks)
+        callback->source()->stop();
 }
 
 void KsEffectMovieLoader::setUp()
 {
     qRegisterMetaType<IKsFrameSource *>("IKsFrameSource *");
     m_index = 0;
-    m_callback = std::make_unique<EffectLoaderCB>();
-    connect(m_callback.get(), &EffectLoaderCB::sigLoadFinished, this, &KsEffectMovieLoader::onLoadFinished,
-            Qt::QueuedConnection);
     m_setUp = true;
 }
 
@@ -44,21 +39,30 @@ int KsEffectMovieLoader::loadNext()
         return 0;
     const VideoFormat video; // the project's default: I420 1280 x 720
     source->setVideoFormat(&video);
-    m_callback->setEntry(m_index, source);
+    auto callback = std::make_unique<EffectLoaderCB>();
+    callback->setEntry(m_index, source);
+    connect(callback.get(), &EffectLoaderCB::sigLoadFinished, this, &KsEffectMovieLoader::onLoadFinished,
+            Qt::QueuedConnection);
     const QString path = QDir(TavoPaths::programDir())
                              .filePath(QFile::decodeName(effectMovieTable[size_t(m_index)].path));
-    if (source->open(QFile::encodeName(path).constData(), m_callback.get()) != 0)
+    if (source->open(QFile::encodeName(path).constData(), callback.get()) != 0) {
         qWarning() << "KsEffectMovieLoader::loadNext"
                    << "cannot open" << path;
+        return 0;
+    }
+    m_callbacks.push_back(std::move(callback));
     return 0;
 }
 
 void KsEffectMovieLoader::onLoadFinished(int index, IKsFrameSource *pFs)
 {
-    if (index < 0 || index >= int(effectMovieTable.size()) || !m_callback)
+    if (index < 0 || index >= int(effectMovieTable.size()))
         return;
-    std::shared_ptr<IKsMediafeed> source = m_callback->source();
-    if (!source || source.get() != pFs)
+    std::shared_ptr<IKsMediafeed> source;
+    for (const std::unique_ptr<EffectLoaderCB> &callback : m_callbacks)
+        if (callback->index() == index && callback->source().get() == pFs)
+            source = callback->source();
+    if (!source)
         return;
     m_movies.insert(effectMovieTable[size_t(index)].type, source);
     m_index = index + 1;

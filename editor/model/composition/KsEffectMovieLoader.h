@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <memory>
+#include <vector>
 
 class EffectLoaderCB;
 class IKsFrameSource;
@@ -28,7 +29,8 @@ private:
     void setUp();
 
     QMap<int, std::shared_ptr<IKsFrameSource>> m_movies;
-    std::unique_ptr<EffectLoaderCB> m_callback;
+    // One callback per started open, alive until its open thread has been waited for.
+    std::vector<std::unique_ptr<EffectLoaderCB>> m_callbacks;
     int m_index = 0;
     bool m_setUp = false;
 };

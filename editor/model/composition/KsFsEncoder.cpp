@@ -192,6 +192,11 @@ int KsFsEncoder::stop()
     }
     m_wake.notify_all();
     m_thread.wait();
+    {
+        // Pairs with the loop's last section: what the thread wrote is seen here, also by tools
+        // that cannot see into QThread's own wait.
+        std::lock_guard<std::mutex> guard(m_mutex);
+    }
     m_video.reset();
     m_running = false;
     return 0;
@@ -221,6 +226,10 @@ void KsFsEncoder::doEncoder()
         reportProgress(pass.nextVideoTime, pass.duration, lastPermille);
     }
     finish();
+    {
+        // Publishes the run's last writes to stop(), which takes the mutex after its wait.
+        std::lock_guard<std::mutex> guard(m_mutex);
+    }
     if (m_callback)
         m_callback->onStoped();
     qDebug() << "KsFsEncoder::doEncoder"
