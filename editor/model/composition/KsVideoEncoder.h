@@ -59,7 +59,6 @@ private:
     int m_gop = 12;
     int m_bitRate = 1500;
     bool m_initialised = false;
-    bool m_failed = false;
     int m_threads = 1;
     std::unique_ptr<KsVideoScaler> m_scaler;
     std::unique_ptr<BlankFrames> m_blank;
