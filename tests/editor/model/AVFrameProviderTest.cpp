@@ -103,7 +103,7 @@ bool planeIs(const IKsVideoFrame &frame, int plane, int x0, int x1, int y0, int 
 
 } // namespace
 
-TEST(AVFrameProviderTest, SmallerPictureIsPillarboxedOnTheProjectCanvas)
+TEST(editor_model_AVFrameProviderTest, SmallerPictureIsPillarboxedOnTheProjectCanvas)
 {
     std::unique_ptr<Opened> opened = openFile(MediaFixtures::clip640x480());
     ASSERT_EQ(opened->callback.ends, std::vector<bool> { true });
@@ -139,7 +139,7 @@ TEST(AVFrameProviderTest, SmallerPictureIsPillarboxedOnTheProjectCanvas)
     EXPECT_GT(psnr(frame->data[1], frame->linesize[1], ref + 1280 * 720, 640, 640, 360), 40.0);
 }
 
-TEST(AVFrameProviderTest, WiderPictureIsLetterboxed)
+TEST(editor_model_AVFrameProviderTest, WiderPictureIsLetterboxed)
 {
     std::unique_ptr<Opened> opened = openFile(MediaFixtures::clip1920x1080(), VideoFormat { KsChromaI420, 720, 480, 1, 25 });
     std::shared_ptr<IKsVideoFrame> frame;
@@ -155,7 +155,7 @@ TEST(AVFrameProviderTest, WiderPictureIsLetterboxed)
     EXPECT_FALSE(planeIs(*frame, 0, 0, 720, 441, 442, 16));
 }
 
-TEST(AVFrameProviderTest, PictureOfTheProjectSizeIsTheLibrarysOwn)
+TEST(editor_model_AVFrameProviderTest, PictureOfTheProjectSizeIsTheLibrarysOwn)
 {
     std::unique_ptr<Opened> opened
         = openFile(MediaFixtures::sequenceClip(), VideoFormat { KsChromaI420, 320, 240, 1, 25 });
@@ -172,7 +172,7 @@ TEST(AVFrameProviderTest, PictureOfTheProjectSizeIsTheLibrarysOwn)
     EXPECT_EQ(psnr(frame->data[0], frame->linesize[0], ref, 320, 320, 240), 100.0);
 }
 
-TEST(AVFrameProviderTest, ClipShowsTheFileAtItsOwnTime)
+TEST(editor_model_AVFrameProviderTest, ClipShowsTheFileAtItsOwnTime)
 {
     std::unique_ptr<Opened> opened
         = openFile(MediaFixtures::sequenceClip(), VideoFormat { KsChromaI420, 320, 240, 1, 25 });
@@ -190,7 +190,7 @@ TEST(AVFrameProviderTest, ClipShowsTheFileAtItsOwnTime)
     EXPECT_EQ(psnr(viaClip->data[0], viaClip->linesize[0], direct->data[0], direct->linesize[0], 320, 240), 100.0);
 }
 
-TEST(AVFrameProviderTest, SoundHasTheRequestedLengthAndSilencePastTheEnd)
+TEST(editor_model_AVFrameProviderTest, SoundHasTheRequestedLengthAndSilencePastTheEnd)
 {
     std::unique_ptr<Opened> opened = openFile(MediaFixtures::sequenceClip());
     std::shared_ptr<IKsAudioFrame> sound;
@@ -211,7 +211,7 @@ TEST(AVFrameProviderTest, SoundHasTheRequestedLengthAndSilencePastTheEnd)
     }
 }
 
-TEST(AVFrameProviderTest, NoPictureIsNotAnError)
+TEST(editor_model_AVFrameProviderTest, NoPictureIsNotAnError)
 {
     const QString soundOnly = MediaFixtures::scratchPath("sound-only.m4a");
     MediaFixtures::ffmpegOutput({ "-i", MediaFixtures::sequenceClip(), "-vn", "-c:a", "copy", soundOnly });
@@ -227,7 +227,7 @@ TEST(AVFrameProviderTest, NoPictureIsNotAnError)
     EXPECT_EQ(frame->data[0], nullptr);
 }
 
-TEST(AVFrameProviderTest, ASecondOpenWaitsForTheFirstToBeCollected)
+TEST(editor_model_AVFrameProviderTest, ASecondOpenWaitsForTheFirstToBeCollected)
 {
     std::unique_ptr<Opened> opened = openFile(MediaFixtures::sequenceClip());
     const QByteArray path = QFile::encodeName(MediaFixtures::sequenceClip());
@@ -239,7 +239,7 @@ TEST(AVFrameProviderTest, ASecondOpenWaitsForTheFirstToBeCollected)
     EXPECT_EQ(again.ends, std::vector<bool> { true });
 }
 
-TEST(AVFrameProviderTest, CloseDuringOpenReturnsAndEndsTheOpenOnce)
+TEST(editor_model_AVFrameProviderTest, CloseDuringOpenReturnsAndEndsTheOpenOnce)
 {
     for (int i = 0; i < 5; ++i) {
         auto source = std::make_shared<KsAVFrameProvider>();
@@ -253,7 +253,7 @@ TEST(AVFrameProviderTest, CloseDuringOpenReturnsAndEndsTheOpenOnce)
     }
 }
 
-TEST(AVFrameProviderTest, UnsafePathsFail)
+TEST(editor_model_AVFrameProviderTest, UnsafePathsFail)
 {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
@@ -269,7 +269,7 @@ TEST(AVFrameProviderTest, UnsafePathsFail)
     EXPECT_FALSE(server.hasPendingConnections());
 }
 
-TEST(AVFrameProviderTest, ProgressIsReportedOncePerPercentage)
+TEST(editor_model_AVFrameProviderTest, ProgressIsReportedOncePerPercentage)
 {
     std::unique_ptr<Opened> opened = openFile(MediaFixtures::sequenceClip());
     opened->callback.progress.clear();
@@ -287,7 +287,7 @@ TEST(AVFrameProviderTest, ProgressIsReportedOncePerPercentage)
     EXPECT_EQ(opened->callback.errors, 1);
 }
 
-TEST(AudioConverterTest, KeepsItsStateAcrossPieces)
+TEST(editor_model_AudioConverterTest, KeepsItsStateAcrossPieces)
 {
     using LdMEdia::LdAVSource::AudioFrame;
     KsAudioConverter converter(AudioFormat { 2, 48000, 16, 1 });

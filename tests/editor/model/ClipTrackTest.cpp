@@ -29,7 +29,7 @@ FakeFrameSource &fake(const std::shared_ptr<IKsCompClip> &clip)
 
 } // namespace
 
-TEST(ClipTest, TimesPlaceTheClipOnTheTimeLine)
+TEST(editor_model_ClipTest, TimesPlaceTheClipOnTheTimeLine)
 {
     std::shared_ptr<IKsCompClip> clip = makeClip(1000000, 2000000, 500000);
     struct Case
@@ -51,7 +51,7 @@ TEST(ClipTest, TimesPlaceTheClipOnTheTimeLine)
     }
 }
 
-TEST(ClipTest, FramesComeFromTheSourceAtFileTime)
+TEST(editor_model_ClipTest, FramesComeFromTheSourceAtFileTime)
 {
     std::shared_ptr<IKsCompClip> clip = makeClip(1000000, 2000000, 500000);
     std::shared_ptr<IKsVideoFrame> picture;
@@ -75,7 +75,7 @@ TEST(ClipTest, FramesComeFromTheSourceAtFileTime)
     EXPECT_EQ(fake(clip).videoTimes, (std::vector<int64_t> { 2499999 }));
 }
 
-TEST(ClipTest, WithoutSourceEverythingFailsQuietly)
+TEST(editor_model_ClipTest, WithoutSourceEverythingFailsQuietly)
 {
     std::shared_ptr<IKsCompClip> clip = IKsCompClip::create();
     std::shared_ptr<IKsVideoFrame> picture;
@@ -93,7 +93,7 @@ TEST(ClipTest, WithoutSourceEverythingFailsQuietly)
     EXPECT_EQ(clip->setTimes(nullptr), 0);
 }
 
-TEST(ClipTest, ThumbnailsSpreadOverTheStretch)
+TEST(editor_model_ClipTest, ThumbnailsSpreadOverTheStretch)
 {
     std::shared_ptr<IKsCompClip> clip = makeClip(0, 10000000, 2000000);
     QVector<QImage> images;
@@ -106,7 +106,7 @@ TEST(ClipTest, ThumbnailsSpreadOverTheStretch)
     EXPECT_EQ(clip->getThumbnails(0, &images), 0);
 }
 
-TEST(ClipTest, JsonRoundTripAndLenientReading)
+TEST(editor_model_ClipTest, JsonRoundTripAndLenientReading)
 {
     std::shared_ptr<IKsCompClip> clip = makeClip(1000000, 2000000, 500000);
     clip->setFileUrl(QStringLiteral("/home/teacher/Documents/lesson one.mp4"));
@@ -141,7 +141,7 @@ TEST(ClipTest, JsonRoundTripAndLenientReading)
     EXPECT_EQ(times.proj_start, 0);
 }
 
-TEST(TrackTest, TheFirstClipContainingTheTimeAnswers)
+TEST(editor_model_TrackTest, TheFirstClipContainingTheTimeAnswers)
 {
     std::shared_ptr<IKsCompTrack> track = IKsCompTrack::create();
     std::shared_ptr<IKsVideoFrame> picture;
@@ -187,7 +187,7 @@ TEST(TrackTest, TheFirstClipContainingTheTimeAnswers)
     EXPECT_EQ(track->getDuration(), 0);
 }
 
-TEST(TrackTest, FormatsReachEveryClip)
+TEST(editor_model_TrackTest, FormatsReachEveryClip)
 {
     std::shared_ptr<IKsCompTrack> track = IKsCompTrack::create();
     const auto a = makeClip(0, 1000000, 0);
@@ -201,7 +201,7 @@ TEST(TrackTest, FormatsReachEveryClip)
     EXPECT_EQ(fake(b).audioFormats, std::vector<int> { 48000 });
 }
 
-TEST(TrackTest, NextClipFirstFrameIsDecodedOncePerClipAndFileStart)
+TEST(editor_model_TrackTest, NextClipFirstFrameIsDecodedOncePerClipAndFileStart)
 {
     std::shared_ptr<IKsCompTrack> track = IKsCompTrack::create();
     const auto a = makeClip(0, 1000000, 0);
@@ -235,7 +235,7 @@ TEST(TrackTest, NextClipFirstFrameIsDecodedOncePerClipAndFileStart)
     EXPECT_EQ(fake(b).videoTimes.size(), 4u);
 }
 
-TEST(TrackTest, JsonRoundTrip)
+TEST(editor_model_TrackTest, JsonRoundTrip)
 {
     std::shared_ptr<IKsCompTrack> track = IKsCompTrack::create();
     const auto a = makeClip(0, 1000000, 0);

@@ -18,7 +18,7 @@ extern "C" {
 
 #include <thread>
 
-TEST(FrameFormatsTest, ChromaCodesAndPixelFormats)
+TEST(editor_model_FrameFormatsTest, ChromaCodesAndPixelFormats)
 {
     const std::pair<int32_t, int> table[] = {
         { KsChromaI420, AV_PIX_FMT_YUV420P },
@@ -39,7 +39,7 @@ TEST(FrameFormatsTest, ChromaCodesAndPixelFormats)
 
 // Every alpha, every source and destination byte: the blend is the rounded weighted mean, so
 // alpha 0 keeps dst and 255 gives src exactly.
-TEST(BlendAlphaTest, EveryByteAtEveryAlphaIsTheRoundedMean)
+TEST(editor_model_BlendAlphaTest, EveryByteAtEveryAlphaIsTheRoundedMean)
 {
     constexpr int kUnits = 256 * 256 / 4;
     std::vector<uint8_t> src(256 * 256), dst(256 * 256);
@@ -57,7 +57,7 @@ TEST(BlendAlphaTest, EveryByteAtEveryAlphaIsTheRoundedMean)
     }
 }
 
-TEST(BlendAlphaTest, RowsUseTheirOwnStridesAndOnlyTheRegion)
+TEST(editor_model_BlendAlphaTest, RowsUseTheirOwnStridesAndOnlyTheRegion)
 {
     // 3 rows of one unit each, dst rows 12 bytes apart, src rows 8 apart.
     std::vector<uint8_t> dst(36, 10), src(24, 250);
@@ -68,7 +68,7 @@ TEST(BlendAlphaTest, RowsUseTheirOwnStridesAndOnlyTheRegion)
     }
 }
 
-TEST(EnsureH264EncoderTest, TwoThreadsLookUpOnce)
+TEST(editor_model_EnsureH264EncoderTest, TwoThreadsLookUpOnce)
 {
     int results[2] = { 99, 99 };
     std::thread a([&] { results[0] = ensureH264Encoder(); });
@@ -81,7 +81,7 @@ TEST(EnsureH264EncoderTest, TwoThreadsLookUpOnce)
     EXPECT_EQ(ensureH264Encoder(), 1);
 }
 
-TEST(BlankFramesTest, DefaultsAndReset)
+TEST(editor_model_BlankFramesTest, DefaultsAndReset)
 {
     BlankFrames blanks;
     AudioFrameFormat audio;
@@ -117,7 +117,7 @@ TEST(BlankFramesTest, DefaultsAndReset)
     }
 }
 
-TEST(FFFramesTest, FormatsReportTheWrappedFrame)
+TEST(editor_model_FFFramesTest, FormatsReportTheWrappedFrame)
 {
     auto audio = KsFFAudioFrame::create();
     audio->init(nullptr);
@@ -141,7 +141,7 @@ TEST(FFFramesTest, FormatsReportTheWrappedFrame)
     EXPECT_EQ(again.pts, 1234);
 }
 
-TEST(VideoScalerTest, OutputSizeChromaAndTheSourceSizeForZero)
+TEST(editor_model_VideoScalerTest, OutputSizeChromaAndTheSourceSizeForZero)
 {
     KsVideoScaler scaler;
     std::shared_ptr<KsFFVideoFrame> source = FakeFrameSource::picture(64, 48, 0);
@@ -170,7 +170,7 @@ TEST(VideoScalerTest, OutputSizeChromaAndTheSourceSizeForZero)
     EXPECT_NEAR(row[1], 245, 2); // G
 }
 
-TEST(FrameSourceDefaultsTest, ThumbnailRowsCopyWithTheLineSize)
+TEST(editor_model_FrameSourceDefaultsTest, ThumbnailRowsCopyWithTheLineSize)
 {
     FakeFrameSource source;
     source.width = 150; // rows of 600 bytes: padded in every aligned buffer
@@ -193,7 +193,7 @@ TEST(FrameSourceDefaultsTest, ThumbnailRowsCopyWithTheLineSize)
     EXPECT_EQ(source.getThumbnail(0, QSize(160, 90), &image), -3);
 }
 
-TEST(FrameSourceDefaultsTest, ThumbnailRowSpreadsOverTheDuration)
+TEST(editor_model_FrameSourceDefaultsTest, ThumbnailRowSpreadsOverTheDuration)
 {
     struct Case
     {
