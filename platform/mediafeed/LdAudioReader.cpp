@@ -60,8 +60,9 @@ bool LdAudioReader::reopen()
 {
     MediaDecoder::OpenOptions options;
     options.regularFileOnly = true;
-    options.probeSizeBytes = 32 * 1024 * 1024;
-    options.analyzeDurationUs = 10 * 1000000;
+    // FFmpeg's own defaults, made explicit: a hostile file cannot make the open read more.
+    options.probeSizeBytes = 5 * 1000 * 1000;
+    options.analyzeDurationUs = 5 * 1000000;
     options.interrupt = m_interrupt;
     m_decoder->setNativeAudioOutput(m_channels, m_rate, m_format);
     m_buffer.clear();

@@ -14,6 +14,9 @@ namespace {
 // Forward decoding is cheaper than a seek while the target is within a group of pictures;
 // until two key frames were seen, assume the common one-second group.
 constexpr int64_t kDefaultGopUs = 1000000;
+// Random access is the editor's common case (thumbnails, seeks, cuts): two threads keep a
+// seek's latency low and still decode 1080p sequentially faster than real time.
+constexpr int kDecoderThreads = 2;
 
 void freeFrame(AVFrame *frame)
 {
@@ -48,9 +51,11 @@ bool LdVideoReader::open(const QString &path, const std::function<bool()> &inter
     MediaDecoder::OpenOptions options;
     options.regularFileOnly = true;
     // Enough to find the streams of any recording; a hostile file cannot stall the open.
-    options.probeSizeBytes = 32 * 1024 * 1024;
-    options.analyzeDurationUs = 10 * 1000000;
+    // FFmpeg's own defaults, made explicit: a hostile file cannot make the open read more.
+    options.probeSizeBytes = 5 * 1000 * 1000;
+    options.analyzeDurationUs = 5 * 1000000;
     options.interrupt = interrupt;
+    options.decoderThreads = kDecoderThreads;
     m_decoder->setNativeVideoOutput(m_outPixelFormat, m_outWidth, m_outHeight);
     return m_decoder->open(path, MediaDecoder::VideoStream, options) == MediaDecoder::Ok;
 }
@@ -97,6 +102,8 @@ LdVideoReader::Picture LdVideoReader::pictureAt(int64_t timeUs)
         m_current.reset();
         m_next.reset();
         m_ended = false;
+        // Key frames measure the group of pictures only within one run of decoding.
+        m_lastKeyUs = -1;
         if (m_decoder->seekKeyFrame(timeUs) != MediaDecoder::Ok && m_decoder->seekKeyFrame(0) != MediaDecoder::Ok)
             return Picture();
     }

@@ -36,7 +36,7 @@ QSize fitInto(const QSize &source, const QSize &limit)
     return QSize(std::max(2, scaled.width() & ~1), std::max(2, scaled.height() & ~1));
 }
 
-int openStream(AVFormatContext *fmt, AVMediaType type, StreamDecoder &out)
+int openStream(AVFormatContext *fmt, AVMediaType type, StreamDecoder &out, int threads)
 {
     const AVCodec *codec = nullptr;
     const int index = av_find_best_stream(fmt, type, -1, -1, &codec, 0);
@@ -50,8 +50,9 @@ int openStream(AVFormatContext *fmt, AVMediaType type, StreamDecoder &out)
     if (ret < 0)
         return ret;
     ctx->pkt_timebase = stream->time_base;
-    // Frame and slice threads: a 1080p stream decodes in real time with room to spare.
-    ctx->thread_count = 0;
+    // Frame and slice threads (0: as many as cores): a 1080p stream decodes in real time with
+    // room to spare.
+    ctx->thread_count = threads;
     ret = avcodec_open2(ctx.get(), codec, nullptr);
     if (ret < 0)
         return ret;
@@ -192,9 +193,9 @@ int MediaDecoder::open(const QString &path, int streams, const OpenOptions &opti
         return ErrorOpen;
     }
     if (streams & VideoStream)
-        openStream(raw, AVMEDIA_TYPE_VIDEO, d->video);
+        openStream(raw, AVMEDIA_TYPE_VIDEO, d->video, options.decoderThreads);
     if (streams & AudioStream)
-        openStream(raw, AVMEDIA_TYPE_AUDIO, d->audio);
+        openStream(raw, AVMEDIA_TYPE_AUDIO, d->audio, options.decoderThreads);
     if (!d->video.ctx && !d->audio.ctx) {
         qWarning() << "MediaDecoder::open" << path << "no decodable stream";
         close();

@@ -50,6 +50,9 @@ public:
         int64_t probeSizeBytes = 0; // 0: FFmpeg's default
         int64_t analyzeDurationUs = 0; // 0: FFmpeg's default
         std::function<bool()> interrupt;
+        // Decoder threads; 0: one per core. Fewer threads answer a seek sooner, as frame
+        // threads must all be fed before the first picture comes out.
+        int decoderThreads = 0;
     };
 
     // Ok, or ErrorOpen when the file cannot be read or holds none of the wanted streams.

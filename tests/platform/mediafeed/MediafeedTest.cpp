@@ -64,7 +64,7 @@ bool samePicture(const VideoFrame &frame, const QByteArray &reference, int index
     return true;
 }
 
-class MediafeedTest : public ::testing::Test
+class mediafeed_DecodeTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -76,15 +76,15 @@ protected:
     // The decoder's own float samples: no rounding stands between them and ours.
     static QByteArray s_sound;
 };
-QByteArray MediafeedTest::s_pictures;
-QByteArray MediafeedTest::s_sound;
+QByteArray mediafeed_DecodeTest::s_pictures;
+QByteArray mediafeed_DecodeTest::s_sound;
 
 constexpr int kFloatFormat = 3; // FFmpeg's packed 32-bit float
 constexpr int kFloatFrameBytes = 2 * 4;
 
 } // namespace
 
-TEST_F(MediafeedTest, OpenReportsStreamsAndContainerDurations)
+TEST_F(mediafeed_DecodeTest, OpenReportsStreamsAndContainerDurations)
 {
     ASSERT_EQ(s_pictures.size(), kFrames * kFrameBytes);
     Provider provider = openedProvider(MediaFixtures::sequenceClip());
@@ -109,7 +109,7 @@ TEST_F(MediafeedTest, OpenReportsStreamsAndContainerDurations)
 
 // The picture shown at t is ffmpeg's picture floor(t / 40), whatever the order of requests:
 // forward steps, jumps, a step back, a repeat, the last picture and past it.
-TEST_F(MediafeedTest, PictureAtTimeIsTheLastOneAtOrBeforeIt)
+TEST_F(mediafeed_DecodeTest, PictureAtTimeIsTheLastOneAtOrBeforeIt)
 {
     struct Case
     {
@@ -146,7 +146,7 @@ TEST_F(MediafeedTest, PictureAtTimeIsTheLastOneAtOrBeforeIt)
     EXPECT_EQ(provider->getVideoFrame(-1), nullptr);
 }
 
-TEST_F(MediafeedTest, EveryRequestGetsAPictureOfItsOwn)
+TEST_F(mediafeed_DecodeTest, EveryRequestGetsAPictureOfItsOwn)
 {
     Provider provider = openedProvider(MediaFixtures::sequenceClip());
     std::shared_ptr<VideoFrame> first = provider->getVideoFrame(400);
@@ -164,7 +164,7 @@ TEST_F(MediafeedTest, EveryRequestGetsAPictureOfItsOwn)
     EXPECT_TRUE(samePicture(*later, s_pictures, 11));
 }
 
-TEST_F(MediafeedTest, OutputPixelTypeAndHeight)
+TEST_F(mediafeed_DecodeTest, OutputPixelTypeAndHeight)
 {
     Provider provider(CreateInstance());
     LdVideoOutput output;
@@ -182,7 +182,7 @@ TEST_F(MediafeedTest, OutputPixelTypeAndHeight)
 
 // Thirty 40 ms requests in a row are ffmpeg's decode of that stretch, sample for sample, also
 // after a step back.
-TEST_F(MediafeedTest, ConsecutiveSoundRequestsJoinExactly)
+TEST_F(mediafeed_DecodeTest, ConsecutiveSoundRequestsJoinExactly)
 {
     Provider provider = openedProvider(MediaFixtures::sequenceClip(), LdPixelI420, kRate, kFloatFormat);
     constexpr int kSamples = kRate * 40 / 1000;
@@ -203,7 +203,7 @@ TEST_F(MediafeedTest, ConsecutiveSoundRequestsJoinExactly)
     }
 }
 
-TEST_F(MediafeedTest, SoundAtAnotherRateHasTheExactLengthAndSilencePastTheEnd)
+TEST_F(mediafeed_DecodeTest, SoundAtAnotherRateHasTheExactLengthAndSilencePastTheEnd)
 {
     Provider provider = openedProvider(MediaFixtures::sequenceClip(), LdPixelI420, 48000);
     int64_t total = 0;
@@ -229,7 +229,7 @@ TEST_F(MediafeedTest, SoundAtAnotherRateHasTheExactLengthAndSilencePastTheEnd)
     EXPECT_EQ(provider->getAudio(-40, 40), nullptr);
 }
 
-TEST_F(MediafeedTest, PictureAndSoundRequestsDoNotMoveEachOther)
+TEST_F(mediafeed_DecodeTest, PictureAndSoundRequestsDoNotMoveEachOther)
 {
     Provider provider = openedProvider(MediaFixtures::sequenceClip(), LdPixelI420, kRate, kFloatFormat);
     constexpr int kSamples = kRate * 40 / 1000;
@@ -244,7 +244,7 @@ TEST_F(MediafeedTest, PictureAndSoundRequestsDoNotMoveEachOther)
     EXPECT_TRUE(joined == s_sound.mid(kRate * kFloatFrameBytes, joined.size()));
 }
 
-TEST(MediafeedUnsafeTest, FifoFailsAtOnce)
+TEST(mediafeed_UnsafeTest, FifoFailsAtOnce)
 {
     const QByteArray fifo = QFile::encodeName(MediaFixtures::scratchPath("pipe.mp4"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
@@ -256,7 +256,7 @@ TEST(MediafeedUnsafeTest, FifoFailsAtOnce)
     EXPECT_FALSE(provider->hasVideo());
 }
 
-TEST(MediafeedUnsafeTest, NetworkAddressNeverConnects)
+TEST(mediafeed_UnsafeTest, NetworkAddressNeverConnects)
 {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
@@ -298,7 +298,7 @@ public:
 };
 } // namespace
 
-TEST(MediafeedOpenTest, CancelledOpenFailsAndProgressEndsAtOneOfOne)
+TEST(mediafeed_OpenTest, CancelledOpenFailsAndProgressEndsAtOneOfOne)
 {
     const QByteArray path = QFile::encodeName(MediaFixtures::sequenceClip());
     Provider cancelled(CreateInstance());
@@ -313,7 +313,7 @@ TEST(MediafeedOpenTest, CancelledOpenFailsAndProgressEndsAtOneOfOne)
     EXPECT_EQ(runner.lastProgress, std::make_pair(1, 1));
 }
 
-TEST(MediafeedOpenTest, FileWithoutPicturesGivesNone)
+TEST(mediafeed_OpenTest, FileWithoutPicturesGivesNone)
 {
     const QString soundOnly = MediaFixtures::scratchPath("sound.m4a");
     MediaFixtures::ffmpegOutput({ "-i", MediaFixtures::sequenceClip(), "-vn", "-c:a", "copy", soundOnly });
