@@ -37,7 +37,7 @@ std::shared_ptr<KsCompEffect> effect(IKsCompEffect::EffType_t type, int64_t star
 
 } // namespace
 
-TEST(KsCompEffect, pushAtHalfMovesHalfTheWidth)
+TEST(editor_composition_KsCompEffect, pushAtHalfMovesHalfTheWidth)
 {
     struct Case
     {
@@ -63,7 +63,7 @@ TEST(KsCompEffect, pushAtHalfMovesHalfTheWidth)
     }
 }
 
-TEST(KsCompEffect, crossFadeKeepsTheOutgoingPictureAtTheStart)
+TEST(editor_composition_KsCompEffect, crossFadeKeepsTheOutgoingPictureAtTheStart)
 {
     auto a = ramp(640, 480, 0), before = ramp(640, 480, 0), b = ramp(640, 480, 100);
     auto scratch = FakeFrameSource::picture(640, 480, 0);
@@ -82,7 +82,7 @@ TEST(KsCompEffect, crossFadeKeepsTheOutgoingPictureAtTheStart)
     }
 }
 
-TEST(KsCompEffect, blendRefusalsAndLimits)
+TEST(editor_composition_KsCompEffect, blendRefusalsAndLimits)
 {
     auto a = ramp(320, 240, 0), b = ramp(160, 120, 100), scratch = FakeFrameSource::picture(320, 240, 0);
     auto before = ramp(320, 240, 0);
@@ -105,7 +105,7 @@ TEST(KsCompEffect, blendRefusalsAndLimits)
     EXPECT_EQ(at(a, 0, 200, 130), at(before, 0, 200, 130)) << "outside the common area";
 }
 
-TEST(KsCompEffect, jsonKeepsTimesAndTypeButNoProject)
+TEST(editor_composition_KsCompEffect, jsonKeepsTimesAndTypeButNoProject)
 {
     auto e = effect(IKsCompEffect::EffType_LeftToRight, 2500000, 1000000);
     QJsonObject node;

@@ -30,7 +30,7 @@ QRect changedBox(const std::shared_ptr<IKsVideoFrame> &a, const std::shared_ptr<
 
 } // namespace
 
-TEST(KsCompTitle, defaultSettingsGiveTheDrawtextOptions)
+TEST(editor_composition_KsCompTitle, defaultSettingsGiveTheDrawtextOptions)
 {
     KsCompTitle title;
     const TitleInfo defaults;
@@ -54,7 +54,7 @@ TEST(KsCompTitle, defaultSettingsGiveTheDrawtextOptions)
     EXPECT_EQ(effecter->option("x"), "64");
 }
 
-TEST(KsCompTitle, graphFollowsChangesOfSettingsAndPicture)
+TEST(editor_composition_KsCompTitle, graphFollowsChangesOfSettingsAndPicture)
 {
     KsCompTitle title;
     TitleInfo info;
@@ -73,7 +73,7 @@ TEST(KsCompTitle, graphFollowsChangesOfSettingsAndPicture)
     EXPECT_EQ(smaller->option("x"), "W-tw-16");
 }
 
-TEST(KsCompTitle, textIsNeverFilterSyntax)
+TEST(editor_composition_KsCompTitle, textIsNeverFilterSyntax)
 {
     KsCompTitle title;
     TitleInfo info;
@@ -87,7 +87,7 @@ TEST(KsCompTitle, textIsNeverFilterSyntax)
     EXPECT_TRUE(effecter->option("fontfile").isEmpty());
 }
 
-TEST(KsCompTitle, drawsInTheBottomRightCornerOfPlanarPictures)
+TEST(editor_composition_KsCompTitle, drawsInTheBottomRightCornerOfPlanarPictures)
 {
     KsCompTitle title;
     TitleInfo info;
@@ -107,7 +107,7 @@ TEST(KsCompTitle, drawsInTheBottomRightCornerOfPlanarPictures)
     EXPECT_GT(box.width(), 60);
 }
 
-TEST(KsCompTitle, rgbPicturesArePaintedInPlaceWithoutTouchingSharedCopies)
+TEST(editor_composition_KsCompTitle, rgbPicturesArePaintedInPlaceWithoutTouchingSharedCopies)
 {
     KsCompTitle title;
     TitleInfo info;
@@ -130,7 +130,7 @@ TEST(KsCompTitle, rgbPicturesArePaintedInPlaceWithoutTouchingSharedCopies)
     EXPECT_TRUE(QRect(10, 20, 200, 60).contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
 }
 
-TEST(KsCompTitle, previewOnlyAfterAChange)
+TEST(editor_composition_KsCompTitle, previewOnlyAfterAChange)
 {
     KsCompTitle title;
     QImage preview;

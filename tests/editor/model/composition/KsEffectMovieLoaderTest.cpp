@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-TEST(KsEffectMovieLoader, loadsThePreviewsInTableOrder)
+TEST(editor_composition_KsEffectMovieLoader, loadsThePreviewsInTableOrder)
 {
     ASSERT_EQ(effectMovieTable.size(), 3u);
     EXPECT_EQ(effectMovieTable[0].type, 1);

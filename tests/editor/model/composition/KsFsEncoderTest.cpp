@@ -69,13 +69,13 @@ struct RateCase
 
 } // namespace
 
-class KsFsEncoderRates : public ::testing::TestWithParam<RateCase>
+class editor_composition_KsFsEncoderRates : public ::testing::TestWithParam<RateCase>
 {
 };
 
 // Frame n is fetched at n x den/num s and stamped n in 1/num units of den ticks: no drift, no
 // gap at the start, and the sound covers the pictures to the last AAC frame.
-TEST_P(KsFsEncoderRates, exactCountsAndStamps)
+TEST_P(editor_composition_KsFsEncoderRates, exactCountsAndStamps)
 {
     const RateCase c = GetParam();
     QTemporaryDir dir;
@@ -119,13 +119,13 @@ TEST_P(KsFsEncoderRates, exactCountsAndStamps)
     EXPECT_NEAR(audioEnd, videoEnd, 0.025);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, KsFsEncoderRates,
+INSTANTIATE_TEST_SUITE_P(Rates, editor_composition_KsFsEncoderRates,
                          ::testing::Values(RateCase { 25.0f, 25, 1, 50, "25/1" },
                                            RateCase { 29.97f, 30000, 1001, 60, "30000/1001" },
                                            RateCase { 15.0f, 15, 1, 30, "15/1" }),
                          [](const ::testing::TestParamInfo<RateCase> &info) { return std::to_string(info.param.num) + "_" + std::to_string(info.param.den); });
 
-TEST(KsFsEncoder, picturesOfAnotherSizeOrNoneKeepTheExportSize)
+TEST(editor_composition_KsFsEncoder, picturesOfAnotherSizeOrNoneKeepTheExportSize)
 {
     struct Case
     {
@@ -153,7 +153,7 @@ TEST(KsFsEncoder, picturesOfAnotherSizeOrNoneKeepTheExportSize)
     }
 }
 
-TEST(KsFsEncoder, failuresAreReportedBeforeTheEnd)
+TEST(editor_composition_KsFsEncoder, failuresAreReportedBeforeTheEnd)
 {
     QTemporaryDir dir;
     QFile regular(dir.filePath("plain.txt"));
@@ -185,7 +185,7 @@ TEST(KsFsEncoder, failuresAreReportedBeforeTheEnd)
     }
 }
 
-TEST(KsFsEncoder, stopDuringPauseClosesAPlayableFile)
+TEST(editor_composition_KsFsEncoder, stopDuringPauseClosesAPlayableFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("paused.mp4");
@@ -213,7 +213,7 @@ TEST(KsFsEncoder, stopDuringPauseClosesAPlayableFile)
     EXPECT_TRUE(ok) << "the file does not decode to its end";
 }
 
-TEST(KsFsEncoder, startRefusesWhatCannotExport)
+TEST(editor_composition_KsFsEncoder, startRefusesWhatCannotExport)
 {
     QTemporaryDir dir;
     EncoderPtr encoder(IKsFsEncoder::create());

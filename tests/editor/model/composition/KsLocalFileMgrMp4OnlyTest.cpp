@@ -18,7 +18,7 @@ struct Releaser
 
 // The export's build of the local-file module: one MP4 writer, photos dropped, every failure
 // of the file reported.
-TEST(KsLocalFileMgrMp4Only, dropsPhotosAndReportsAFileThatCannotBeWritten)
+TEST(editor_composition_KsLocalFileMgrMp4Only, dropsPhotosAndReportsAFileThatCannotBeWritten)
 {
     QTemporaryDir dir;
     KsLocalFileMgr module(KsLocalFileMgr::Mp4Only);

@@ -30,7 +30,7 @@ int luma(const std::shared_ptr<IKsVideoFrame> &f, int x, int y)
 
 } // namespace
 
-TEST(KsNleProject, composesTrackZeroWithTransitionThenTitle)
+TEST(editor_composition_KsNleProject, composesTrackZeroWithTransitionThenTitle)
 {
     KsNleProject project;
     std::shared_ptr<IKsVideoFrame> out;
@@ -77,7 +77,7 @@ TEST(KsNleProject, composesTrackZeroWithTransitionThenTitle)
     EXPECT_NE(titled.get(), out.get());
 }
 
-TEST(KsNleProject, readsItsNodeAndRefusesOthers)
+TEST(editor_composition_KsNleProject, readsItsNodeAndRefusesOthers)
 {
     KsNleProject project;
     project.insertTrack(0)->setClips({ clip(nullptr, 0, 1000000) });
@@ -123,7 +123,7 @@ TEST(KsNleProject, readsItsNodeAndRefusesOthers)
     }
 }
 
-TEST(KsNleProject, bindsClipsByFileAndClearsTrackZeroOnly)
+TEST(editor_composition_KsNleProject, bindsClipsByFileAndClearsTrackZeroOnly)
 {
     KsNleProject project;
     EXPECT_EQ(project.PostFromJsonSyncFs({}), -1);

@@ -28,7 +28,7 @@ void readBack(KsSelection &selection, Seen &seen)
 
 } // namespace
 
-TEST(KsSelection, storesBeforeItEmits)
+TEST(editor_composition_KsSelection, storesBeforeItEmits)
 {
     KsSelection selection;
     auto item = std::shared_ptr<IKsSerializeItem>(std::make_shared<KsCompEffect>());
@@ -59,7 +59,7 @@ TEST(KsSelection, storesBeforeItEmits)
     EXPECT_EQ(seen.calls, 4);
 }
 
-TEST(KsSelection, clearAndSilentTimeEmitNothing)
+TEST(editor_composition_KsSelection, clearAndSilentTimeEmitNothing)
 {
     KsSelection selection;
     selection.setSelection(std::shared_ptr<IKsSerializeItem>(std::make_shared<KsCompEffect>()), IKsSelection::SelObject_Clip,
@@ -84,7 +84,7 @@ TEST(KsSelection, clearAndSilentTimeEmitNothing)
     EXPECT_EQ(selectionSpy.count() + objSpy.count() + timeSpy.count(), 0);
 }
 
-TEST(KsSelection, oneInstanceForEveryThread)
+TEST(editor_composition_KsSelection, oneInstanceForEveryThread)
 {
     auto a = std::async(std::launch::async, [] { return IKsSelection::getInstance(); });
     auto b = std::async(std::launch::async, [] { return IKsSelection::getInstance(); });
