@@ -21,19 +21,26 @@ public:
     int start() override;
     // 0 once the file is open (single write errors are ignored); the open's error otherwise.
     int writePacket(IKsMediaPacket *packet) override;
+    // 0, or the error of the trailer or of the file's closing.
     int stop() override;
     int uninit() override { return stop(); }
+    // The first failure since start (open, write or close), 0 when none: a file with one
+    // is not complete.
+    int firstError() const { return m_firstError; }
     void setCallback(KsToFileCbk *callback) override { m_callback = callback; }
 
 private:
+    void keepError(int code);
+
     KsToFileCbk *m_callback = nullptr;
     std::unique_ptr<KsMuxer> m_muxer;
     KsWriterConfig m_config;
     double m_startUs = 0;
     double m_lastUs = 0;
     bool m_first = false;
-    int64_t m_lastPts[2] = { 0, 0 };
+    int64_t m_lastDts[2] = { 0, 0 };
     bool m_seen[2] = { false, false };
+    int m_firstError = 0;
 };
 
 } // namespace KsFileModule

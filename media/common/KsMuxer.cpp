@@ -178,9 +178,12 @@ int KsMuxer::close()
 {
     if (!m_ctx)
         return 0;
-    av_write_trailer(m_ctx);
+    int rc = av_write_trailer(m_ctx) < 0 ? WriteFailed : 0;
+    // The file's last bytes reach the disk only at the close: a full disk shows here.
+    if (!(m_ctx->oformat->flags & AVFMT_NOFILE) && avio_closep(&m_ctx->pb) < 0 && rc == 0)
+        rc = WriteFailed;
     freeContext();
-    return 0;
+    return rc;
 }
 
 void KsMuxer::freeContext()

@@ -35,6 +35,7 @@ public:
     int open(const std::string &url, const char *formatName, const std::map<std::string, std::string> &options = {});
     // 1 for no data; 0 also when the stream is missing (nothing written).
     int writeFrame(const KsMuxPacket &frame);
+    // 0, or WriteFailed when the trailer or the file's last bytes could not be written.
     int close();
 
     bool isOpen() const { return m_ctx != nullptr; }

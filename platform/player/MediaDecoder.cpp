@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -34,7 +36,7 @@ QSize fitInto(const QSize &source, const QSize &limit)
     return QSize(std::max(2, scaled.width() & ~1), std::max(2, scaled.height() & ~1));
 }
 
-int openStream(AVFormatContext *fmt, AVMediaType type, StreamDecoder &out)
+int openStream(AVFormatContext *fmt, AVMediaType type, StreamDecoder &out, int threads)
 {
     const AVCodec *codec = nullptr;
     const int index = av_find_best_stream(fmt, type, -1, -1, &codec, 0);
@@ -48,8 +50,9 @@ int openStream(AVFormatContext *fmt, AVMediaType type, StreamDecoder &out)
     if (ret < 0)
         return ret;
     ctx->pkt_timebase = stream->time_base;
-    // Frame and slice threads: a 1080p stream decodes in real time with room to spare.
-    ctx->thread_count = 0;
+    // Frame and slice threads (0: as many as cores): a 1080p stream decodes in real time with
+    // room to spare.
+    ctx->thread_count = threads;
     ret = avcodec_open2(ctx.get(), codec, nullptr);
     if (ret < 0)
         return ret;
@@ -60,10 +63,53 @@ int openStream(AVFormatContext *fmt, AVMediaType type, StreamDecoder &out)
     return 0;
 }
 
+bool isRegularFile(const QByteArray &name)
+{
+    struct stat info {};
+    return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int64_t streamDurationUs(const AVFormatContext *fmt, int index)
+{
+    if (index >= 0) {
+        const AVStream *stream = fmt->streams[index];
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            return av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q);
+    }
+    return fmt->duration != AV_NOPTS_VALUE ? fmt->duration : 0;
+}
+
+void freeFrame(AVFrame *frame)
+{
+    av_frame_free(&frame);
+}
+
+std::shared_ptr<AVFrame> shareFrame(AVFrame *frame)
+{
+    return frame ? std::shared_ptr<AVFrame>(frame, freeFrame) : nullptr;
+}
+
 } // namespace
+
+// What the caller chose; kept across close and open.
+struct DecoderSettings
+{
+    QSize maxVideoSize;
+    bool nativeVideo = false;
+    int videoPixelFormat = -1;
+    int videoWidth = -1;
+    int videoHeight = -1;
+    bool nativeAudio = false;
+    int audioChannels = 2;
+    int audioRate = 48000;
+    int audioFormat = AV_SAMPLE_FMT_S16;
+};
 
 struct MediaDecoder::Impl
 {
+    DecoderSettings settings;
+    std::function<bool()> interrupt;
+    SwsContextPtr nativeSws;
     FormatContextPtr format;
     StreamDecoder video;
     StreamDecoder audio;
@@ -72,7 +118,6 @@ struct MediaDecoder::Impl
     SwsContextPtr sws;
     SwrContextPtr swr;
     MediaInfo info;
-    QSize maxVideoSize;
     int64_t startUs = 0;
     int64_t dropBeforeUs = std::numeric_limits<int64_t>::min();
     int64_t nextVideoUs = 0;
@@ -89,7 +134,16 @@ struct MediaDecoder::Impl
     bool takeAudio(DecodedFrame &out);
     bool convertVideo(const AVFrame &f, DecodedFrame &out);
     bool convertAudio(const AVFrame &f, DecodedFrame &out);
+    bool convertAudioNative(const AVFrame &f, DecodedFrame &out);
+    bool makeSwr(const AVFrame &f, const AVChannelLayout &outLayout, AVSampleFormat outFormat, int outRate);
+    QSize nativeVideoSize(int width, int height) const;
     int feedOnePacket();
+
+    static int onInterrupt(void *opaque)
+    {
+        const Impl *self = static_cast<const Impl *>(opaque);
+        return self->interrupt && self->interrupt() ? 1 : 0;
+    }
 };
 
 MediaDecoder::MediaDecoder()
@@ -100,10 +154,33 @@ MediaDecoder::~MediaDecoder() = default;
 
 int MediaDecoder::open(const QString &path, int streams)
 {
+    return open(path, streams, OpenOptions());
+}
+
+int MediaDecoder::open(const QString &path, int streams, const OpenOptions &options)
+{
     close();
-    AVFormatContext *raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    int ret = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    if (options.regularFileOnly && !isRegularFile(name)) {
+        qWarning() << "MediaDecoder::open" << path << "is not a regular file";
+        return ErrorOpen;
+    }
+    AVFormatContext *raw = avformat_alloc_context();
+    if (!raw)
+        return ErrorOpen;
+    d->interrupt = options.interrupt;
+    raw->interrupt_callback.callback = &Impl::onInterrupt;
+    raw->interrupt_callback.opaque = d.get();
+    AVDictionary *dict = nullptr;
+    if (options.regularFileOnly)
+        av_dict_set(&dict, "protocol_whitelist", "file", 0);
+    if (options.probeSizeBytes > 0)
+        av_dict_set_int(&dict, "probesize", options.probeSizeBytes, 0);
+    if (options.analyzeDurationUs > 0)
+        av_dict_set_int(&dict, "analyzeduration", options.analyzeDurationUs, 0);
+    // On failure FFmpeg frees the context and sets raw to null.
+    int ret = avformat_open_input(&raw, name.constData(), nullptr, &dict);
+    av_dict_free(&dict);
     if (ret < 0) {
         qWarning() << "MediaDecoder::open" << path << ffmpegError(ret);
         return ErrorOpen;
@@ -116,9 +193,9 @@ int MediaDecoder::open(const QString &path, int streams)
         return ErrorOpen;
     }
     if (streams & VideoStream)
-        openStream(raw, AVMEDIA_TYPE_VIDEO, d->video);
+        openStream(raw, AVMEDIA_TYPE_VIDEO, d->video, options.decoderThreads);
     if (streams & AudioStream)
-        openStream(raw, AVMEDIA_TYPE_AUDIO, d->audio);
+        openStream(raw, AVMEDIA_TYPE_AUDIO, d->audio, options.decoderThreads);
     if (!d->video.ctx && !d->audio.ctx) {
         qWarning() << "MediaDecoder::open" << path << "no decodable stream";
         close();
@@ -140,20 +217,24 @@ int MediaDecoder::open(const QString &path, int streams)
         info.height = d->video.ctx->height;
         const AVRational rate = av_guess_frame_rate(raw, raw->streams[d->video.index], nullptr);
         info.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
+        info.videoDurationUs = streamDurationUs(raw, d->video.index);
     }
     if (d->audio.ctx) {
         info.hasAudio = true;
         info.sampleRate = d->audio.ctx->sample_rate;
         info.channels = std::min(2, std::max(1, d->audio.ctx->ch_layout.nb_channels));
+        info.sourceChannels = d->audio.ctx->ch_layout.nb_channels;
+        info.bitsPerSample = av_get_bytes_per_sample(d->audio.ctx->sample_fmt) * 8;
+        info.audioDurationUs = streamDurationUs(raw, d->audio.index);
     }
     return Ok;
 }
 
 void MediaDecoder::close()
 {
-    const QSize maxVideoSize = d->maxVideoSize;
+    const DecoderSettings settings = d->settings;
     d = std::make_unique<Impl>();
-    d->maxVideoSize = maxVideoSize;
+    d->settings = settings;
 }
 
 bool MediaDecoder::isOpen() const
@@ -168,7 +249,70 @@ const MediaInfo &MediaDecoder::info() const
 
 void MediaDecoder::setMaxVideoSize(const QSize &size)
 {
-    d->maxVideoSize = size;
+    d->settings.maxVideoSize = size;
+}
+
+void MediaDecoder::setNativeVideoOutput(int pixelFormat, int width, int height)
+{
+    d->settings.nativeVideo = true;
+    d->settings.videoPixelFormat = pixelFormat;
+    d->settings.videoWidth = width;
+    d->settings.videoHeight = height;
+}
+
+void MediaDecoder::setNativeAudioOutput(int channels, int sampleRate, int sampleFormat)
+{
+    d->settings.nativeAudio = true;
+    d->settings.audioChannels = std::max(1, channels);
+    d->settings.audioRate = std::max(1, sampleRate);
+    const AVSampleFormat format = av_get_packed_sample_fmt(AVSampleFormat(sampleFormat));
+    d->settings.audioFormat = format == AV_SAMPLE_FMT_NONE ? AV_SAMPLE_FMT_S16 : format;
+    // A new output format needs a new converter.
+    d->swr.reset();
+}
+
+QSize MediaDecoder::Impl::nativeVideoSize(int width, int height) const
+{
+    const int w = settings.videoWidth, h = settings.videoHeight;
+    if (w > 0 && h > 0)
+        return QSize(w, h);
+    if (h > 0 && height > 0)
+        return QSize(std::max(2, int(int64_t(width) * h / height + 1) & ~1), h);
+    if (w > 0 && width > 0)
+        return QSize(w, std::max(2, int(int64_t(height) * w / width + 1) & ~1));
+    return QSize(width, height);
+}
+
+int MediaDecoder::toVideoOutput(DecodedFrame &frame)
+{
+    if (!frame.native || frame.kind != DecodedFrame::Video)
+        return ErrorNotOpen;
+    const AVFrame &f = *frame.native;
+    const QSize size = d->nativeVideoSize(f.width, f.height);
+    const int pixelFormat = d->settings.videoPixelFormat >= 0 ? d->settings.videoPixelFormat : f.format;
+    if (pixelFormat == f.format && size == QSize(f.width, f.height))
+        return Ok;
+    d->nativeSws.reset(sws_getCachedContext(d->nativeSws.release(), f.width, f.height, AVPixelFormat(f.format),
+        size.width(), size.height(), AVPixelFormat(pixelFormat), SWS_BILINEAR, nullptr, nullptr, nullptr));
+    std::shared_ptr<AVFrame> converted = shareFrame(av_frame_alloc());
+    if (!d->nativeSws || !converted)
+        return ErrorDecode;
+    converted->format = pixelFormat;
+    converted->width = size.width();
+    converted->height = size.height();
+    if (av_frame_get_buffer(converted.get(), 0) < 0)
+        return ErrorDecode;
+    av_frame_copy_props(converted.get(), &f);
+    sws_scale(d->nativeSws.get(), f.data, f.linesize, 0, f.height, converted->data, converted->linesize);
+    frame.native = std::move(converted);
+    return Ok;
+}
+
+int MediaDecoder::seekKeyFrame(int64_t targetUs)
+{
+    const int ret = seek(targetUs);
+    d->dropBeforeUs = std::numeric_limits<int64_t>::min();
+    return ret;
 }
 
 int MediaDecoder::seek(int64_t targetUs)
@@ -187,6 +331,9 @@ int MediaDecoder::seek(int64_t targetUs)
         s->drained = false;
     }
     d->demuxEnded = false;
+    // Resampled sound starts afresh: no tail of the old position leaks into the new one.
+    if (d->settings.nativeAudio)
+        d->swr.reset();
     d->dropBeforeUs = targetUs;
     d->nextVideoUs = d->nextAudioUs = targetUs;
     return Ok;
@@ -299,12 +446,19 @@ bool MediaDecoder::Impl::takeVideo(DecodedFrame &out)
     out.durationUs = durationUs;
     out.samples.clear();
     out.channels = out.sampleRate = 0;
+    out.keyFrame = f.key_frame != 0;
+    if (settings.nativeVideo) {
+        out.image = QImage();
+        out.native = shareFrame(av_frame_clone(&f));
+        return bool(out.native);
+    }
+    out.native.reset();
     return convertVideo(f, out);
 }
 
 bool MediaDecoder::Impl::convertVideo(const AVFrame &f, DecodedFrame &out)
 {
-    const QSize target = fitInto(QSize(f.width, f.height), maxVideoSize);
+    const QSize target = fitInto(QSize(f.width, f.height), settings.maxVideoSize);
     sws.reset(sws_getCachedContext(sws.release(), f.width, f.height, AVPixelFormat(f.format), target.width(),
         target.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!sws) {
@@ -335,7 +489,80 @@ bool MediaDecoder::Impl::takeAudio(DecodedFrame &out)
     out.ptsUs = ptsUs;
     out.durationUs = durationUs;
     out.image = QImage();
+    out.keyFrame = true;
+    if (settings.nativeAudio)
+        return convertAudioNative(f, out);
+    out.native.reset();
     return convertAudio(f, out);
+}
+
+bool MediaDecoder::Impl::makeSwr(
+    const AVFrame &f, const AVChannelLayout &outLayout, AVSampleFormat outFormat, int outRate)
+{
+    AVChannelLayout inLayout {};
+    // This FFmpeg takes the layouts by non-const pointer: hand it copies.
+    AVChannelLayout outCopy {};
+    av_channel_layout_copy(&inLayout, &f.ch_layout);
+    av_channel_layout_copy(&outCopy, &outLayout);
+    SwrContext *raw = nullptr;
+    int ret = swr_alloc_set_opts2(
+        &raw, &outCopy, outFormat, outRate, &inLayout, AVSampleFormat(f.format), f.sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outCopy);
+    swr.reset(raw);
+    if (ret >= 0)
+        ret = swr_init(raw);
+    if (ret < 0) {
+        qWarning() << "MediaDecoder::readFrame"
+                   << "no audio conversion:" << ffmpegError(ret);
+        swr.reset();
+        return false;
+    }
+    return true;
+}
+
+bool MediaDecoder::Impl::convertAudioNative(const AVFrame &f, DecodedFrame &out)
+{
+    AVChannelLayout outLayout {};
+    av_channel_layout_default(&outLayout, settings.audioChannels);
+    if (!swr && !makeSwr(f, outLayout, AVSampleFormat(settings.audioFormat), settings.audioRate)) {
+        av_channel_layout_uninit(&outLayout);
+        return false;
+    }
+    // Samples still inside the converter belong before this frame's first one.
+    const int64_t delayUs = swr_get_delay(swr.get(), 1000000);
+    std::shared_ptr<AVFrame> converted = shareFrame(av_frame_alloc());
+    if (!converted) {
+        av_channel_layout_uninit(&outLayout);
+        return false;
+    }
+    converted->format = settings.audioFormat;
+    converted->sample_rate = settings.audioRate;
+    av_channel_layout_copy(&converted->ch_layout, &outLayout);
+    av_channel_layout_uninit(&outLayout);
+    converted->nb_samples = swr_get_out_samples(swr.get(), f.nb_samples);
+    if (converted->nb_samples <= 0) {
+        converted->nb_samples = 0;
+    } else if (av_frame_get_buffer(converted.get(), 0) < 0) {
+        return false;
+    }
+    const int got = converted->nb_samples > 0
+        ? swr_convert(swr.get(), converted->data, converted->nb_samples,
+            const_cast<const uint8_t **>(f.extended_data), f.nb_samples)
+        : 0;
+    if (got < 0) {
+        qWarning() << "MediaDecoder::readFrame"
+                   << "audio conversion:" << ffmpegError(got);
+        return false;
+    }
+    converted->nb_samples = got;
+    out.ptsUs -= delayUs;
+    out.durationUs = int64_t(got) * 1000000 / settings.audioRate;
+    out.samples.clear();
+    out.channels = settings.audioChannels;
+    out.sampleRate = settings.audioRate;
+    out.native = std::move(converted);
+    return true;
 }
 
 bool MediaDecoder::Impl::convertAudio(const AVFrame &f, DecodedFrame &out)

@@ -4,6 +4,7 @@
 #include "IKsModuleFileManager.h"
 #include "IKsToLocalFile.h"
 #include "KsLocalFileParams.h"
+#include "KsMp4Creater.h"
 #include "KsToLocalFileCbk.h"
 #include "KsWriterConfig.h"
 #include "KsWriterFactory.h"
@@ -18,7 +19,10 @@ IKsModuleLocalFile *createKsModuleLocalFile()
     return new (std::nothrow) KsLocalFileMgr;
 }
 
-KsLocalFileMgr::KsLocalFileMgr() = default;
+KsLocalFileMgr::KsLocalFileMgr(Mode mode)
+    : m_mode(mode)
+{
+}
 
 KsLocalFileMgr::~KsLocalFileMgr()
 {
@@ -76,6 +80,8 @@ int KsLocalFileMgr::start(const KsLocalFileParams *params)
     }
     // A recording still open is finished first, so its file is closed and reported.
     stopLocked();
+    if (m_mode == Mp4Only)
+        return startMp4Only(*params);
     m_avWriter.reset(createWriter(1));
     m_imageWriter.reset(createWriter(3));
     if (!m_avWriter || !m_imageWriter) {
@@ -103,6 +109,8 @@ int KsLocalFileMgr::writePacket(IKsMediaPacket *packet)
     std::lock_guard<std::mutex> guard(m_lock);
     if (!packet)
         return 2;
+    if (m_mode == Mp4Only)
+        return writeMp4Only(packet);
     IKsToLocalFile *writer = packet->getType() == IKsMediaPacket::Photo ? m_imageWriter.get() : m_avWriter.get();
     if (!writer)
         return 2;
@@ -117,6 +125,14 @@ int KsLocalFileMgr::stop()
 
 int KsLocalFileMgr::stopLocked()
 {
+    if (m_mode == Mp4Only) {
+        if (!m_avWriter)
+            return 2;
+        const int stopped = m_avWriter->stop();
+        const int failed = stopped != 0 || mp4Error() != 0;
+        m_avWriter.reset();
+        return failed ? 3 : 0;
+    }
     if (!m_avWriter || !m_imageWriter)
         return 2;
     m_avWriter->stop();
@@ -125,6 +141,35 @@ int KsLocalFileMgr::stopLocked()
     m_avWriter.reset();
     m_imageWriter.reset();
     return 0;
+}
+
+int KsLocalFileMgr::startMp4Only(const KsLocalFileParams &params)
+{
+    m_avWriter.reset(createWriter(1));
+    if (!m_avWriter)
+        return 2;
+    const KsWriterConfig config { params.path, 0, writerParams(params) };
+    if (m_avWriter->init(config) == 0 && m_avWriter->start() == 0)
+        return 0;
+    m_avWriter.reset();
+    return 3;
+}
+
+int KsLocalFileMgr::writeMp4Only(IKsMediaPacket *packet)
+{
+    if (packet->getType() == IKsMediaPacket::Photo)
+        return 0;
+    if (!m_avWriter)
+        return 2;
+    if (m_avWriter->writePacket(packet) != 0 || mp4Error() != 0)
+        return 3;
+    return 0;
+}
+
+int KsLocalFileMgr::mp4Error() const
+{
+    const auto *mp4 = dynamic_cast<const KsMp4Creater *>(m_avWriter.get());
+    return mp4 ? mp4->firstError() : 0;
 }
 
 void KsLocalFileMgr::onStart(int kind)

@@ -16,10 +16,16 @@ class IKsToLocalFile;
 // The recorder's local-file module: one MP4 writer per recording and the image writer
 // beside it. start, writePacket and stop are serialised: packets arrive on the pool's
 // output thread, start and stop come from the commander's thread.
+//
+// The editor's export uses the same module as Mp4Only: no image writer (photo packets are
+// dropped), no file manager and no callback, and every failure of the MP4 file is reported,
+// since an export must not pass a damaged file as finished.
 class KsLocalFileMgr : public IKsModuleLocalFile, public KsFileModule::KsToFileCbk
 {
 public:
-    KsLocalFileMgr();
+    enum Mode { Recording, Mp4Only };
+
+    explicit KsLocalFileMgr(Mode mode = Recording);
     ~KsLocalFileMgr() override;
     KsLocalFileMgr(const KsLocalFileMgr &) = delete;
     KsLocalFileMgr &operator=(const KsLocalFileMgr &) = delete;
@@ -29,6 +35,7 @@ public:
     void registerCallback(KsToLocalFileCbk *callback) override;
     int start(const KsLocalFileParams *params) override;
     int writePacket(IKsMediaPacket *packet) override;
+    // Mp4Only: 3 when the file could not be finished (trailer or an earlier write refused).
     int stop() override;
     int uninit() override { return stop(); }
 
@@ -40,7 +47,11 @@ public:
 
 private:
     int stopLocked();
+    int startMp4Only(const KsLocalFileParams &params);
+    int writeMp4Only(IKsMediaPacket *packet);
+    int mp4Error() const;
 
+    const Mode m_mode;
     std::mutex m_lock;
     std::unique_ptr<KsFileModule::IKsToLocalFile> m_avWriter;
     std::unique_ptr<KsFileModule::IKsToLocalFile> m_imageWriter;

@@ -1,0 +1,76 @@
+#include "KsEffectMovieLoader.h"
+
+#include "EffectLoaderCB.h"
+#include "KsEffectMovieTable.h"
+#include "KsFrameFormats.h"
+#include "TavoPaths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+KsEffectMovieLoader::KsEffectMovieLoader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KsEffectMovieLoader::~KsEffectMovieLoader()
+{
+    // An open thread reports to its callback: it must have ended before the callback goes.
+    for (const std::unique_ptr<EffectLoaderCB> &callback : m_callbacks)
+        callback->source()->stop();
+}
+
+void KsEffectMovieLoader::setUp()
+{
+    qRegisterMetaType<IKsFrameSource *>("IKsFrameSource *");
+    m_index = 0;
+    m_setUp = true;
+}
+
+int KsEffectMovieLoader::loadNext()
+{
+    if (!m_setUp)
+        setUp();
+    if (m_index < 0 || m_index >= int(effectMovieTable.size()))
+        return 0;
+    std::shared_ptr<IKsMediafeed> source = IKsMediafeed::create();
+    if (!source)
+        return 0;
+    const VideoFormat video; // the project's default: I420 1280 x 720
+    source->setVideoFormat(&video);
+    auto callback = std::make_unique<EffectLoaderCB>();
+    callback->setEntry(m_index, source);
+    connect(callback.get(), &EffectLoaderCB::sigLoadFinished, this, &KsEffectMovieLoader::onLoadFinished,
+            Qt::QueuedConnection);
+    const QString path = QDir(TavoPaths::programDir())
+                             .filePath(QFile::decodeName(effectMovieTable[size_t(m_index)].path));
+    if (source->open(QFile::encodeName(path).constData(), callback.get()) != 0) {
+        qWarning() << "KsEffectMovieLoader::loadNext"
+                   << "cannot open" << path;
+        return 0;
+    }
+    m_callbacks.push_back(std::move(callback));
+    return 0;
+}
+
+void KsEffectMovieLoader::onLoadFinished(int index, IKsFrameSource *pFs)
+{
+    if (index < 0 || index >= int(effectMovieTable.size()))
+        return;
+    std::shared_ptr<IKsMediafeed> source;
+    for (const std::unique_ptr<EffectLoaderCB> &callback : m_callbacks)
+        if (callback->index() == index && callback->source().get() == pFs)
+            source = callback->source();
+    if (!source)
+        return;
+    m_movies.insert(effectMovieTable[size_t(index)].type, source);
+    m_index = index + 1;
+    if (m_index < int(effectMovieTable.size()))
+        loadNext();
+}
+
+std::shared_ptr<IKsFrameSource> KsEffectMovieLoader::getMovieSource(int type) const
+{
+    return m_movies.value(type);
+}
