@@ -4,7 +4,10 @@
 #include "KsCloudAsynPool.h"
 #include "KsCloudCommmonAsynInterface.h"
 #include "KsCloudCommmonInterface.h"
+#include "KsCloudCommmonSyncInterface.h"
+#include "KsCloudInterfaceWithFile.h"
 #include "KsCloudOylaInterface.h"
+#include "KsCloudPhpInsideInterface.h"
 
 #include <QDebug>
 #include <QJsonValue>
@@ -79,15 +82,28 @@ void KsCloudbase::getByCurl(const QStringMap &, const QString &, const QString &
     // As postByCurl.
 }
 
-QJsonObject KsCloudbase::getBySync(const QStringMap &, const QString &, const QString &, InterfaceType)
+QJsonObject KsCloudbase::getBySync(
+    const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
 {
-    // No synchronous client in this build: nothing is sent.
-    return QJsonObject();
+    if (type != InterfaceCommon) {
+        // No waiting form for the other types: an ordinary GET answered by signal.
+        execHttpGet(params, api, host, type);
+        return QJsonObject();
+    }
+    if (!m_sync)
+        initCloudOpt(ApiCommonSync);
+    return host.isEmpty() ? m_sync->httpGetSync(params, api) : m_sync->httpGetSync(params, api, host);
 }
 
-void KsCloudbase::postWithFile(const QStringMap &, const QStringMap &, const QString &, const QString &, InterfaceType)
+void KsCloudbase::postWithFile(
+    const QStringMap &params, const QStringMap &files, const QString &api, const QString &host, InterfaceType type)
 {
-    // No multipart client in this build: nothing is sent.
+    if (type != InterfaceCommon)
+        return execHttpPost(params, api, host, type); // the files are not sent
+    if (!m_withFile)
+        initCloudOpt(ApiWithFile);
+    host.isEmpty() ? m_withFile->httpPostWithFile(params, files, api)
+                   : m_withFile->httpPostWithFile(params, files, api, host);
 }
 
 KsCloudRestClient *KsCloudbase::clientFor(InterfaceType type)
@@ -106,6 +122,10 @@ KsCloudRestClient *KsCloudbase::clientFor(InterfaceType type)
         if (!m_oyla)
             initCloudOpt(ApiOyla);
         return m_oyla;
+    case InterfacePhpInside:
+        if (!m_php)
+            initCloudOpt(ApiPhpInside);
+        return m_php;
     default:
         return nullptr;
     }
@@ -219,7 +239,25 @@ void KsCloudbase::initCloudOpt(apiClassName kind)
             relay(m_oyla);
         }
         break;
-    default:
+    case ApiCommonSync:
+        if (!m_sync) {
+            m_sync = new KsCloudCommmonSyncInterface(this);
+            relay(m_sync);
+        }
+        break;
+    case ApiPhpInside:
+        if (!m_php) {
+            m_php = new KsCloudPhpInsideInterface(this);
+            relay(m_php);
+        }
+        break;
+    case ApiWithFile:
+        if (!m_withFile) {
+            m_withFile = new KsCloudInterfaceWithFile(this);
+            relay(m_withFile);
+        }
+        break;
+    default: // the AI client is never made here; the curl clients live in their own plug-in
         break;
     }
     setApiTimeout(kind, m_timeoutMs);
@@ -251,6 +289,15 @@ void KsCloudbase::setApiTimeout(apiClassName kind, int timeoutMs)
         break;
     case ApiOyla:
         client = m_oyla;
+        break;
+    case ApiCommonSync:
+        client = m_sync;
+        break;
+    case ApiPhpInside:
+        client = m_php;
+        break;
+    case ApiWithFile:
+        client = m_withFile;
         break;
     default:
         break;

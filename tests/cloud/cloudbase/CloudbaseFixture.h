@@ -17,6 +17,7 @@ class CloudbaseFixture : public ::testing::Test
 {
 protected:
     static const char *const kCommonKey;
+    static const char *const kPhpKey;
     static const char *const kOylaKey;
     static const char *const kOylaSecret;
     static const char *const kAppName;
