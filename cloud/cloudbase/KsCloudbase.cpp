@@ -9,8 +9,12 @@
 #include "KsCloudOylaInterface.h"
 #include "KsCloudPhpInsideInterface.h"
 
+#include "IKsCurlgateManager.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonValue>
+#include <QPluginLoader>
 
 KsCloudbase::KsCloudbase(QObject *parent)
     : QObject(parent)
@@ -72,14 +76,16 @@ void KsCloudbase::put(
     m_asynchronous ? execAnsyHttpPut(params, api, key, host, type) : execHttpPut(params, api, key, host, type);
 }
 
-void KsCloudbase::postByCurl(const QStringMap &, const QString &, const QString &, InterfaceType)
+void KsCloudbase::postByCurl(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
 {
-    // Requests by curl go through the curl plug-in, which is not loaded here: nothing is sent.
+    if (m_curlManager)
+        m_curlManager->postByCurl(params, api, host, type, this);
 }
 
-void KsCloudbase::getByCurl(const QStringMap &, const QString &, const QString &, InterfaceType)
+void KsCloudbase::getByCurl(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
 {
-    // As postByCurl.
+    if (m_curlManager)
+        m_curlManager->getByCurl(params, api, host, type, this);
 }
 
 QJsonObject KsCloudbase::getBySync(
@@ -257,7 +263,15 @@ void KsCloudbase::initCloudOpt(apiClassName kind)
             relay(m_withFile);
         }
         break;
-    default: // the AI client is never made here; the curl clients live in their own plug-in
+    case ApiCurlgate:
+        if (m_curlManager)
+            m_curlManager->initCurlgate(QStringLiteral("ID_KsCurlgate"), this);
+        break;
+    case ApiCloudRestByCurl:
+        if (m_curlManager)
+            m_curlManager->initCurlgate(QStringLiteral("ID_KsCloudRestByCurl"), this);
+        break;
+    default: // the AI client is never made here
         break;
     }
     setApiTimeout(kind, m_timeoutMs);
@@ -274,7 +288,18 @@ KsCloudCommmonAsynInterface *KsCloudbase::initAnsyCloudOpt()
 
 void KsCloudbase::initCurlgateLib()
 {
-    // The curl plug-in is not part of this build; requests by curl are not sent.
+    if (m_curlManager)
+        return;
+    const QString workDir = qApp ? qApp->property("workDir").toString() : QString();
+    const QString folder = workDir.isEmpty() ? QCoreApplication::applicationDirPath() : workDir;
+    const QString fileName = folder + QStringLiteral("/libcurlgate.so");
+    // Deleting the loader with the facade does not unload the plug-in: it stays for the process.
+    auto *loader = new QPluginLoader(fileName, this);
+    if (!loader->load()) {
+        qDebug() << "KsCloudbase::initCurlgateLib" << fileName << loader->errorString();
+        return;
+    }
+    m_curlManager = qobject_cast<IKsCurlgateManager *>(loader->instance());
 }
 
 void KsCloudbase::setApiTimeout(apiClassName kind, int timeoutMs)

@@ -15,6 +15,7 @@ class KsCloudInterfaceWithFile;
 class KsCloudOylaInterface;
 class KsCloudPhpInsideInterface;
 class KsCloudRestClient;
+class IKsCurlgateManager;
 
 #define KSCLOUDBASE_EXPORT __attribute__((visibility("default")))
 
@@ -83,6 +84,7 @@ private:
     KsCloudActionStatistic *m_statistic = nullptr;
     KsCloudCommmonInterface *m_common = nullptr;
     KsCloudOylaInterface *m_oyla = nullptr;
+    IKsCurlgateManager *m_curlManager = nullptr; // belongs to its plug-in loader, never unloaded
     KsCloudCommmonSyncInterface *m_sync = nullptr;
     KsCloudPhpInsideInterface *m_php = nullptr;
     KsCloudInterfaceWithFile *m_withFile = nullptr;

@@ -77,6 +77,17 @@ void CloudbaseFixture::reply(const char *method, const char *path, int status, c
     m_server->setReply(method, path, status, body);
 }
 
+void CloudbaseFixture::reloadFacadeWithCurlgate()
+{
+    ASSERT_TRUE(
+        QFile::link(QCoreApplication::applicationDirPath() + "/libcurlgate.so", m_workDir.filePath("libcurlgate.so")));
+    delete m_object;
+    QObject *root = m_loader->instance();
+    ASSERT_NE(root, nullptr);
+    m_cloud = qobject_cast<IKsCloudbase *>(root);
+    m_object = root;
+}
+
 int CloudbaseFixture::managerCount() const
 {
     return m_object->findChildren<QNetworkAccessManager *>().size();
