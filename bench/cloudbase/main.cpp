@@ -39,6 +39,10 @@ public:
 public slots:
     void onAnswer(QStringMap, QString, QJsonObject, QString) { ++answers; }
     void onFailure() { ++failures; }
+    void onError(QString api, int code, QString) { lastError = api + " " + QString::number(code); }
+
+public:
+    QString lastError;
 };
 
 void applySystemSettingsFolder()
@@ -65,8 +69,9 @@ QString startServer(QProcess &server, const QTemporaryDir &dir)
     QJsonObject keys { { "session", QJsonObject { { "pcclient", KsCloudKeys::commonKey() } } } };
     QJsonObject script { { "keys", keys },
         { "routes",
-            QJsonArray { QJsonObject {
-                { "method", "GET" }, { "path", "/api/bench" }, { "json", QJsonObject { { "success", true } } } } } } };
+            QJsonArray { QJsonObject { { "method", "GET" }, { "path", "/api/bench" },
+                             { "json", QJsonObject { { "success", true } } } },
+                QJsonObject { { "method", "POST" }, { "path", "/api/upload" }, { "auth", false } } } } };
     QFile file(dir.filePath("script.json"));
     if (!file.open(QIODevice::WriteOnly))
         return QString();
@@ -118,6 +123,50 @@ double curlRate(const QString &base, const QTemporaryDir &dir)
     return kSequential / (timer.nsecsElapsed() / 1e9);
 }
 
+// Uploads one sparse file of kUploadBytes through postWithFile, then with curl -F; prints both.
+void benchUpload(IKsCloudbase *cloud, Counter &counter, const QString &base, const QTemporaryDir &dir)
+{
+    const qint64 kUploadBytes = 1ll << 30;
+    QFile file(dir.filePath("upload.bin"));
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(kUploadBytes)) {
+        std::printf("upload: cannot make the sparse file\n");
+        return;
+    }
+    file.close();
+    counter.answers = counter.failures = 0;
+    const long rssBefore = BenchSupport::residentKb();
+    long rssPeak = rssBefore;
+    QElapsedTimer timer;
+    timer.start();
+    cloud->postWithFile({ { "title", "bench" } }, { { "video", file.fileName() } }, "api/upload", "", InterfaceCommon);
+    const bool done = waitUntil(
+        [&] {
+            rssPeak = std::max(rssPeak, BenchSupport::residentKb());
+            return counter.answers + counter.failures > 0;
+        },
+        300000);
+    const double ours = kUploadBytes / (timer.nsecsElapsed() / 1e9) / 1e6;
+    if (!done || counter.answers != 1) {
+        std::printf("upload: %s %s\n", done ? "failed" : "no answer", qPrintable(counter.lastError));
+        return;
+    }
+    QProcess curl;
+    timer.restart();
+    curl.start("curl",
+        { "--silent", "--fail", "-o", "/dev/null", "-F", "title=bench", "-F", "video=@" + file.fileName(),
+            base + "api/upload" });
+    const bool curlOk = curl.waitForFinished(300000) && curl.exitCode() == 0;
+    const double reference = kUploadBytes / (timer.nsecsElapsed() / 1e9) / 1e6;
+    std::printf("upload of 1 GiB through postWithFile: %.0f MB/s (target >= 100), resident growth %ld KiB "
+                "(target < 32768)\n",
+        ours, rssPeak - rssBefore);
+    if (curlOk)
+        std::printf(
+            "curl -F of the same file: %.0f MB/s; ours/curl %.2f (target >= 0.3)\n", reference, ours / reference);
+    else
+        std::printf("curl -F reference failed\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -153,6 +202,8 @@ int main(int argc, char **argv)
     QObject::connect(
         cloud->getObject(), SIGNAL(sglHttpRequestError(QString, int, QString)), &counter, SLOT(onFailure()));
     QObject::connect(cloud->getObject(), SIGNAL(sglhttptimeout()), &counter, SLOT(onFailure()));
+    QObject::connect(cloud->getObject(), SIGNAL(sglHttpRequestError(QString, int, QString)), &counter,
+        SLOT(onError(QString, int, QString)));
     QObject::connect(cloud->getObject(), SIGNAL(sglHttpAuthenticateError()), &counter, SLOT(onFailure()));
 
     // Sequential: one request, its answer, the next.
@@ -175,6 +226,8 @@ int main(int argc, char **argv)
     const int sequentialFailures = counter.failures;
     const double curl = curlRate(base, dir);
     const double signUs = signingMicroseconds();
+
+    benchUpload(cloud, counter, base, dir);
 
     // Asynchronous: all at once.
     cloud->setParams({ { "asynchronous", true } });

@@ -8,6 +8,7 @@
 #include <QSettings>
 
 const char *const CloudbaseFixture::kCommonKey = "testkey0pc12";
+const char *const CloudbaseFixture::kPhpKey = "0a1b2c3d4e5f";
 const char *const CloudbaseFixture::kOylaKey = "testoylakey01234";
 const char *const CloudbaseFixture::kOylaSecret = "testoylasecret567";
 const char *const CloudbaseFixture::kAppName = "TavoZebTest";
@@ -27,12 +28,14 @@ void CloudbaseFixture::SetUp()
     {
         QSettings keys(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", "CloudKeys");
         keys.setValue("commonKey", kCommonKey);
+        keys.setValue("phpClientKey", kPhpKey);
         keys.setValue("oylaKey", kOylaKey);
         keys.setValue("oylaSecret", kOylaSecret);
     }
 
     fakecloud::Keys keys;
     keys.sessionKeys["pcclient"] = kCommonKey;
+    keys.sessionKeys["phpclient"] = kPhpKey;
     keys.appKeys[kAppName] = kAppKey;
     keys.oylaKey = kOylaKey;
     keys.oylaSecret = kOylaSecret;
@@ -72,6 +75,17 @@ void CloudbaseFixture::writeVersionIni(const QByteArray &extra)
 void CloudbaseFixture::reply(const char *method, const char *path, int status, const char *body)
 {
     m_server->setReply(method, path, status, body);
+}
+
+void CloudbaseFixture::reloadFacadeWithCurlgate()
+{
+    ASSERT_TRUE(
+        QFile::link(QCoreApplication::applicationDirPath() + "/libcurlgate.so", m_workDir.filePath("libcurlgate.so")));
+    delete m_object;
+    QObject *root = m_loader->instance();
+    ASSERT_NE(root, nullptr);
+    m_cloud = qobject_cast<IKsCloudbase *>(root);
+    m_object = root;
 }
 
 int CloudbaseFixture::managerCount() const

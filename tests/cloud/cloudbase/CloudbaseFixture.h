@@ -17,6 +17,7 @@ class CloudbaseFixture : public ::testing::Test
 {
 protected:
     static const char *const kCommonKey;
+    static const char *const kPhpKey;
     static const char *const kOylaKey;
     static const char *const kOylaSecret;
     static const char *const kAppName;
@@ -30,6 +31,8 @@ protected:
     void writeVersionIni(const QByteArray &extra = QByteArray());
     QString baseUrl() const { return QString::fromStdString(m_server->baseUrl()); }
     void reply(const char *method, const char *path, int status, const char *body);
+    // Puts a link to the curl plug-in in the workDir and makes a new facade, which loads it.
+    void reloadFacadeWithCurlgate();
     // The facade's network managers (its clients' current and retired ones).
     int managerCount() const;
 

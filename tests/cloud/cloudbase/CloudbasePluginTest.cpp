@@ -99,7 +99,6 @@ TEST_F(Plugin, UnknownTypeAndUnbuiltOperationsSendNothing)
 {
     SignalRecorder recorder(m_object);
     m_cloud->get({}, "api/echo", "", InterfaceType(4));
-    m_cloud->post({}, "api/echo", "", InterfacePhpInside);
     m_cloud->postByCurl({}, "api/echo", "", InterfaceCommon);
     EXPECT_EQ(m_cloud->getBySync({}, "api/echo", "", InterfaceType(9)), QJsonObject());
     QTest::qWait(200);
