@@ -5,6 +5,7 @@
 #include "KsMuxer.h"
 #include "KsToFileCbk.h"
 
+#include <cerrno>
 #include <new>
 
 namespace KsFileModule {
@@ -24,11 +25,14 @@ int KsMp4Creater::start()
     m_first = false;
     m_startUs = m_lastUs = 0;
     m_seen[0] = m_seen[1] = false;
+    m_failed = false;
     return 0;
 }
 
 int KsMp4Creater::writePacket(IKsMediaPacket *packet)
 {
+    if (m_failed)
+        return KsMuxer::WriteFailed;
     KsMuxPacket frame;
     if (!muxPacketFrom(packet, frame))
         return 2;
@@ -56,20 +60,40 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
         m_first = true;
     }
     m_lastUs = us;
-    // A single packet the muxer refuses does not end the recording.
-    m_muxer->writeFrame(frame);
+    // A single packet the muxer refuses does not end the recording; a file that cannot take
+    // more bytes does.
+    if (m_muxer->writeFrame(frame) != 0 && m_muxer->ioError() != 0) {
+        reportFailure(m_muxer->ioError());
+        return KsMuxer::WriteFailed;
+    }
     return 0;
+}
+
+void KsMp4Creater::reportFailure(int errnum)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    if (m_callback)
+        m_callback->onFailed(1, m_config.path.c_str(), errnum);
 }
 
 int KsMp4Creater::stop()
 {
     if (!m_muxer)
         return 0;
-    m_muxer->close();
+    const int closed = m_muxer->close();
+    const int errnum = m_muxer->ioError();
     m_muxer.reset();
     const double seconds = (m_lastUs - m_startUs) / 1000000.0;
     m_first = false;
     m_seen[0] = m_seen[1] = false;
+    // A file without its index plays nowhere: it is never reported as a finished recording.
+    if (closed != 0 || m_failed) {
+        reportFailure(errnum != 0 ? errnum : EIO);
+        m_failed = false;
+        return closed != 0 ? closed : KsMuxer::WriteFailed;
+    }
     if (m_callback)
         m_callback->onStop(1, m_config.path.c_str(), seconds);
     return 0;

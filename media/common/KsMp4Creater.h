@@ -19,13 +19,17 @@ public:
     int getType() const override { return 1; }
     int init(const KsWriterConfig &config) override;
     int start() override;
-    // 0 once the file is open (single write errors are ignored); the open's error otherwise.
+    // 0 once the file is open (a single packet the muxer refuses is ignored); the open's error
+    // otherwise. Once the file itself failed (full disk, I/O error) every packet answers
+    // KsMuxer::WriteFailed and nothing more is written.
     int writePacket(IKsMediaPacket *packet) override;
     int stop() override;
     int uninit() override { return stop(); }
     void setCallback(KsToFileCbk *callback) override { m_callback = callback; }
 
 private:
+    void reportFailure(int errnum);
+
     KsToFileCbk *m_callback = nullptr;
     std::unique_ptr<KsMuxer> m_muxer;
     KsWriterConfig m_config;
@@ -34,6 +38,7 @@ private:
     bool m_first = false;
     int64_t m_lastPts[2] = { 0, 0 };
     bool m_seen[2] = { false, false };
+    bool m_failed = false;
 };
 
 } // namespace KsFileModule

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IKsModuleLocalFile.h"
+#include "KsDiskReserve.h"
 #include "KsToFileCbk.h"
 #include "KsWriterParams.h"
 
@@ -28,12 +29,19 @@ public:
     int setFileManager(IKsModuleFileManager *fileManager) override;
     void registerCallback(KsToLocalFileCbk *callback) override;
     int start(const KsLocalFileParams *params) override;
+    // 3 also once the file failed (full disk, I/O error): the host was told through
+    // OnWriteFailed and nothing more reaches the file.
     int writePacket(IKsMediaPacket *packet) override;
+    // 3 when the file could not be finished; it is then not reported as saved.
     int stop() override;
     int uninit() override { return stop(); }
 
     void onStart(int kind) override;
     void onStop(int kind, const char *path, double seconds) override;
+    void onFailed(int kind, const char *path, int errnum) override;
+
+    // Tests put a free-space source of their own in place of the file system's.
+    void setFreeSpaceProbe(KsDiskReserve::FreeBytesProbe probe);
 
     // The writers' parameters for a start argument: zero fields take their defaults.
     static KsFileModule::KsWriterParams writerParams(const KsLocalFileParams &params);
@@ -46,4 +54,5 @@ private:
     std::unique_ptr<KsFileModule::IKsToLocalFile> m_imageWriter;
     IKsModuleFileManager *m_fileManager = nullptr;
     KsToLocalFileCbk *m_callback = nullptr;
+    KsDiskReserve m_reserve;
 };

@@ -1,0 +1,42 @@
+#include "KsDiskReserve.h"
+
+#include <QDebug>
+#include <QStorageInfo>
+
+KsDiskReserve::KsDiskReserve(FreeBytesProbe probe)
+    : m_probe(probe ? std::move(probe) : FreeBytesProbe(&KsDiskReserve::systemFreeBytes))
+{ }
+
+qint64 KsDiskReserve::systemFreeBytes(const QString &folder)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+void KsDiskReserve::start(const QString &folder)
+{
+    m_folder = folder;
+    m_written = 0;
+    m_sinceCheck = 0;
+    m_checkedOnce = false;
+    m_reached = false;
+}
+
+bool KsDiskReserve::addWritten(qint64 bytes)
+{
+    m_written += bytes;
+    m_sinceCheck += bytes;
+    if (m_reached || (m_checkedOnce && m_sinceCheck < kCheckEveryBytes))
+        return false;
+    m_checkedOnce = true;
+    m_sinceCheck = 0;
+    const qint64 freeBytes = m_probe(m_folder);
+    const qint64 reserve = reserveFor(m_written);
+    if (freeBytes < 0 || freeBytes > reserve)
+        return false;
+    m_reached = true;
+    qWarning() << "KsDiskReserve::addWritten"
+               << "free space" << freeBytes << "at or below the reserve" << reserve << "after" << m_written
+               << "bytes in" << m_folder;
+    return true;
+}
