@@ -25,13 +25,13 @@ int KsMp4Creater::start()
     m_first = false;
     m_startUs = m_lastUs = 0;
     m_seen[0] = m_seen[1] = false;
-    m_failed = false;
+    m_fileFailed = m_failureReported = false;
     return 0;
 }
 
 int KsMp4Creater::writePacket(IKsMediaPacket *packet)
 {
-    if (m_failed)
+    if (m_fileFailed)
         return KsMuxer::WriteFailed;
     KsMuxPacket frame;
     if (!muxPacketFrom(packet, frame))
@@ -41,8 +41,12 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
         if (!muxer)
             return 2;
         const int rc = muxer->open(m_config.path, "mp4");
-        if (rc != 0)
+        if (rc != 0) {
+            // Tried again with the next packet, but the host hears of it at once: a full disk
+            // at the start must not look like a recording that runs.
+            reportFailure(muxer->ioError() != 0 ? muxer->ioError() : EIO);
             return rc;
+        }
         m_muxer = std::move(muxer);
         if (m_callback)
             m_callback->onStart(1);
@@ -63,6 +67,7 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
     // A single packet the muxer refuses does not end the recording; a file that cannot take
     // more bytes does.
     if (m_muxer->writeFrame(frame) != 0 && m_muxer->ioError() != 0) {
+        m_fileFailed = true;
         reportFailure(m_muxer->ioError());
         return KsMuxer::WriteFailed;
     }
@@ -71,9 +76,9 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
 
 void KsMp4Creater::reportFailure(int errnum)
 {
-    if (m_failed)
+    if (m_failureReported)
         return;
-    m_failed = true;
+    m_failureReported = true;
     if (m_callback)
         m_callback->onFailed(1, m_config.path.c_str(), errnum);
 }
@@ -81,7 +86,7 @@ void KsMp4Creater::reportFailure(int errnum)
 int KsMp4Creater::stop()
 {
     if (!m_muxer)
-        return 0;
+        return m_failureReported ? KsMuxer::WriteFailed : 0;
     const int closed = m_muxer->close();
     const int errnum = m_muxer->ioError();
     m_muxer.reset();
@@ -89,9 +94,9 @@ int KsMp4Creater::stop()
     m_first = false;
     m_seen[0] = m_seen[1] = false;
     // A file without its index plays nowhere: it is never reported as a finished recording.
-    if (closed != 0 || m_failed) {
+    if (closed != 0 || m_fileFailed) {
         reportFailure(errnum != 0 ? errnum : EIO);
-        m_failed = false;
+        m_fileFailed = false;
         return closed != 0 ? closed : KsMuxer::WriteFailed;
     }
     if (m_callback)

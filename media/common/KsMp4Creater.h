@@ -38,7 +38,8 @@ private:
     bool m_first = false;
     int64_t m_lastPts[2] = { 0, 0 };
     bool m_seen[2] = { false, false };
-    bool m_failed = false;
+    bool m_fileFailed = false; // the open file took no more bytes: nothing more is written
+    bool m_failureReported = false; // once per recording
 };
 
 } // namespace KsFileModule

@@ -59,7 +59,9 @@ int KsMuxer::open(const std::string &url, const char *formatName, const std::map
     addStream(VideoStream);
 
     if (!(m_ctx->oformat->flags & AVFMT_NOFILE)) {
-        if (avio_open(&m_ctx->pb, url.c_str(), AVIO_FLAG_WRITE) < 0) {
+        const int opened = avio_open(&m_ctx->pb, url.c_str(), AVIO_FLAG_WRITE);
+        if (opened < 0) {
+            noteIoError(opened);
             qWarning() << "KsMuxer::open"
                        << "cannot open" << QString::fromStdString(url);
             freeContext();
@@ -72,6 +74,7 @@ int KsMuxer::open(const std::string &url, const char *formatName, const std::map
     const int rc = avformat_write_header(m_ctx, &dict);
     av_dict_free(&dict);
     if (rc < 0) {
+        noteIoError(m_ctx->pb && m_ctx->pb->error < 0 ? m_ctx->pb->error : rc);
         qWarning() << "KsMuxer::open"
                    << "header failed:" << rc;
         freeContext();

@@ -39,8 +39,8 @@ public:
     // CloseFailed when the index or the last buffered bytes could not be written: the file
     // is then incomplete.
     int close();
-    // The errno of the first failed write to the file (ENOSPC for a full disk); 0 while
-    // every byte reached it. A refused packet that wrote nothing does not count.
+    // The errno of the first failed open of or write to the file (ENOSPC for a full disk); 0
+    // while every byte reached it. A refused packet that wrote nothing does not count.
     int ioError() const { return m_ioError; }
 
     bool isOpen() const { return m_ctx != nullptr; }
