@@ -50,8 +50,9 @@ public:
     static QString videoTypeText(int recordTypeBits);
     // Where a window of the given size goes beside the reference rectangle inside the screen.
     static QPoint placeBeside(const QRect &screen, const QRect &reference, const QSize &size, int xMargin, int yMargin);
-    // "disk full" for ENOSPC and EDQUOT; every other errno means the file could not be written.
-    static bool isDiskFullError(int errnum);
+    // The tip for a recording file that failed: "disk full" for ENOSPC and EDQUOT, for every
+    // other errno that the recording could not be written.
+    static QString writeFailureTip(int errnum);
 
 public slots:
     void onOpenFolder();

@@ -48,9 +48,10 @@ bool Private::recordingSaved() const
     return !id.isEmpty() && id != m_savedBeforeRecording;
 }
 
-bool KsZebMainUIController::isDiskFullError(int errnum)
+QString KsZebMainUIController::writeFailureTip(int errnum)
 {
-    return errnum == ENOSPC || errnum == EDQUOT;
+    const bool diskFull = errnum == ENOSPC || errnum == EDQUOT;
+    return QObject::tr(diskFull ? "ID_DISK_FULL" : "ID_RECORD_WRITE_FAILED");
 }
 
 void KsZebMainUIController::onDiskSpaceLow()
@@ -69,7 +70,7 @@ void KsZebMainUIController::onRecordingWriteFailed(int errnum)
     auto d = m_pData;
     qWarning() << "KsZebMainUIController::onRecordingWriteFailed"
                << "errno" << errnum << "state" << d->m_eOperationState;
-    d->showTip(QObject::tr(isDiskFullError(errnum) ? "ID_DISK_FULL" : "ID_RECORD_WRITE_FAILED"));
+    d->showTip(writeFailureTip(errnum));
     if (d->m_eOperationState == StateRecording)
         d->m_pVideoCtrlWidget->onStopBtnClicked();
 }
