@@ -4,8 +4,8 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,8 +47,7 @@ TavoTerminationSignals::TavoTerminationSignals(QObject *parent)
                    << "another instance already handles the signals";
         return;
     }
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, m_fds) != 0 || !makeNonBlocking(m_fds[0])
-        || !makeNonBlocking(m_fds[1])) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, m_fds) != 0 || !makeNonBlocking(m_fds[0]) || !makeNonBlocking(m_fds[1])) {
         qWarning() << "TavoTerminationSignals::TavoTerminationSignals"
                    << "no socket pair:" << strerror(errno);
         return;

@@ -72,7 +72,8 @@ int KsModuleFileManager::rescanRecordings()
         if (!recordingFolder.match(name).hasMatch())
             continue;
         const QDir folder(root.filePath(name));
-        for (const QString &jpeg : folder.entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.jpeg") }, QDir::Files, QDir::Name)) {
+        for (const QString &jpeg :
+            folder.entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.jpeg") }, QDir::Files, QDir::Name)) {
             if (insertFile(folder.filePath(jpeg), 0))
                 ++rows;
         }

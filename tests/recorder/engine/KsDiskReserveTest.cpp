@@ -1,8 +1,8 @@
 // The free-space reserve of a recording: checked at the first packet and then every few
 // hundred KiB, reported once, and a recording stopped at the reserve still plays.
+#include "KsDiskReserve.h"
 #include "EngineFakes.h"
 #include "IKsMediaPacket.h"
-#include "KsDiskReserve.h"
 #include "KsLocalFileMgr.h"
 #include "KsLocalFileParams.h"
 #include "SyntheticMedia.h"

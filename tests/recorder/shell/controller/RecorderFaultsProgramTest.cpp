@@ -281,8 +281,9 @@ TEST_F(RecorderFaultsTest, DamagedSettingsStillGiveAPlayableRecordingOfTheExpect
         QByteArray lines;
     } cases[] = {
         { "negative limit", "recordTimeLength=-5\n" },
-        { "garbage", "recordTimeLength=soon\nopActionType=9\nqualityType=-4\ncloseType=x\niMouseRadius=1000\n"
-                     "bIsRecordMouseEffect=perhaps\nrecordSegmentLength=-1\n" },
+        { "garbage",
+            "recordTimeLength=soon\nopActionType=9\nqualityType=-4\ncloseType=x\niMouseRadius=1000\n"
+            "bIsRecordMouseEffect=perhaps\nrecordSegmentLength=-1\n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,8 +358,8 @@ TEST_F(RecorderFaultsTest, DamagedListAtStartIsKeptAsideAndTheRecordingsListedAg
             "sine=duration=3", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest", "-y", clip },
         60000));
     const QString snapshot = folder + "/20250101_101011000.jpg";
-    ASSERT_TRUE(runTool("ffmpeg",
-        { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1", "-y", snapshot }));
+    ASSERT_TRUE(runTool(
+        "ffmpeg", { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1", "-y", snapshot }));
 
     artefactName = "faults_list";
     startProgram();
