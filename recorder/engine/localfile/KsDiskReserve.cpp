@@ -3,14 +3,33 @@
 #include <QDebug>
 #include <QStorageInfo>
 
+namespace {
+
+KsDiskReserve::FreeBytesProbe standardProbe(const qint64 *written)
+{
+    bool ok = false;
+    const qint64 seamBytes = qEnvironmentVariable("TAVO_FREE_SPACE_BYTES").toLongLong(&ok);
+    if (!ok)
+        return &KsDiskReserve::systemFreeBytes;
+    qInfo() << "KsDiskReserve: free space taken from TAVO_FREE_SPACE_BYTES:" << seamBytes;
+    return [seamBytes, written](const QString &) { return seamBytes - *written; };
+}
+
+} // namespace
+
 KsDiskReserve::KsDiskReserve(FreeBytesProbe probe)
-    : m_probe(probe ? std::move(probe) : FreeBytesProbe(&KsDiskReserve::systemFreeBytes))
+    : m_probe(probe ? std::move(probe) : standardProbe(&m_written))
 { }
 
 qint64 KsDiskReserve::systemFreeBytes(const QString &folder)
 {
     const QStorageInfo storage(folder);
     return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+void KsDiskReserve::setProbe(FreeBytesProbe probe)
+{
+    m_probe = probe ? std::move(probe) : standardProbe(&m_written);
 }
 
 void KsDiskReserve::start(const QString &folder)

@@ -29,7 +29,16 @@ public:
     // The free space the file system reports for the folder (statvfs through QStorageInfo).
     static qint64 systemFreeBytes(const QString &folder);
 
+    // Without a probe: the file system's answer, unless the environment variable
+    // TAVO_FREE_SPACE_BYTES names the free bytes a recording starts with (a test seam for
+    // machines where no small file system can be mounted); each recording then uses it up.
     explicit KsDiskReserve(FreeBytesProbe probe = FreeBytesProbe());
+    // The standard probe may refer to this object's count.
+    KsDiskReserve(const KsDiskReserve &) = delete;
+    KsDiskReserve &operator=(const KsDiskReserve &) = delete;
+
+    // Empty: the standard probe again.
+    void setProbe(FreeBytesProbe probe);
 
     // A new recording in this folder: nothing written yet, the next write is checked.
     void start(const QString &folder);

@@ -117,7 +117,7 @@ int KsLocalFileMgr::writePacket(IKsMediaPacket *packet)
 void KsLocalFileMgr::setFreeSpaceProbe(KsDiskReserve::FreeBytesProbe probe)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_reserve = KsDiskReserve(std::move(probe));
+    m_reserve.setProbe(std::move(probe));
 }
 
 int KsLocalFileMgr::stop()

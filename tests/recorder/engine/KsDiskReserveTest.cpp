@@ -5,6 +5,7 @@
 #include "IKsMediaPacket.h"
 #include "KsLocalFileMgr.h"
 #include "KsLocalFileParams.h"
+#include "ScopedEnv.h"
 #include "SyntheticMedia.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,17 @@ TEST(KsDiskReserve, unknownFreeSpaceNeverStopsAndANewRecordingStartsAfresh)
     reserve.start("b");
     EXPECT_EQ(reserve.writtenBytes(), 0);
     EXPECT_TRUE(reserve.addWritten(1));
+}
+
+TEST(KsDiskReserve, environmentSeamStandsForADiskThatFillsWithTheRecording)
+{
+    const qint64 start = KsDiskReserve::kBaseBytes + 2 * kKiB * kKiB;
+    ScopedEnv seam("TAVO_FREE_SPACE_BYTES", QByteArray::number(start));
+    KsDiskReserve reserve;
+    reserve.start("/anywhere");
+    EXPECT_FALSE(reserve.addWritten(100));
+    EXPECT_FALSE(reserve.addWritten(KsDiskReserve::kCheckEveryBytes)) << "still 1.5 MiB above the reserve";
+    EXPECT_TRUE(reserve.addWritten(2 * kKiB * kKiB));
 }
 
 TEST(KsDiskReserve, systemFreeSpaceOfARealFolder)

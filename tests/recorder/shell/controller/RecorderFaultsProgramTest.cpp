@@ -132,6 +132,12 @@ QStringList listedPaths(const QString &database)
     return paths;
 }
 
+// Root can mount a small file system; TAVO_TEST_NO_MOUNT=1 tries the free-space seam instead.
+bool useRealFileSystem()
+{
+    return geteuid() == 0 && qEnvironmentVariableIntValue("TAVO_TEST_NO_MOUNT") == 0;
+}
+
 } // namespace
 
 class RecorderFaultsTest : public ::testing::Test
@@ -308,17 +314,21 @@ TEST_F(RecorderFaultsTest, DamagedSettingsStillGiveAPlayableRecordingOfTheExpect
 
 TEST_F(RecorderFaultsTest, RecordingNearTheEndOfTheDiskEndsByItselfAndPlays)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a small file system for the recordings needs root to mount";
-    mountPoint = recordings;
-    ASSERT_TRUE(runTool("mount", { "-t", "tmpfs", "-o", "size=128m", "tavo-recordings", mountPoint }))
-        << "mount failed";
     // Room for a little more than the reserve: the recording must end within a few MB.
     const qint64 headroom = 1536 * 1024;
     const qint64 reserve = 64LL * 1024 * 1024;
-    const qint64 filler = QStorageInfo(recordings).bytesAvailable() - reserve - headroom;
-    ASSERT_GT(filler, 0);
-    ASSERT_TRUE(runTool("fallocate", { "-l", QString::number(filler), recordings + "/filler" }));
+    // A real small file system where one can be mounted, else the program's free-space seam.
+    const bool mounted
+        = useRealFileSystem() && runTool("mount", { "-t", "tmpfs", "-o", "size=128m", "tavo-recordings", recordings });
+    if (mounted) {
+        mountPoint = recordings;
+        const qint64 filler = QStorageInfo(recordings).bytesAvailable() - reserve - headroom;
+        ASSERT_GT(filler, 0);
+        ASSERT_TRUE(runTool("fallocate", { "-l", QString::number(filler), recordings + "/filler" }));
+    } else {
+        env.insert("TAVO_FREE_SPACE_BYTES", QString::number(reserve + headroom));
+    }
+    std::cout << "[ figures ] recordings on " << (mounted ? "a 128 MB tmpfs" : "the free-space seam") << std::endl;
 
     MovingPicture picture;
     picture.show();
@@ -334,7 +344,8 @@ TEST_F(RecorderFaultsTest, RecordingNearTheEndOfTheDiskEndsByItselfAndPlays)
     ASSERT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 20000)) << log().toStdString();
     EXPECT_TRUE(logHas("KsZebVideoCtrlWidget::onStopBtnClicked")) << "the stop hot key's road";
     EXPECT_FALSE(logHas("KsLocalFileMgr::onFailed")) << log().toStdString();
-    EXPECT_GT(QStorageInfo(recordings).bytesAvailable(), reserve / 2) << "the disk never filled up";
+    if (mounted)
+        EXPECT_GT(QStorageInfo(recordings).bytesAvailable(), reserve / 2) << "the disk never filled up";
     const QStringList files = findFiles(recordings, "*.mp4");
     ASSERT_EQ(files.size(), 1);
     expectPlaysAndListed(files[0], 0.5, recorded.elapsed() / 1000.0 + 1.0);
