@@ -413,3 +413,30 @@ TEST_F(RecorderFaultsTest, SigtermKeepsTheRunningRecordingAndEndsTheProgramWithZ
     EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(recorder.exitCode(), 0);
 }
+
+TEST_F(RecorderFaultsTest, DiskFullDespiteTheReserveEndsTheRecordingWithATipAndListsNothing)
+{
+    if (!useRealFileSystem())
+        GTEST_SKIP() << "a file system that really fills up needs root to mount";
+    // The seam claims room enough, so only the real file system can stop the writes.
+    env.insert("TAVO_FREE_SPACE_BYTES", QString::number(1LL << 40));
+    ASSERT_TRUE(runTool("mount", { "-t", "tmpfs", "-o", "size=3m", "tavo-recordings", recordings }));
+    mountPoint = recordings;
+
+    MovingPicture picture;
+    picture.show();
+    artefactName = "faults_disk_full";
+    startProgram();
+    startRecording();
+    ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::onRecordingWriteFailed"); }, 90000))
+        << log().toStdString();
+    EXPECT_TRUE(logHas("errno 28")) << "ENOSPC: the tip says the disk is full";
+    ASSERT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 20000)) << log().toStdString();
+    EXPECT_TRUE(logHas("KsZebVideoCtrlWidget::onStopBtnClicked")) << "ended as the stop hot key ends it";
+    EXPECT_TRUE(logHas("saved: false")) << log().toStdString();
+    QTest::qWait(1000);
+    EXPECT_FALSE(logHas("KsAVPlayWidget::playFile")) << "no player on a file that does not play";
+    for (const QString &path : listedPaths(recordings + "/ZebData.db"))
+        EXPECT_FALSE(path.endsWith(".mp4")) << path.toStdString();
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+}
