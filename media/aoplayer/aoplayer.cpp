@@ -16,8 +16,12 @@ bool ensureSdlAudio()
     static std::mutex mutex;
     static bool ready = false;
     std::lock_guard<std::mutex> guard(mutex);
-    if (!ready)
+    if (!ready) {
+        // SDL would turn SIGTERM and SIGINT into an event nobody here reads, and the program
+        // could no longer be ended by a log-out or `kill`: the host handles its own signals.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ready = SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_AUDIO) == 0;
+    }
     return ready;
 }
 

@@ -5,6 +5,7 @@
 #include "KsMuxer.h"
 #include "KsToFileCbk.h"
 
+#include <cerrno>
 #include <new>
 
 namespace KsFileModule {
@@ -25,11 +26,14 @@ int KsMp4Creater::start()
     m_startUs = m_lastUs = 0;
     m_seen[0] = m_seen[1] = false;
     m_firstError = 0;
+    m_fileFailed = m_failureReported = false;
     return 0;
 }
 
 int KsMp4Creater::writePacket(IKsMediaPacket *packet)
 {
+    if (m_fileFailed)
+        return KsMuxer::WriteFailed;
     KsMuxPacket frame;
     if (!muxPacketFrom(packet, frame))
         return 2;
@@ -40,6 +44,9 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
         const int rc = muxer->open(m_config.path, "mp4");
         if (rc != 0) {
             keepError(rc);
+            // Tried again with the next packet, but the host hears of it at once: a full disk
+            // at the start must not look like a recording that runs.
+            reportFailure(muxer->ioError() != 0 ? muxer->ioError() : EIO);
             return rc;
         }
         m_muxer = std::move(muxer);
@@ -60,9 +67,15 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
         m_first = true;
     }
     m_lastUs = us;
-    // A single packet the muxer refuses does not end the recording here; the failure is kept
-    // for the owner, who decides whether the file can still be called finished.
+    // A single packet the muxer refuses does not end the recording (it is kept as the file's
+    // first error for an owner that needs every packet); a file that cannot take more bytes does.
     const int rc = m_muxer->writeFrame(frame);
+    if (rc != 0 && m_muxer->ioError() != 0) {
+        m_fileFailed = true;
+        keepError(KsMuxer::WriteFailed);
+        reportFailure(m_muxer->ioError());
+        return KsMuxer::WriteFailed;
+    }
     if (rc > 1)
         keepError(rc);
     return 0;
@@ -74,19 +87,35 @@ void KsMp4Creater::keepError(int code)
         m_firstError = code;
 }
 
+void KsMp4Creater::reportFailure(int errnum)
+{
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
+    if (m_callback)
+        m_callback->onFailed(1, m_config.path.c_str(), errnum);
+}
+
 int KsMp4Creater::stop()
 {
     if (!m_muxer)
-        return 0;
+        return m_failureReported ? KsMuxer::WriteFailed : 0;
     const int closed = m_muxer->close();
     keepError(closed);
+    const int errnum = m_muxer->ioError();
     m_muxer.reset();
     const double seconds = (m_lastUs - m_startUs) / 1000000.0;
     m_first = false;
     m_seen[0] = m_seen[1] = false;
+    // A file without its index plays nowhere: it is never reported as a finished recording.
+    if (closed != 0 || m_fileFailed) {
+        reportFailure(errnum != 0 ? errnum : EIO);
+        m_fileFailed = false;
+        return closed != 0 ? closed : KsMuxer::WriteFailed;
+    }
     if (m_callback)
         m_callback->onStop(1, m_config.path.c_str(), seconds);
-    return closed;
+    return 0;
 }
 
 } // namespace KsFileModule

@@ -19,7 +19,9 @@ public:
     int getType() const override { return 1; }
     int init(const KsWriterConfig &config) override;
     int start() override;
-    // 0 once the file is open (single write errors are ignored); the open's error otherwise.
+    // 0 once the file is open (a single packet the muxer refuses is ignored); the open's error
+    // otherwise. Once the file itself failed (full disk, I/O error) every packet answers
+    // KsMuxer::WriteFailed and nothing more is written.
     int writePacket(IKsMediaPacket *packet) override;
     // 0, or the error of the trailer or of the file's closing.
     int stop() override;
@@ -31,6 +33,7 @@ public:
 
 private:
     void keepError(int code);
+    void reportFailure(int errnum);
 
     KsToFileCbk *m_callback = nullptr;
     std::unique_ptr<KsMuxer> m_muxer;
@@ -41,6 +44,8 @@ private:
     int64_t m_lastDts[2] = { 0, 0 };
     bool m_seen[2] = { false, false };
     int m_firstError = 0;
+    bool m_fileFailed = false; // the open file took no more bytes: nothing more is written
+    bool m_failureReported = false; // once per recording
 };
 
 } // namespace KsFileModule

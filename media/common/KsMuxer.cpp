@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -46,6 +47,7 @@ int KsMuxer::open(const std::string &url, const char *formatName, const std::map
 {
     close();
     m_url = url;
+    m_ioError = 0;
     if (avformat_alloc_output_context2(&m_ctx, nullptr, formatName, url.c_str()) < 0 || !m_ctx) {
         m_ctx = nullptr;
         qWarning() << "KsMuxer::open"
@@ -57,7 +59,9 @@ int KsMuxer::open(const std::string &url, const char *formatName, const std::map
     addStream(VideoStream);
 
     if (!(m_ctx->oformat->flags & AVFMT_NOFILE)) {
-        if (avio_open(&m_ctx->pb, url.c_str(), AVIO_FLAG_WRITE) < 0) {
+        const int opened = avio_open(&m_ctx->pb, url.c_str(), AVIO_FLAG_WRITE);
+        if (opened < 0) {
+            noteIoError(opened);
             qWarning() << "KsMuxer::open"
                        << "cannot open" << QString::fromStdString(url);
             freeContext();
@@ -70,6 +74,7 @@ int KsMuxer::open(const std::string &url, const char *formatName, const std::map
     const int rc = avformat_write_header(m_ctx, &dict);
     av_dict_free(&dict);
     if (rc < 0) {
+        noteIoError(m_ctx->pb && m_ctx->pb->error < 0 ? m_ctx->pb->error : rc);
         qWarning() << "KsMuxer::open"
                    << "header failed:" << rc;
         freeContext();
@@ -171,19 +176,42 @@ int KsMuxer::writeFrame(const KsMuxPacket &frame)
     pkt->pos = -1;
     av_packet_rescale_ts(pkt.get(), AVRational { frame.timeBaseNum, frame.timeBaseDen }, stream->time_base);
     pkt->stream_index = stream->index;
-    return av_interleaved_write_frame(m_ctx, pkt.get()) != 0 ? WriteFailed : 0;
+    if (av_interleaved_write_frame(m_ctx, pkt.get()) == 0)
+        return 0;
+    // The file's own error stays set once a write failed; a packet the muxer merely refused
+    // leaves it clear.
+    if (m_ctx->pb && m_ctx->pb->error < 0)
+        noteIoError(m_ctx->pb->error);
+    return WriteFailed;
 }
 
 int KsMuxer::close()
 {
     if (!m_ctx)
         return 0;
-    int rc = av_write_trailer(m_ctx) < 0 ? WriteFailed : 0;
-    // The file's last bytes reach the disk only at the close: a full disk shows here.
-    if (!(m_ctx->oformat->flags & AVFMT_NOFILE) && avio_closep(&m_ctx->pb) < 0 && rc == 0)
-        rc = WriteFailed;
+    int rc = av_write_trailer(m_ctx);
+    if (m_ctx->pb && m_ctx->pb->error < 0)
+        rc = m_ctx->pb->error;
+    if (!(m_ctx->oformat->flags & AVFMT_NOFILE)) {
+        // The last buffered bytes reach the file here: their failure counts as much as any.
+        const int closed = avio_closep(&m_ctx->pb);
+        if (rc >= 0 && closed < 0)
+            rc = closed;
+    }
     freeContext();
-    return rc;
+    if (rc < 0) {
+        noteIoError(rc);
+        qWarning() << "KsMuxer::close"
+                   << "the file could not be finished:" << QString::fromStdString(m_url) << rc;
+        return CloseFailed;
+    }
+    return 0;
+}
+
+void KsMuxer::noteIoError(int averror)
+{
+    if (m_ioError == 0)
+        m_ioError = averror < 0 ? AVUNERROR(averror) : EIO;
 }
 
 void KsMuxer::freeContext()

@@ -24,6 +24,7 @@ public:
         NoEncoder = 0x10007,
         NoCodecContext = 0x10008,
         CodecOpenFailed = 0x10009,
+        CloseFailed = 0x1000A,
     };
     enum StreamKind { VideoStream = 0, AudioStream = 1 };
 
@@ -35,8 +36,12 @@ public:
     int open(const std::string &url, const char *formatName, const std::map<std::string, std::string> &options = {});
     // 1 for no data; 0 also when the stream is missing (nothing written).
     int writeFrame(const KsMuxPacket &frame);
-    // 0, or WriteFailed when the trailer or the file's last bytes could not be written.
+    // CloseFailed when the index or the last buffered bytes could not be written: the file
+    // is then incomplete.
     int close();
+    // The errno of the first failed open of or write to the file (ENOSPC for a full disk); 0
+    // while every byte reached it. A refused packet that wrote nothing does not count.
+    int ioError() const { return m_ioError; }
 
     bool isOpen() const { return m_ctx != nullptr; }
     const std::string &url() const { return m_url; }
@@ -45,12 +50,14 @@ private:
     int addStream(int kind);
     void fillBasicParameters(int kind, int codecId, AVStream *stream);
     void freeContext();
+    void noteIoError(int averror);
 
     AVFormatContext *m_ctx = nullptr;
     AVStream *m_audio = nullptr;
     AVStream *m_video = nullptr;
     std::string m_url;
     KsWriterParams m_params;
+    int m_ioError = 0;
 };
 
 } // namespace KsFileModule

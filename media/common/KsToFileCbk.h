@@ -9,6 +9,14 @@ public:
     virtual ~KsToFileCbk() = default;
     virtual void onStart(int kind) = 0;
     virtual void onStop(int kind, const char *path, double seconds) = 0;
+    // The file could not be written or finished (errnum: ENOSPC, EDQUOT, EIO, ...). Reported
+    // once per file; such a file is never reported through onStop.
+    virtual void onFailed(int kind, const char *path, int errnum)
+    {
+        (void)kind;
+        (void)path;
+        (void)errnum;
+    }
 };
 
 } // namespace KsFileModule

@@ -68,6 +68,18 @@
         <translation>摄像头打开失败，可能被其他程序占用</translation>
     </message>
     <message>
+        <source>ID_DISK_SPACE_LOW</source>
+        <translation>磁盘空间不足，录制已自动停止并保存</translation>
+    </message>
+    <message>
+        <source>ID_DISK_FULL</source>
+        <translation>磁盘空间已满，录制文件无法保存</translation>
+    </message>
+    <message>
+        <source>ID_RECORD_WRITE_FAILED</source>
+        <translation>录制文件写入失败，录制已停止</translation>
+    </message>
+    <message>
         <source>ID_ME_KNOW</source>
         <translation>我知道了</translation>
     </message>

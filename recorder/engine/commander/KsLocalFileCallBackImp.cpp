@@ -26,3 +26,16 @@ void KsLocalFileCallBackImp::OnStoped(const char *path, double seconds)
              << ", szPath: " << file << ", duration: " << seconds << ", fsize: " << bytes;
     emit sigLocalFileStopped(file, seconds, static_cast<double>(bytes / 1024));
 }
+
+void KsLocalFileCallBackImp::OnWriteFailed(int errnum)
+{
+    qWarning() << "KsLocalFileCallBackImp::OnWriteFailed"
+               << "errno" << errnum;
+    emit sigLocalFileWriteFailed(errnum);
+}
+
+void KsLocalFileCallBackImp::OnDiskSpaceLow()
+{
+    qWarning() << "KsLocalFileCallBackImp::OnDiskSpaceLow";
+    emit sigDiskSpaceLow();
+}

@@ -18,9 +18,13 @@ public:
 
     void OnStart() override;
     void OnStoped(const char *path, double seconds) override;
+    void OnWriteFailed(int errnum) override;
+    void OnDiskSpaceLow() override;
 
 signals:
     // fsize in KiB.
     void sigLocalFileStopped(const QString &fname, const double &duration, const double &fsize);
     void sigLocalFileStarted();
+    void sigLocalFileWriteFailed(int errnum);
+    void sigDiskSpaceLow();
 };

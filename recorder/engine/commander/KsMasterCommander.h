@@ -62,6 +62,10 @@ signals:
     void sigCameraError();
     void sigVolumeChanged(const QString &deviceId, const int &percent);
     void sigAudioStateChanged(const QString &deviceId, unsigned long newState);
+    // The recording file could not be written or finished (errno); it is not listed.
+    void sigRecordingWriteFailed(int errnum);
+    // The recordings folder's free space fell to what closing the file may need.
+    void sigDiskSpaceLow();
 
 public slots:
     void onLocalFileStarted();

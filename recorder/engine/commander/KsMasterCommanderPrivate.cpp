@@ -120,6 +120,10 @@ void KsMasterCommander::KsMasterCommanderPrivate::init()
         localFileAdapter, &KsLocalFileCallBackImp::sigLocalFileStopped, owner, &KsMasterCommander::sigLocalFileStopped);
     QObject::connect(
         localFileAdapter, &KsLocalFileCallBackImp::sigLocalFileStopped, owner, &KsMasterCommander::onLocalFileStopped);
+    QObject::connect(localFileAdapter, &KsLocalFileCallBackImp::sigLocalFileWriteFailed, owner,
+        &KsMasterCommander::sigRecordingWriteFailed);
+    QObject::connect(
+        localFileAdapter, &KsLocalFileCallBackImp::sigDiskSpaceLow, owner, &KsMasterCommander::sigDiskSpaceLow);
 
     deviceStatusNotify.reset(new KsAudioDeviceStatusNotify);
     QObject::connect(deviceStatusNotify.get(), &KsAudioDeviceStatusNotify::sigDeviceStateChanged, owner,

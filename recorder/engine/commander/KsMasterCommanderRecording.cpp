@@ -85,7 +85,7 @@ void KsMasterCommander::KsMasterCommanderPrivate::startToRecord(const QStringLis
         params.width = rect.width();
         params.height = rect.height();
     }
-    video->setMaxDuration(settings->recordTimeLength * 60);
+    video->setMaxDuration(settings->recordLimitSeconds());
 
     params.folder = (recordFolder + "/").toUtf8().toStdString();
     params.path = file.toUtf8().toStdString();
@@ -94,7 +94,7 @@ void KsMasterCommander::KsMasterCommanderPrivate::startToRecord(const QStringLis
     localFile->setFileManager(fileManager);
     const int fileRc = localFile->start(&params);
 
-    pool->setMaxDuration(settings->recordTimeLength * 60);
+    pool->setMaxDuration(settings->recordLimitSeconds());
     const int poolRc = pool->start();
 
     clock.reset();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 IKsModuleFileManager *IKsModuleFileManager::getInstance()
 {
@@ -38,10 +39,64 @@ void KsModuleFileManager::init()
     qDebug() << "KsModuleFileManager::init";
     m_rootFolder = TavoPaths::recordingsDir();
     m_table.setPath(m_rootFolder + QStringLiteral("/ZebData.db"));
+    recoverDamagedTable();
     m_table.ensureCreated();
     const QJsonArray rows = m_table.select(QStringLiteral("select max(id), '', 0 from ZebData"));
     QMutexLocker lock(&m_mutex);
     m_lastId = rows.isEmpty() ? 0 : rows.first().toObject().value(QStringLiteral("id")).toString().toLongLong();
+}
+
+void KsModuleFileManager::recoverDamagedTable()
+{
+    // A damaged file would fail every statement at this start and every later one: the list
+    // would stay empty for good. It is kept aside and the list is rebuilt from the disk.
+    if (!m_table.isDamaged())
+        return;
+    if (m_table.moveAside().isEmpty())
+        return;
+    if (!m_table.ensureCreated())
+        return;
+    const int rows = rescanRecordings();
+    qWarning() << "KsModuleFileManager::init"
+               << "the damaged list was moved aside; files found again:" << rows;
+}
+
+int KsModuleFileManager::rescanRecordings()
+{
+    // The folder names the recorder gives: the start time as "yyyyMMdd_hhmmsszzz".
+    static const QRegularExpression recordingFolder(QStringLiteral("^\\d{8}_\\d{9}$"));
+    const QDir root(m_rootFolder);
+    int rows = 0;
+    // Oldest first, so the newest recording gets the highest id and heads the list.
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!recordingFolder.match(name).hasMatch())
+            continue;
+        const QDir folder(root.filePath(name));
+        for (const QString &jpeg :
+            folder.entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.jpeg") }, QDir::Files, QDir::Name)) {
+            if (insertFile(folder.filePath(jpeg), 0))
+                ++rows;
+        }
+        for (const QString &mp4 : folder.entryList({ QStringLiteral("*.mp4") }, QDir::Files, QDir::Name)) {
+            const QString path = folder.filePath(mp4);
+            const long long ms = KsMediaDurationReader::durationMs(path);
+            // A file without a readable duration does not play: it was never a saved recording.
+            if (ms < 0) {
+                qWarning() << "KsModuleFileManager::rescanRecordings"
+                           << "no duration, not listed:" << path;
+                continue;
+            }
+            if (insertFile(path, ms))
+                ++rows;
+        }
+    }
+    return rows;
+}
+
+bool KsModuleFileManager::insertFile(const QString &path, qint64 duration)
+{
+    return m_table.exec(
+        QStringLiteral("insert into ZebData(id,path,duration) values(?,?,?)"), { nextId(), path, duration });
 }
 
 void KsModuleFileManager::start()

@@ -30,6 +30,11 @@ public:
 
     QString databasePath() const { return m_table.path(); }
 
+    // Lists again what the recordings folder holds: the MP4 files (with their durations) and
+    // JPEG snapshots of every "yyyyMMdd_hhmmsszzz" folder. For a fresh table in place of a
+    // damaged one; the number of rows added.
+    int rescanRecordings();
+
 signals:
     void sgnlFileAdded(QString id, QString filePath, int duration);
     void sgnlFileDelete(QString index, QString path);
@@ -37,6 +42,8 @@ signals:
 
 private:
     QString nextId();
+    void recoverDamagedTable();
+    bool insertFile(const QString &path, qint64 duration);
     void removeEmptyFolders(const QString &folder) const;
     static bool isBareFileName(const QString &name);
 

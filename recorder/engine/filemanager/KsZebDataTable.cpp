@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -13,6 +14,18 @@ namespace {
 
 const char kCreateStatement[]
     = "create table if not exists ZebData(id integer primary key autoincrement,path text,duration integer)";
+
+// SQLite's primary result codes for a file that is no database or a damaged one.
+const int kSqliteCorrupt = 11;
+const int kSqliteNotADatabase = 26;
+
+bool isDamageError(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    // Extended codes keep the primary code in their low byte.
+    return ok && ((code & 0xff) == kSqliteCorrupt || (code & 0xff) == kSqliteNotADatabase);
+}
 
 bool prepareAndRun(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
@@ -56,6 +69,54 @@ bool KsZebDataTable::open()
         return false;
     }
     return true;
+}
+
+void KsZebDataTable::closeConnection()
+{
+    const QString name = connectionName();
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+}
+
+bool KsZebDataTable::isDamaged()
+{
+    if (!QFileInfo::exists(m_path) || !open())
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+    // The header is read by the first statement; quick_check then walks every page.
+    if (!prepareAndRun(query, QStringLiteral("pragma quick_check"), {})) {
+        const QSqlError error = query.lastError();
+        qInfo() << "KsZebDataTable::isDamaged" << m_path << error.nativeErrorCode() << error.text();
+        return isDamageError(error);
+    }
+    const QString verdict = query.next() ? query.value(0).toString() : QString();
+    if (verdict == QLatin1String("ok"))
+        return false;
+    qInfo() << "KsZebDataTable::isDamaged" << m_path << verdict;
+    return true;
+}
+
+QString KsZebDataTable::moveAside()
+{
+    closeConnection();
+    QString target = m_path + QStringLiteral(".corrupt");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QStringLiteral("%1.%2.corrupt").arg(m_path).arg(n);
+    if (!QFile::rename(m_path, target)) {
+        qWarning() << "KsZebDataTable::moveAside"
+                   << "cannot move" << m_path << "to" << target;
+        return QString();
+    }
+    // A journal left beside the old file would be played into the new one.
+    const QString suffix = target.mid(m_path.size());
+    for (const char *journal : { "-journal", "-wal", "-shm" }) {
+        const QString file = m_path + QLatin1String(journal);
+        if (QFileInfo::exists(file) && !QFile::rename(file, file + suffix))
+            QFile::remove(file);
+    }
+    qWarning() << "KsZebDataTable::moveAside" << m_path << "moved to" << target;
+    return target;
 }
 
 bool KsZebDataTable::ensureCreated()

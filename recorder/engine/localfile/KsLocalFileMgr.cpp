@@ -89,6 +89,7 @@ int KsLocalFileMgr::start(const KsLocalFileParams *params)
         m_imageWriter.reset();
         return 2;
     }
+    m_reserve.start(QString::fromStdString(params->folder));
     const KsWriterParams writer = writerParams(*params);
     const int avInit = m_avWriter->init(KsWriterConfig { params->path, params->segmentSeconds, writer });
     m_imageWriter->init(KsWriterConfig { params->folder, params->segmentSeconds, writer });
@@ -114,7 +115,17 @@ int KsLocalFileMgr::writePacket(IKsMediaPacket *packet)
     IKsToLocalFile *writer = packet->getType() == IKsMediaPacket::Photo ? m_imageWriter.get() : m_avWriter.get();
     if (!writer)
         return 2;
-    return writer->writePacket(packet) != 0 ? 3 : 0;
+    if (writer->writePacket(packet) != 0)
+        return 3;
+    if (writer == m_avWriter.get() && m_reserve.addWritten(packet->getSize()) && m_callback)
+        m_callback->OnDiskSpaceLow();
+    return 0;
+}
+
+void KsLocalFileMgr::setFreeSpaceProbe(KsDiskReserve::FreeBytesProbe probe)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_reserve.setProbe(std::move(probe));
 }
 
 int KsLocalFileMgr::stop()
@@ -135,12 +146,12 @@ int KsLocalFileMgr::stopLocked()
     }
     if (!m_avWriter || !m_imageWriter)
         return 2;
-    m_avWriter->stop();
+    const int avStop = m_avWriter->stop();
     m_imageWriter->stop();
     m_avWriter->uninit();
     m_avWriter.reset();
     m_imageWriter.reset();
-    return 0;
+    return avStop == 0 ? 0 : 3;
 }
 
 int KsLocalFileMgr::startMp4Only(const KsLocalFileParams &params)
@@ -176,6 +187,14 @@ void KsLocalFileMgr::onStart(int kind)
 {
     if (kind == 1 && m_callback)
         m_callback->OnStart();
+}
+
+void KsLocalFileMgr::onFailed(int kind, const char *path, int errnum)
+{
+    qWarning() << "KsLocalFileMgr::onFailed"
+               << "kind" << kind << QString::fromUtf8(path ? path : "") << "errno" << errnum;
+    if (kind == 1 && m_callback)
+        m_callback->OnWriteFailed(errnum);
 }
 
 void KsLocalFileMgr::onStop(int kind, const char *path, double seconds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IKsModuleLocalFile.h"
+#include "KsDiskReserve.h"
 #include "KsToFileCbk.h"
 #include "KsWriterParams.h"
 
@@ -34,13 +35,20 @@ public:
     int setFileManager(IKsModuleFileManager *fileManager) override;
     void registerCallback(KsToLocalFileCbk *callback) override;
     int start(const KsLocalFileParams *params) override;
+    // 3 also once the file failed (full disk, I/O error): the host was told through
+    // OnWriteFailed and nothing more reaches the file.
     int writePacket(IKsMediaPacket *packet) override;
-    // Mp4Only: 3 when the file could not be finished (trailer or an earlier write refused).
+    // 3 when the file could not be finished (trailer, or an earlier write refused); it is then
+    // not reported as saved.
     int stop() override;
     int uninit() override { return stop(); }
 
     void onStart(int kind) override;
     void onStop(int kind, const char *path, double seconds) override;
+    void onFailed(int kind, const char *path, int errnum) override;
+
+    // Tests put a free-space source of their own in place of the file system's.
+    void setFreeSpaceProbe(KsDiskReserve::FreeBytesProbe probe);
 
     // The writers' parameters for a start argument: zero fields take their defaults.
     static KsFileModule::KsWriterParams writerParams(const KsLocalFileParams &params);
@@ -57,4 +65,5 @@ private:
     std::unique_ptr<KsFileModule::IKsToLocalFile> m_imageWriter;
     IKsModuleFileManager *m_fileManager = nullptr;
     KsToLocalFileCbk *m_callback = nullptr;
+    KsDiskReserve m_reserve;
 };

@@ -246,18 +246,20 @@ void KsModulePoolMgr::returnToFree(IKsMediaPacket *packet)
 
 void KsModulePoolMgr::handleOutput(IKsMediaPacket *packet, LimitState &limit)
 {
+    // A limit of 0 or less is no limit: a damaged setting must never keep packets from the file.
     const int maxDuration = m_maxDuration;
+    const bool limited = maxDuration > 0;
     bool over = true;
     if (packet->getType() == IKsMediaPacket::Video) {
         KsVideoPacketInfo info;
         packet->getVideoInfo(&info);
-        if (maxDuration != 0 && info.timeBaseDen != 0 && double(info.pts) / info.timeBaseDen >= maxDuration + 0.08)
+        if (limited && info.timeBaseDen != 0 && double(info.pts) / info.timeBaseDen >= maxDuration + 0.08)
             limit.videoOver = true;
         over = limit.videoOver;
     } else if (packet->getType() == IKsMediaPacket::Audio) {
         KsAudioPacketInfo info;
         packet->getAudioInfo(&info);
-        if (maxDuration != 0 && info.timeBaseDen != 0 && double(info.pts) / info.timeBaseDen >= maxDuration + 0.08)
+        if (limited && info.timeBaseDen != 0 && double(info.pts) / info.timeBaseDen >= maxDuration + 0.08)
             limit.audioOver = true;
         over = limit.audioOver;
     }

@@ -7,9 +7,19 @@
 #include <QSettings>
 #include <QTextCodec>
 
+#include <limits>
+
 namespace {
 
 const char *const kGroup = "Setting";
+
+// The ranges the settings dialog offers: a hand-edited or damaged file must not give values
+// that no control can show and no part of the recorder expects.
+const int kMinMouseRadius = 10; // the pointer-size slider's range
+const int kMaxMouseRadius = 40;
+const int kMaxOpActionType = 2; // transparent, shrink, hide
+const int kMaxQualityType = 1; // clear, smooth
+const int kMaxCloseType = 1; // exit, minimise to the tray
 
 int bitRateFor(int quality)
 {
@@ -52,6 +62,12 @@ void KsTavoSettingsData::setQualityType(const int &q)
     videoBitRateKbps = bitRateFor(q);
 }
 
+int KsTavoSettingsData::recordLimitSeconds() const
+{
+    const qint64 seconds = qint64(recordTimeLength) * 60;
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), seconds, std::numeric_limits<int>::max()));
+}
+
 void KsTavoSettingsData::loadFromFile()
 {
     QSettings file(m_filePath, QSettings::IniFormat);
@@ -60,8 +76,8 @@ void KsTavoSettingsData::loadFromFile()
     bIsRecordMouse = file.value("bIsRecordMouse", true).toBool();
     bIsRecordMouseEffect = file.value("bIsRecordMouseEffect", false).toBool();
     bIsDisplayMouseEffect = file.value("bIsDisplayMouseEffect", false).toBool();
-    iMouseRadius = file.value("iMouseRadius", 20).toInt();
-    opActionType = file.value("opActionType", 0).toInt();
+    iMouseRadius = qBound(kMinMouseRadius, file.value("iMouseRadius", 20).toInt(), kMaxMouseRadius);
+    opActionType = qBound(0, file.value("opActionType", 0).toInt(), kMaxOpActionType);
     const auto sequence = [&file](const char *key, const char *fallback) {
         return QKeySequence(file.value(key, fallback).toString(), QKeySequence::NativeText);
     };
@@ -70,8 +86,8 @@ void KsTavoSettingsData::loadFromFile()
     shortcuts[ShowOpWin] = sequence("eShortCutType_Show_Op_Win", "Ctrl+F11");
     recordTimeLength = file.value("recordTimeLength", 300).toInt();
     recordSegmentLength = file.value("recordSegmentLength", 5).toInt();
-    qualityType = file.value("qualityType", 0).toInt();
-    closeType = file.value("closeType", 0).toInt();
+    qualityType = qBound(0, file.value("qualityType", 0).toInt(), kMaxQualityType);
+    closeType = qBound(0, file.value("closeType", 0).toInt(), kMaxCloseType);
     file.endGroup();
     videoBitRateKbps = bitRateFor(qualityType);
     publishStopShortCut(shortcuts[Stop]);

@@ -21,6 +21,9 @@ public:
     ~KsTavoSettingsData() override;
 
     void setQualityType(const int &q);
+    // recordTimeLength in seconds, without overflow for any stored number; 0 or less means
+    // no limit.
+    int recordLimitSeconds() const;
     void loadFromFile();
     void saveToFile();
 

@@ -10,6 +10,7 @@
 #include "KsZebMainUIController.h"
 #include "KsZebUploadWidget.h"
 #include "QtSingleApplication.h"
+#include "TavoTerminationSignals.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -52,6 +53,10 @@ int ksRecorderMain(int argc, char **argv)
     if (KsRecorderStartup::forwardToRunningInstance(app, message))
         return 0;
 
+    // From here a log-out or `kill` ends the program through its event loop, so a running
+    // recording is finished first.
+    TavoTerminationSignals terminationSignals;
+
     KsRecorderStartup startup;
     startup.configure(app);
 
@@ -64,6 +69,8 @@ int ksRecorderMain(int argc, char **argv)
     KsZebMainUIController controller(scale, nullptr);
     app.setProperty("MainCtrl", QVariant::fromValue(&controller));
     app.setProperty("canOpenKSWK", true);
+    QObject::connect(&terminationSignals, &TavoTerminationSignals::sigTerminationRequested, &controller,
+        &KsZebMainUIController::onTerminationRequested);
     qDebug() << "argc argv:" << argc << app.arguments();
 
     const QString project = KsInstanceMessage::projectFileOf(message);

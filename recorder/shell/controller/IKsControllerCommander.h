@@ -41,4 +41,8 @@ public:
 signals:
     void sigCameraError();
     void sigVideoFrame(void *frame, int width, int height);
+    // The recording file could not be written or finished (errno); it is not listed.
+    void sigRecordingWriteFailed(int errnum);
+    // The recordings folder has no more room than closing the file may need.
+    void sigDiskSpaceLow();
 };

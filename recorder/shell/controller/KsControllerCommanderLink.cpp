@@ -11,6 +11,9 @@ KsControllerCommanderLink::KsControllerCommanderLink(QObject *parent)
     connect(m_commander, &KsMasterCommander::sigCameraError, this, &IKsControllerCommander::sigCameraError);
     // The camera window looks every frame pointer up among the camera module's live copies.
     connect(m_commander, &KsMasterCommander::sigVideoFrame, this, &IKsControllerCommander::sigVideoFrame);
+    connect(m_commander, &KsMasterCommander::sigRecordingWriteFailed, this,
+        &IKsControllerCommander::sigRecordingWriteFailed);
+    connect(m_commander, &KsMasterCommander::sigDiskSpaceLow, this, &IKsControllerCommander::sigDiskSpaceLow);
 }
 
 KsControllerCommanderLink::~KsControllerCommanderLink() = default;

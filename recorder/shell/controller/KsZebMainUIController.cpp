@@ -76,6 +76,11 @@ void KsZebMainUIController::construct(const double &scale, const KsZebController
     d->m_pMasterCommander = env.createCommander(this);
     connect(
         d->m_pMasterCommander, &IKsControllerCommander::sigCameraError, this, &KsZebMainUIController::onCameraError);
+    // Queued: a file that fails while the stop closes it must not start another stop inside it.
+    connect(d->m_pMasterCommander, &IKsControllerCommander::sigRecordingWriteFailed, this,
+        &KsZebMainUIController::onRecordingWriteFailed, Qt::QueuedConnection);
+    connect(d->m_pMasterCommander, &IKsControllerCommander::sigDiskSpaceLow, this,
+        &KsZebMainUIController::onDiskSpaceLow, Qt::QueuedConnection);
 
     d->m_pMainWidget = new KsZebMainWidget(d->m_pMasterCommander->mainWidgetCommander(), scale);
     KsZebMainWidget *main = d->m_pMainWidget;
@@ -349,6 +354,7 @@ void KsZebMainUIController::onCountDownFinished()
     d->m_pVideoCtrlWidget->showOnCurrentMode(overlaps);
     const int type = commanderRecordType(d->m_eRecordType);
     const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
+    d->m_savedBeforeRecording = d->lastSavedId();
     d->m_pMasterCommander->startToRecord(
         d->m_pMainWidget->selectedAudioDevices(), d->m_pAreaDisplayWidget->getArea(), type, name, name);
     d->m_pVideoCtrlWidget->startTiming();
@@ -386,12 +392,16 @@ void KsZebMainUIController::onStopRecord()
         hideAllWindows();
         d->m_pMasterCommander->stopToRecord(false);
         d->m_pMasterCommander->stopPreviewCamera();
-        if (d->m_pFileListWidget->player()) {
+        // A file that could not be written or closed is not the recording: the player would
+        // open on nothing, or on an older one.
+        const bool saved = d->recordingSaved();
+        if (saved && !d->m_bTerminating && d->m_pFileListWidget->player()) {
             d->m_pFileListWidget->playFile();
             d->m_pFileListWidget->showPlayer();
         } else {
             // Nothing would ever close a player that is not there: back to the main window.
-            qWarning() << "KsZebMainUIController::onStopRecord no player window; back to idle";
+            qWarning() << "KsZebMainUIController::onStopRecord no player; back to idle. saved:" << saved
+                       << "terminating:" << d->m_bTerminating;
             sendRecordUsage();
             backToIdle();
             return;

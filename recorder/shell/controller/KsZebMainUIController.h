@@ -50,6 +50,9 @@ public:
     static QString videoTypeText(int recordTypeBits);
     // Where a window of the given size goes beside the reference rectangle inside the screen.
     static QPoint placeBeside(const QRect &screen, const QRect &reference, const QSize &size, int xMargin, int yMargin);
+    // The tip for a recording file that failed: "disk full" for ENOSPC and EDQUOT, for every
+    // other errno that the recording could not be written.
+    static QString writeFailureTip(int errnum);
 
 public slots:
     void onOpenFolder();
@@ -93,6 +96,13 @@ public slots:
     void onStartCamera();
     void onStopCamera();
     void onCameraGeoChanged(QRect rect);
+    // The system asks the program to end (SIGTERM, SIGINT, SIGHUP): a running recording is
+    // stopped as the stop hot key stops it, kept and listed; then the event loop quits.
+    void onTerminationRequested(int signalNumber);
+    // The recording file could not be written (errno): tip, and the recording ends.
+    void onRecordingWriteFailed(int errnum);
+    // The recordings folder reached the reserve needed to close the file: the recording ends.
+    void onDiskSpaceLow();
 
 private:
     void construct(const double &scale, const KsZebControllerEnv &env);

@@ -43,6 +43,12 @@ public:
     // The area a user chose or dragged, grown to the camera window and kept on the screen.
     QRect fitArea(const QRect &rect) const;
     void showCameraErrorToast(bool overCamera, bool hideLater);
+    // A self-closing message in the middle of the screen.
+    void showTip(const QString &text);
+    // The id the file manager gives as the last saved recording; empty when none.
+    QString lastSavedId() const;
+    // Whether the recording just stopped reached the list as a file that plays.
+    bool recordingSaved() const;
     int scaled(double design) const { return int(design * m_dScale); }
 
     KsZebMainUIController *q;
@@ -62,6 +68,11 @@ public:
     KsCameraWidget *m_pCameraWidget = nullptr;
 
     KsZebControllerEnv env;
+    // The last saved recording when this one started: a stop that leaves it unchanged saved
+    // nothing.
+    QString m_savedBeforeRecording;
+    // The program is ending on a signal: no player after the stop.
+    bool m_bTerminating = false;
     // The two links of an area recorded with the camera inside it.
     QMetaObject::Connection m_areaGeoLink;
     QMetaObject::Connection m_cameraGeoLink;

@@ -342,7 +342,7 @@ QWidget *KsZebVideoCtrlWidget::floatingBall() const
 void KsZebVideoCtrlWidget::startTiming()
 {
     Q_D(KsZebVideoCtrlWidget);
-    d->limitSeconds = KsTavoSettingsData::instance()->recordTimeLength * 60;
+    d->limitSeconds = KsTavoSettingsData::instance()->recordLimitSeconds();
     d->segments = { KsRecordSegment { d->clockNow(), 0 } };
     d->timeTimer->start(kTimeRefreshMs);
     d->refreshTime();

@@ -27,9 +27,21 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         stops.push_back({ path, seconds });
     }
+    void OnWriteFailed(int errnum) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        failures.push_back(errnum);
+    }
+    void OnDiskSpaceLow() override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++diskLow;
+    }
     std::mutex lock;
     int starts = 0;
     std::vector<FileReport> stops;
+    std::vector<int> failures;
+    int diskLow = 0;
 };
 
 // Collects fileSaved reports; the rest does nothing.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -107,7 +108,8 @@ TEST_F(LocalFileTest, unopenableFileFailsEveryPacket)
     PacketPtr audio = packetOf(IKsMediaPacket::Audio);
     EXPECT_EQ(module.writePacket(audio.get()), 3);
     EXPECT_EQ(module.writePacket(audio.get()), 3);
-    EXPECT_EQ(module.stop(), 0);
+    EXPECT_EQ(module.stop(), 3) << "the recording has no file";
+    EXPECT_EQ(cbk.failures, std::vector<int> { ENOENT }) << "told once, with the system's reason";
     EXPECT_TRUE(cbk.stops.empty());
     EXPECT_TRUE(files.saved.empty());
 }

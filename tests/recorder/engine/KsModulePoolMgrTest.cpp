@@ -201,6 +201,8 @@ TEST_F(PoolTest, perStreamTimeLimit)
         { "just below the limit is written", 1, { { A, 47627 }, { V, 26 } }, { { A, 47627 }, { V, 26 } } },
         { "no limit writes everything", 0, { { V, 1000000 }, { A, 44100LL * 100000 } },
             { { V, 1000000 }, { A, 44100LL * 100000 } } },
+        { "a negative limit is no limit either", -300, { { V, 0 }, { A, 0 }, { V, 1000000 } },
+            { { V, 0 }, { A, 0 }, { V, 1000000 } } },
     };
     pool->init();
     for (const Case &c : cases) {

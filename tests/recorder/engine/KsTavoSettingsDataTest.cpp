@@ -107,8 +107,47 @@ TEST(KsTavoSettingsData, defaultFileResolvesThroughThePathsHelper)
     ASSERT_EQ(TavoPaths::settingsFile(), expected);
     KsTavoSettingsData s;
     EXPECT_EQ(s.filePath(), expected);
-    s.iMouseRadius = 44;
+    s.iMouseRadius = 33;
     s.saveToFile();
     ASSERT_TRUE(QFile::exists(expected));
-    EXPECT_EQ(KsTavoSettingsData().iMouseRadius, 44);
+    EXPECT_EQ(KsTavoSettingsData().iMouseRadius, 33);
+}
+
+TEST(KsTavoSettingsData, valuesOutsideTheirRangeAreReadAtTheNearestBound)
+{
+    struct Case
+    {
+        const char *key;
+        const char *stored;
+        int expected;
+        int KsTavoSettingsData::*field;
+    };
+    const Case cases[] = {
+        { "iMouseRadius", "9", 10, &KsTavoSettingsData::iMouseRadius },
+        { "iMouseRadius", "41", 40, &KsTavoSettingsData::iMouseRadius },
+        { "iMouseRadius", "-2147483648", 10, &KsTavoSettingsData::iMouseRadius },
+        { "iMouseRadius", "garbage", 10, &KsTavoSettingsData::iMouseRadius },
+        { "iMouseRadius", "25", 25, &KsTavoSettingsData::iMouseRadius },
+        { "opActionType", "-1", 0, &KsTavoSettingsData::opActionType },
+        { "opActionType", "3", 2, &KsTavoSettingsData::opActionType },
+        { "opActionType", "2", 2, &KsTavoSettingsData::opActionType },
+        { "qualityType", "-7", 0, &KsTavoSettingsData::qualityType },
+        { "qualityType", "2", 1, &KsTavoSettingsData::qualityType },
+        { "closeType", "-1", 0, &KsTavoSettingsData::closeType },
+        { "closeType", "99", 1, &KsTavoSettingsData::closeType },
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        // One file per case: QSettings keeps a file it read while its size and time match.
+        const QString path = dir.filePath(QString("settings%1.ini").arg(++n));
+        writeFile(path, QByteArray("[Setting]\n") + c.key + "=" + c.stored + "\n");
+        KsTavoSettingsData s(300, path);
+        EXPECT_EQ(s.*c.field, c.expected);
+    }
+    // The bit rate follows the corrected quality, not the stored number.
+    const QString path = dir.filePath("quality.ini");
+    writeFile(path, "[Setting]\nqualityType=5\n");
+    EXPECT_EQ(KsTavoSettingsData(300, path).videoBitRateKbps, 2000);
 }

@@ -73,7 +73,9 @@ public:
     QSize getCameraSize() const override { return cameraSize; }
     void repaintCamera() override { }
     void updateSettings() override;
-    IKsModuleFileManager *getFileManager() const override { return nullptr; }
+    IKsModuleFileManager *getFileManager() const override { return fileManager; }
+    // None unless a test gives one.
+    IKsModuleFileManager *fileManager = nullptr;
     IKsMainWidgetCommander *mainWidgetCommander() override { return &m_mainView; }
 
 private:

@@ -1,0 +1,154 @@
+// Recordings that end without the user's stop: the free-space reserve, a file that cannot be
+// written, a recording that produced no file, and the system asking the program to end.
+#include "ControllerFixture.h"
+#include "IKsModuleFileManager.h"
+#include "KsPromptToast.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+// Gives as the last saved recording whatever the test sets.
+class LastSavedFileManager : public IKsModuleFileManager
+{
+public:
+    void registerCallback(ICallBack *) override { }
+    void init() override { }
+    void start() override { }
+    void stop() override { }
+    void destory() override { }
+    QObject *getObject() override { return nullptr; }
+    void fileSaved(const char *, double) override { }
+    QList<KsFileData> getFileDataList() override { return {}; }
+    bool delFiles(const QMap<QString, QString> *) override { return false; }
+    QString renameFile(QString, QString) override { return {}; }
+    void getLastSavedFile(QString *id, QString *path) override
+    {
+        if (id)
+            *id = lastId;
+        if (path)
+            *path = QStringLiteral("/recordings/") + lastId + ".mp4";
+    }
+    QString lastId;
+};
+
+int visibleToasts()
+{
+    int count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        count += qobject_cast<KsPromptToast *>(window) && window->isVisible();
+    return count;
+}
+
+class ControllerEndingTest : public ControllerFixture
+{
+};
+
+} // namespace
+
+TEST_F(ControllerEndingTest, WriteFailureTipNamesAFullDiskOnlyForNoSpaceAndQuota)
+{
+    const struct
+    {
+        int errnum;
+        const char *key;
+    } cases[] = { { ENOSPC, "ID_DISK_FULL" }, { EDQUOT, "ID_DISK_FULL" }, { EIO, "ID_RECORD_WRITE_FAILED" },
+        { EFBIG, "ID_RECORD_WRITE_FAILED" }, { EACCES, "ID_RECORD_WRITE_FAILED" }, { 0, "ID_RECORD_WRITE_FAILED" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(KsZebMainUIController::writeFailureTip(c.errnum), QObject::tr(c.key)) << c.errnum;
+}
+
+TEST_F(ControllerEndingTest, ReserveReachedStopsTheRecordingAsTheStopHotKeyWould)
+{
+    emit commander->sigDiskSpaceLow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(commander->stops.isEmpty()) << "nothing to stop while idle";
+
+    recordFullScreen();
+    ASSERT_EQ(controller->operationState(), 3);
+    const int toasts = visibleToasts();
+    emit commander->sigDiskSpaceLow();
+    EXPECT_TRUE(commander->stops.isEmpty()) << "queued: not inside the writer's report";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !commander->stops.isEmpty(); }, 2000));
+    EXPECT_EQ(commander->stops, (QList<bool> { false })) << "kept, as the stop hot key keeps it";
+    EXPECT_TRUE(events().contains("id_click_recording_stop"));
+    EXPECT_EQ(controller->operationState(), 4);
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->m_window.isVisible()) << "the closed file plays";
+    EXPECT_EQ(visibleToasts(), toasts + 1) << "the user learns why it stopped";
+}
+
+TEST_F(ControllerEndingTest, WriteFailureEndsTheRecordingWithATipAndOpensNoPlayer)
+{
+    LastSavedFileManager files;
+    files.lastId = "100";
+    commander->fileManager = &files;
+    recordFullScreen();
+    ASSERT_EQ(controller->operationState(), 3);
+    const int toasts = visibleToasts();
+    // Nothing new was saved: the last saved file is still the one of an earlier recording.
+    emit commander->sigRecordingWriteFailed(ENOSPC);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !commander->stops.isEmpty(); }, 2000));
+    EXPECT_EQ(commander->stops, (QList<bool> { false }));
+    EXPECT_EQ(visibleToasts(), toasts + 1);
+    EXPECT_EQ(controller->operationState(), 0) << "back to the main window";
+    EXPECT_TRUE(d->m_pMainWidget->isVisible());
+    EXPECT_TRUE(player == nullptr || !player->m_window.isVisible()) << "never the older recording";
+
+    // A failure reported while the stop closes the file only adds the tip.
+    emit commander->sigRecordingWriteFailed(EIO);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleToasts() == toasts + 2; }, 2000));
+    EXPECT_EQ(commander->stops.size(), 1);
+}
+
+TEST_F(ControllerEndingTest, PlayerOpensOnlyWhenTheStopSavedANewRecording)
+{
+    LastSavedFileManager files;
+    files.lastId = "100";
+    commander->fileManager = &files;
+    recordFullScreen();
+    // The commander's stop saved the file and the manager knows it as the newest.
+    files.lastId = "200";
+    controller->onReceiveHotkey(1);
+    EXPECT_EQ(controller->operationState(), 4);
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->m_window.isVisible());
+    player->m_window.hide();
+    emit player->m_window.sigHidden();
+    ASSERT_EQ(controller->operationState(), 0);
+
+    // A recording that left no file behind (stopped before its first packet, say).
+    d->m_pMainWidget->onFullScreenRecordSlected(false);
+    recordFullScreen();
+    ASSERT_EQ(controller->operationState(), 3);
+    controller->onReceiveHotkey(1);
+    EXPECT_EQ(controller->operationState(), 0);
+    EXPECT_FALSE(player->m_window.isVisible());
+}
+
+TEST_F(ControllerEndingTest, TerminationStopsAndKeepsARunningRecordingThenQuitsOnce)
+{
+    recordFullScreen();
+    ASSERT_EQ(controller->operationState(), 3);
+    controller->onTerminationRequested(SIGTERM);
+    EXPECT_EQ(commander->stops, (QList<bool> { false })) << "kept and listed, never discarded";
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(questions, 0) << "nobody is asked at a log-out";
+    EXPECT_TRUE(player == nullptr || !player->m_window.isVisible()) << "no player for a program that ends";
+    EXPECT_TRUE(events().contains("id_record"));
+
+    controller->onTerminationRequested(SIGINT);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(commander->stops.size(), 1);
+}
+
+TEST_F(ControllerEndingTest, TerminationWhileIdleOnlyQuits)
+{
+    controller->onTerminationRequested(SIGHUP);
+    EXPECT_TRUE(commander->stops.isEmpty());
+    EXPECT_EQ(quits, 1);
+}

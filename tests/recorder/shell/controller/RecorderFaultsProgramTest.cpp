@@ -1,0 +1,442 @@
+// The recorder program where things go wrong around a recording, on the test display and
+// sound server: damaged settings, a recordings folder near its end, a damaged recordings list
+// and the system ending the program. Every recording must end in a file that plays.
+#include "KsZebMainWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <iostream>
+#include <unistd.h>
+
+#include "ControllerFakes.h"
+
+namespace {
+
+// Keeps the screen changing, as a recording expects.
+class MovingPicture : public QWidget
+{
+public:
+    MovingPicture()
+    {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setGeometry(0, 0, 1920, 600);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            ++m_frame;
+            update();
+        });
+        m_timer.start(40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromHsv((m_frame * 7) % 360, 200, 200));
+        // Noise keeps the encoder busy, so the file grows at about its bit rate.
+        for (int i = 0; i < 400; ++i)
+            p.fillRect(QRandomGenerator::global()->bounded(1900), QRandomGenerator::global()->bounded(580), 20, 20,
+                QColor::fromRgb(QRandomGenerator::global()->generate()));
+    }
+
+private:
+    QTimer m_timer;
+    int m_frame = 0;
+};
+
+template <typename Condition> bool waitUntil(Condition done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool runTool(const QString &program, const QStringList &arguments, int timeoutMs = 20000)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    return tool.waitForFinished(timeoutMs) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QStringList findFiles(const QString &root, const QString &pattern)
+{
+    QStringList found;
+    QDirIterator it(root, { pattern }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+// The container's duration in seconds; negative when the file does not open.
+double probeSeconds(const QString &file)
+{
+    QProcess probe;
+    probe.start("ffprobe", { "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file });
+    if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double seconds = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? seconds : -1;
+}
+
+// Decodes every stream to its end; the decoder's complaints, empty for a file that plays.
+QString decodeErrors(const QString &file)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", { "-v", "error", "-i", file, "-f", "null", "-" });
+    if (!ffmpeg.waitForFinished(60000))
+        return "decoder did not finish";
+    const QString output = QString::fromUtf8(ffmpeg.readAll());
+    return ffmpeg.exitCode() == 0 ? output : output + " (exit " + QString::number(ffmpeg.exitCode()) + ")";
+}
+
+QStringList listedPaths(const QString &database)
+{
+    QStringList paths;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "faults_program_test");
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec("select path from ZebData order by id"))
+                while (query.next())
+                    paths << query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("faults_program_test");
+    return paths;
+}
+
+// Root can mount a small file system; TAVO_TEST_NO_MOUNT=1 tries the free-space seam instead.
+bool useRealFileSystem()
+{
+    return geteuid() == 0 && qEnvironmentVariableIntValue("TAVO_TEST_NO_MOUNT") == 0;
+}
+
+} // namespace
+
+class RecorderFaultsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid() && app.isValid());
+        const QDir bin(QStringLiteral(TAVO_BIN_DIR));
+        ASSERT_TRUE(QFile::copy(bin.filePath("TavoZeb"), app.filePath("TavoZeb")));
+        for (const QString &lib : bin.entryList({ "lib*.so" }, QDir::Files))
+            ASSERT_TRUE(QFile::link(bin.filePath(lib), app.filePath(lib)));
+        QFile updater(app.filePath("TavoSoftwareUpdate"));
+        ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+        updater.write("#!/bin/sh\nexit 0\n");
+        updater.close();
+        updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        programData = home.filePath("programdata");
+        settingsFile = programData + "/Pendra/TavoZeb/cfg/settings.ini";
+        recordings = home.filePath("Documents/Corvisa/TavoZeb");
+        QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+        QDir().mkpath(recordings);
+        writeSettings({});
+
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("TAVO_PROGRAMDATA", programData);
+        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        env.remove("QT_QPA_PLATFORM");
+        QDir().mkpath(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS));
+
+        // Where the buttons lie in the program's main window: the same window built here.
+        qApp->setProperty("scalefactor", 1.0);
+        qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
+        twin.reset(new KsZebMainWidget(&view, 1.0));
+        twin->setAttribute(Qt::WA_DontShowOnScreen);
+        twin->show();
+        mainPos = QPoint((1920 - twin->width()) / 2, 1080 * 720 / 1080);
+    }
+
+    void TearDown() override
+    {
+        if (recorder.state() != QProcess::NotRunning) {
+            recorder.kill();
+            recorder.waitForFinished(5000);
+        }
+        QFile file(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/") + artefactName + ".log");
+        if (file.open(QIODevice::WriteOnly))
+            file.write(log().toUtf8());
+        if (!mountPoint.isEmpty())
+            runTool("umount", { "-l", mountPoint });
+    }
+
+    // Group "Setting" of settings.ini: no guide over the buttons, plus the given lines.
+    void writeSettings(const QByteArray &lines)
+    {
+        QFile file(settingsFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Setting]\nRectGuideVisible=false\n" + lines);
+    }
+
+    QString log()
+    {
+        m_log += QString::fromUtf8(recorder.readAll());
+        return m_log;
+    }
+    bool logHas(const QString &text) { return log().contains(text); }
+
+    QPoint centreOf(const char *name) const
+    {
+        auto *button = twin->findChild<QPushButton *>(QLatin1String(name));
+        return button ? mainPos + button->mapTo(twin.get(), button->rect().center()) : QPoint(-1, -1);
+    }
+
+    bool click(const QPoint &at)
+    {
+        return runTool("xdotool", { "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
+    }
+
+    void startProgram()
+    {
+        recorder.setProcessEnvironment(env);
+        recorder.setProcessChannelMode(QProcess::MergedChannels);
+        recorder.start(app.filePath("TavoZeb"), QStringList());
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::KsZebMainUIController"); }, 20000))
+            << log().toStdString();
+        // The main window is placed and shown after the controller is built.
+        QTest::qWait(1500);
+    }
+
+    // Full screen, record, until the recording runs.
+    void startRecording()
+    {
+        ASSERT_TRUE(click(centreOf("full_screen")));
+        ASSERT_TRUE(waitUntil([&] { return logHas("onShowFullScreenWidget"); }, 5000)) << log().toStdString();
+        ASSERT_TRUE(click(centreOf("record_btn")));
+        ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::onCountDownFinished"); }, 15000))
+            << log().toStdString();
+    }
+
+    // The stop hot key; the one recording's file once it is listed.
+    QString stopWithHotKey()
+    {
+        EXPECT_TRUE(runTool("xdotool", { "key", "ctrl+F9" }));
+        EXPECT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 20000)) << log().toStdString();
+        const QStringList files = findFiles(recordings, "*.mp4");
+        EXPECT_EQ(files.size(), 1) << files.join(' ').toStdString();
+        return files.value(0);
+    }
+
+    void expectPlaysAndListed(const QString &mp4, double minSeconds, double maxSeconds)
+    {
+        ASSERT_FALSE(mp4.isEmpty()) << log().toStdString();
+        const double seconds = probeSeconds(mp4);
+        EXPECT_GE(seconds, minSeconds) << mp4.toStdString();
+        EXPECT_LE(seconds, maxSeconds) << mp4.toStdString();
+        EXPECT_EQ(decodeErrors(mp4), QString()) << "plays to its end";
+        EXPECT_TRUE(listedPaths(recordings + "/ZebData.db").contains(mp4));
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir app;
+    QString programData;
+    QString settingsFile;
+    QString recordings;
+    QString mountPoint;
+    QString artefactName = "faults";
+    QProcessEnvironment env;
+    QProcess recorder;
+    QString m_log;
+    FakeMainWidgetCommander view;
+    std::unique_ptr<KsZebMainWidget> twin;
+    QPoint mainPos;
+};
+
+TEST_F(RecorderFaultsTest, DamagedSettingsStillGiveAPlayableRecordingOfTheExpectedLength)
+{
+    MovingPicture picture;
+    picture.show();
+    const struct
+    {
+        const char *name;
+        QByteArray lines;
+    } cases[] = {
+        { "negative limit", "recordTimeLength=-5\n" },
+        { "garbage",
+            "recordTimeLength=soon\nopActionType=9\nqualityType=-4\ncloseType=x\niMouseRadius=1000\n"
+            "bIsRecordMouseEffect=perhaps\nrecordSegmentLength=-1\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        artefactName = QString("faults_settings_") + c.name;
+        writeSettings(c.lines);
+        QDir(recordings).removeRecursively();
+        m_log.clear();
+        startProgram();
+        startRecording();
+        QElapsedTimer recorded;
+        recorded.start();
+        QTest::qWait(4000);
+        const QString mp4 = stopWithHotKey();
+        const double wallSeconds = recorded.elapsed() / 1000.0;
+        // About the time between the start and the stop: the stop's own delay is the margin.
+        expectPlaysAndListed(mp4, 3.0, wallSeconds + 1.0);
+        recorder.terminate();
+        EXPECT_TRUE(recorder.waitForFinished(20000));
+        TearDown();
+    }
+}
+
+TEST_F(RecorderFaultsTest, RecordingNearTheEndOfTheDiskEndsByItselfAndPlays)
+{
+    // Room for a little more than the reserve: the recording must end within a few MB.
+    const qint64 headroom = 1536 * 1024;
+    const qint64 reserve = 64LL * 1024 * 1024;
+    // A real small file system where one can be mounted, else the program's free-space seam.
+    const bool mounted
+        = useRealFileSystem() && runTool("mount", { "-t", "tmpfs", "-o", "size=128m", "tavo-recordings", recordings });
+    if (mounted) {
+        mountPoint = recordings;
+        const qint64 filler = QStorageInfo(recordings).bytesAvailable() - reserve - headroom;
+        ASSERT_GT(filler, 0);
+        ASSERT_TRUE(runTool("fallocate", { "-l", QString::number(filler), recordings + "/filler" }));
+    } else {
+        env.insert("TAVO_FREE_SPACE_BYTES", QString::number(reserve + headroom));
+    }
+    std::cout << "[ figures ] recordings on " << (mounted ? "a 128 MB tmpfs" : "the free-space seam") << std::endl;
+
+    MovingPicture picture;
+    picture.show();
+    artefactName = "faults_disk";
+    startProgram();
+    startRecording();
+    QElapsedTimer recorded;
+    recorded.start();
+    // Nobody presses stop.
+    ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::onDiskSpaceLow"); }, 90000))
+        << log().toStdString();
+    std::cout << "[ figures ] recorded until the reserve: " << recorded.elapsed() << " ms" << std::endl;
+    ASSERT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 20000)) << log().toStdString();
+    EXPECT_TRUE(logHas("KsZebVideoCtrlWidget::onStopBtnClicked")) << "the stop hot key's road";
+    EXPECT_FALSE(logHas("KsLocalFileMgr::onFailed")) << log().toStdString();
+    if (mounted)
+        EXPECT_GT(QStorageInfo(recordings).bytesAvailable(), reserve / 2) << "the disk never filled up";
+    const QStringList files = findFiles(recordings, "*.mp4");
+    ASSERT_EQ(files.size(), 1);
+    expectPlaysAndListed(files[0], 0.5, recorded.elapsed() / 1000.0 + 1.0);
+    ASSERT_TRUE(waitUntil([&] { return logHas("KsAVPlayWidget::playFile"); }, 10000)) << "the player opens on it";
+}
+
+TEST_F(RecorderFaultsTest, DamagedListAtStartIsKeptAsideAndTheRecordingsListedAgain)
+{
+    QByteArray garbage(16384, '\0');
+    for (char &c : garbage)
+        c = char(QRandomGenerator::global()->bounded(256));
+    QFile database(recordings + "/ZebData.db");
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    database.write(garbage);
+    database.close();
+    const QString folder = recordings + "/20250101_101010123";
+    QDir().mkpath(folder);
+    const QString clip = folder + "/20250101_101010123.mp4";
+    ASSERT_TRUE(runTool("ffmpeg",
+        { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=15:duration=3", "-f", "lavfi", "-i",
+            "sine=duration=3", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest", "-y", clip },
+        60000));
+    const QString snapshot = folder + "/20250101_101011000.jpg";
+    ASSERT_TRUE(runTool(
+        "ffmpeg", { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1", "-y", snapshot }));
+
+    artefactName = "faults_list";
+    startProgram();
+    QFile aside(recordings + "/ZebData.db.corrupt");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << log().toStdString();
+    EXPECT_EQ(aside.readAll(), garbage);
+    EXPECT_EQ(listedPaths(recordings + "/ZebData.db"), (QStringList { snapshot, clip }));
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+}
+
+TEST_F(RecorderFaultsTest, SigtermKeepsTheRunningRecordingAndEndsTheProgramWithZero)
+{
+    MovingPicture picture;
+    picture.show();
+    artefactName = "faults_sigterm";
+    startProgram();
+    startRecording();
+    QTest::qWait(3000);
+    recorder.terminate();
+    ASSERT_TRUE(recorder.waitForFinished(20000)) << "SIGTERM must end the program\n" << log().toStdString();
+    EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(recorder.exitCode(), 0);
+    EXPECT_TRUE(logHas("KsZebMainUIController::onTerminationRequested")) << log().toStdString();
+    const QStringList files = findFiles(recordings, "*.mp4");
+    ASSERT_EQ(files.size(), 1) << log().toStdString();
+    expectPlaysAndListed(files[0], 2.0, 6.0);
+
+    // Once sound has played (the player after a recording), SIGTERM still ends the program.
+    ASSERT_TRUE(QDir(recordings).removeRecursively());
+    QDir().mkpath(recordings);
+    m_log.clear();
+    startProgram();
+    startRecording();
+    QTest::qWait(2000);
+    stopWithHotKey();
+    ASSERT_TRUE(waitUntil([&] { return logHas("KsAVPlayWidget::onAVStarted"); }, 15000)) << log().toStdString();
+    QTest::qWait(1000);
+    recorder.terminate();
+    ASSERT_TRUE(recorder.waitForFinished(20000)) << "SIGTERM while the player plays\n" << log().toStdString();
+    EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(recorder.exitCode(), 0);
+}
+
+TEST_F(RecorderFaultsTest, DiskFullDespiteTheReserveEndsTheRecordingWithATipAndListsNothing)
+{
+    if (!useRealFileSystem())
+        GTEST_SKIP() << "a file system that really fills up needs root to mount";
+    // The seam claims room enough, so only the real file system can stop the writes.
+    env.insert("TAVO_FREE_SPACE_BYTES", QString::number(1LL << 40));
+    ASSERT_TRUE(runTool("mount", { "-t", "tmpfs", "-o", "size=3m", "tavo-recordings", recordings }));
+    mountPoint = recordings;
+
+    MovingPicture picture;
+    picture.show();
+    artefactName = "faults_disk_full";
+    startProgram();
+    startRecording();
+    ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::onRecordingWriteFailed"); }, 90000))
+        << log().toStdString();
+    EXPECT_TRUE(logHas("errno 28")) << "ENOSPC: the tip says the disk is full";
+    ASSERT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 20000)) << log().toStdString();
+    EXPECT_TRUE(logHas("KsZebVideoCtrlWidget::onStopBtnClicked")) << "ended as the stop hot key ends it";
+    EXPECT_TRUE(logHas("saved: false")) << log().toStdString();
+    QTest::qWait(1000);
+    EXPECT_FALSE(logHas("KsAVPlayWidget::playFile")) << "no player on a file that does not play";
+    for (const QString &path : listedPaths(recordings + "/ZebData.db"))
+        EXPECT_FALSE(path.endsWith(".mp4")) << path.toStdString();
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+}
