@@ -1,10 +1,13 @@
 #include "DeviceWatcher.h"
 
+#include "FileChangeMonitor.h"
+
 #include "PulseContext.h"
 #include "PulseSubscription.h"
 #include "UdevMonitor.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -15,11 +18,14 @@ public:
     explicit Private(const Options &o)
         : options(o)
         , udev(o.udevSource, o.udevSubsystems)
+        , cameraSet(QFile::encodeName(qEnvironmentVariable("TAVO_VIRTUAL_CAMERA_SET")).toStdString())
     { }
 
     Options options;
     UdevMonitor udev;
     std::unique_ptr<QSocketNotifier> notifier;
+    FileChangeMonitor cameraSet;
+    std::unique_ptr<QSocketNotifier> cameraSetNotifier;
     std::unique_ptr<PulseContext> pulse;
     std::unique_ptr<PulseSubscription> subscription;
     // Set while a report is on its way to the owner's thread: a burst of events (a sink
@@ -56,6 +62,17 @@ bool DeviceWatcher::start()
         });
     }
 
+    if (d->options.watchVirtualCameraSet && qEnvironmentVariableIsSet("TAVO_VIRTUAL_CAMERA_SET")) {
+        const int setFd = d->cameraSet.open();
+        if (setFd >= 0) {
+            d->cameraSetNotifier.reset(new QSocketNotifier(setFd, QSocketNotifier::Read));
+            connect(d->cameraSetNotifier.get(), &QSocketNotifier::activated, this, [this] {
+                if (d->cameraSet.drain() > 0)
+                    postChange();
+            });
+        }
+    }
+
     if (d->options.watchSound) {
         std::unique_ptr<PulseContext> pulse(new PulseContext);
         const int rc = pulse->connect("TavoZeb device watch", "DeviceWatchPulse");
@@ -87,6 +104,8 @@ void DeviceWatcher::stop()
     d->pulse.reset();
     d->notifier.reset();
     d->udev.close();
+    d->cameraSetNotifier.reset();
+    d->cameraSet.close();
     // Nothing posts any more; reports already posted belong to the old session.
     ++d->session;
     d->pending = false;
@@ -94,7 +113,7 @@ void DeviceWatcher::stop()
 
 bool DeviceWatcher::isWatchingCameras() const
 {
-    return d->notifier != nullptr;
+    return d->notifier != nullptr || d->cameraSetNotifier != nullptr;
 }
 
 bool DeviceWatcher::isWatchingSound() const

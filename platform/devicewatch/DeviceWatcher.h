@@ -7,7 +7,8 @@
 #include <vector>
 
 // Tells its owner's thread that the machine's devices changed: a camera node appeared or
-// went away (udev, video4linux) or a sound endpoint did (the sound server's subscription).
+// went away (udev, video4linux), the virtual camera set's file changed (inotify), or a sound
+// endpoint came or went (the sound server's subscription).
 // Events that arrive together are reported once, on the thread the watcher lives in.
 class DeviceWatcher : public QObject
 {
@@ -18,6 +19,8 @@ public:
         std::string udevSource = "udev";
         std::vector<std::string> udevSubsystems { "video4linux" };
         bool watchSound = true;
+        // The file TAVO_VIRTUAL_CAMERA_SET names, when set, counts as cameras.
+        bool watchVirtualCameraSet = true;
     };
 
     explicit DeviceWatcher(QObject *parent = nullptr);

@@ -13,6 +13,10 @@ constexpr uint32_t kFourccMjpg = videoFourcc('M', 'J', 'P', 'G');
 constexpr uint32_t kFourccYuy2 = videoFourcc('Y', 'U', 'Y', '2');
 constexpr uint32_t kFourccBgr24 = 0;
 constexpr uint32_t kFourccRgb24 = videoFourcc('R', 'G', 'B', '3');
+// Driver codes the virtual camera set offers besides the above: two-plane 4:2:0, and 32-bit
+// B-G-R-X samples (the driver's "XBGR32").
+constexpr uint32_t kFourccNv12 = videoFourcc('N', 'V', '1', '2');
+constexpr uint32_t kFourccXrgb32 = videoFourcc('X', 'R', '2', '4');
 
 // One capture format: size, pixel layout and frame interval.
 struct VideoFormat

@@ -8,14 +8,16 @@
 
 #include <QDebug>
 
-#include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <pthread.h>
 
 namespace {
 
-// The one instance that holds the camera's buffers.
-std::atomic<const VirtualCamera *> g_owner { nullptr };
+// The one instance per camera path that holds that camera's buffers.
+std::mutex g_ownersMutex;
+std::map<QString, const VirtualCamera *> g_owners;
 
 constexpr int kSizes[][2] = { { 1280, 720 }, { 1920, 1080 }, { 640, 480 } };
 constexpr uint32_t kFourccs[] = { kFourccMjpg, kFourccYuy2, kFourccBgr24 };
@@ -43,6 +45,7 @@ QString VirtualCamera::devicePath()
 }
 
 VirtualCamera::VirtualCamera()
+    : m_path(devicePath())
 {
     for (uint32_t fourcc : kFourccs) {
         for (const auto &size : kSizes) {
@@ -62,6 +65,17 @@ VirtualCamera::VirtualCamera()
         m_controls[i] = kRanges[i].defaultValue;
 }
 
+VirtualCamera::VirtualCamera(VirtualCameraSpec spec)
+    : m_path(std::move(spec.path))
+    , m_stalled(spec.stalled)
+    , m_formats(std::move(spec.formats))
+{
+    if (!m_formats.empty())
+        m_format = m_formats.front();
+    for (int i = 0; i < 3; ++i)
+        m_controls[i] = kRanges[i].defaultValue;
+}
+
 VirtualCamera::~VirtualCamera()
 {
     stop();
@@ -70,14 +84,17 @@ VirtualCamera::~VirtualCamera()
 
 bool VirtualCamera::ownedByOther() const
 {
-    const VirtualCamera *owner = g_owner.load();
-    return owner && owner != this;
+    std::lock_guard<std::mutex> lock(g_ownersMutex);
+    const auto it = g_owners.find(m_path);
+    return it != g_owners.end() && it->second != this;
 }
 
 void VirtualCamera::releaseOwnership()
 {
-    const VirtualCamera *self = this;
-    g_owner.compare_exchange_strong(self, nullptr);
+    std::lock_guard<std::mutex> lock(g_ownersMutex);
+    const auto it = g_owners.find(m_path);
+    if (it != g_owners.end() && it->second == this)
+        g_owners.erase(it);
 }
 
 VideoResult VirtualCamera::formats(std::vector<VideoFormat> *out)
@@ -102,10 +119,9 @@ VideoResult VirtualCamera::setFormat(const VideoFormat &format)
 
 VideoResult VirtualCamera::prepare()
 {
-    const VirtualCamera *expected = nullptr;
-    if (g_owner.compare_exchange_strong(expected, this) || expected == this)
-        return VideoResult::Ok;
-    return VideoResult::Busy;
+    std::lock_guard<std::mutex> lock(g_ownersMutex);
+    const auto inserted = g_owners.emplace(m_path, this);
+    return inserted.first->second == this ? VideoResult::Ok : VideoResult::Busy;
 }
 
 VideoResult VirtualCamera::currentFormat(VideoFormat *out)
@@ -145,6 +161,12 @@ VideoResult VirtualCamera::stop()
 void VirtualCamera::run(SampleHandler onSample)
 {
     pthread_setname_np(pthread_self(), "VirtualCamera");
+    if (m_stalled) {
+        // Streams as far as its owner can tell, but no frame ever comes.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_stopRequested; });
+        return;
+    }
     const VideoFormat f = m_format;
     const int w = f.width, h = f.height, cw = (w + 1) / 2, ch = (h + 1) / 2;
     std::vector<uint8_t> i420(size_t(w) * size_t(h) + 2 * size_t(cw) * size_t(ch));
@@ -163,6 +185,13 @@ void VirtualCamera::run(SampleHandler onSample)
         } else if (f.fourcc == kFourccYuy2) {
             sample.resize(size_t(w) * size_t(h) * 2);
             libyuv::I420ToYUY2(y, w, u, cw, v, cw, sample.data(), w * 2, w, h);
+        } else if (f.fourcc == kFourccNv12) {
+            sample.resize(size_t(w) * size_t(h) + 2 * size_t(cw) * size_t(ch));
+            libyuv::I420ToNV12(
+                y, w, u, cw, v, cw, sample.data(), w, sample.data() + size_t(w) * size_t(h), cw * 2, w, h);
+        } else if (f.fourcc == kFourccXrgb32) {
+            sample.resize(size_t(w) * size_t(h) * 4);
+            libyuv::I420ToARGB(y, w, u, cw, v, cw, sample.data(), w * 4, w, h);
         } else {
             sample.resize(size_t(w) * size_t(h) * 3);
             // A negative height writes the rows bottom-up.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IVideoDevice.h"
+#include "VirtualCameraSpec.h"
 
 #include <QString>
 
@@ -8,9 +9,11 @@
 #include <mutex>
 #include <thread>
 
-// A test camera that needs no hardware: MJPG, YUY2 and bottom-up 24-bit B-G-R formats at
-// 640x480, 1280x720 and 1920x1080, 30 frames per second, delivered from its own thread
-// ("VirtualCamera"). Like a real device, only one instance at a time may hold its buffers.
+// A test camera that needs no hardware. The built-in one offers MJPG, YUY2 and bottom-up
+// 24-bit B-G-R formats at 640x480, 1280x720 and 1920x1080, 30 frames per second; the cameras
+// of a virtual camera set (VirtualCameraSet) offer what their description lists. Frames come
+// from the camera's own thread ("VirtualCamera"). Like a real device, only one instance at a
+// time may hold the buffers of one camera (cameras of different paths are owned apart).
 class VirtualCamera : public IVideoDevice
 {
 public:
@@ -19,6 +22,7 @@ public:
     static QString devicePath();
 
     VirtualCamera();
+    explicit VirtualCamera(VirtualCameraSpec spec);
     ~VirtualCamera() override;
     VirtualCamera(const VirtualCamera &) = delete;
     VirtualCamera &operator=(const VirtualCamera &) = delete;
@@ -39,6 +43,8 @@ private:
     void releaseOwnership();
     void run(SampleHandler onSample);
 
+    QString m_path;
+    bool m_stalled = false;
     std::vector<VideoFormat> m_formats;
     VideoFormat m_format;
     int m_controls[3];

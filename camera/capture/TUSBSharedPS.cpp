@@ -1,0 +1,8 @@
+#include "TUSBSharedPS.h"
+
+#include "TUsbSharedHelperPS.h"
+
+std::shared_ptr<IUsbSharedHelper> createUsbSharedHelperPS()
+{
+    return std::make_shared<TUsbSharedHelperPS>();
+}

@@ -1,0 +1,10 @@
+#include "UsbSharedService.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    UsbSharedService service;
+    return service.runMain();
+}
