@@ -24,8 +24,9 @@ public:
     static size_t byteSizeOf(const TTextureDesc &desc);
     static int rowPitchOf(const TTextureDesc &desc);
 
-    uint32_t AddRef();
-    uint32_t Release();
+    // Virtual, so a texture handed to another module is released by the code that made it.
+    virtual uint32_t AddRef();
+    virtual uint32_t Release();
 
     const TTextureDesc &desc() const { return m_desc; }
     int width() const { return m_desc.width; }
@@ -37,7 +38,7 @@ public:
 
 private:
     explicit TTexture2D(const TTextureDesc &desc);
-    ~TTexture2D() = default;
+    virtual ~TTexture2D() = default;
 
     std::atomic<uint32_t> m_refCount { 1 };
     TTextureDesc m_desc;

@@ -1,0 +1,1 @@
+// libTCaptureInterface.so: the capture factory; its code is in TCaptureFactory.cpp.
