@@ -1,5 +1,7 @@
 #include "TCaputure_USBSharedImp.h"
 
+TCapture::~TCapture() = default;
+
 bool TCaputure_USBSharedImp::enumCamera(std::string &)
 {
     return false;

@@ -1,7 +1,5 @@
 #include "TCaputure_USBSharedImp.h"
 
-TCapture::~TCapture() = default;
-
 extern "C" TCAPTURE_API TCapture *newTCaptureLow(int type)
 {
     return type == TCaptureType_USBShared ? new TCaputure_USBSharedImp : nullptr;

@@ -32,6 +32,8 @@ std::string narrow(const std::wstring &text)
 
 } // namespace
 
+TCapture::~TCapture() = default;
+
 TCaputure_USBSharedImp::TCaputure_USBSharedImp()
     : TCaputure_USBSharedImp(
         createUsbSharedHelperPS(), SharingServiceStart::ensureSharingService, CameraListDownload::defaultPath())
