@@ -92,19 +92,14 @@ private:
     std::thread m_thread;
 };
 
-std::vector<double> bareRoundTrips(const std::string &path, size_t requestBytes, size_t answerBytes)
+double bareRoundTrip(const std::string &path, std::vector<uint8_t> &request, std::vector<uint8_t> &answer)
 {
-    std::vector<uint8_t> request(requestBytes, 2), answer(answerBytes);
-    std::vector<double> times;
-    for (int i = 0; i < kSequentialCalls; ++i) {
-        const auto start = Clock::now();
-        const int fd = UnixSocket::connectTo(path, 1000);
-        UnixSocket::writeAll(fd, request.data(), request.size(), 1000);
-        UnixSocket::readAll(fd, answer.data(), answer.size(), 1000);
-        ::close(fd);
-        times.push_back(micros(Clock::now() - start));
-    }
-    return times;
+    const auto start = Clock::now();
+    const int fd = UnixSocket::connectTo(path, 1000);
+    UnixSocket::writeAll(fd, request.data(), request.size(), 1000);
+    UnixSocket::readAll(fd, answer.data(), answer.size(), 1000);
+    ::close(fd);
+    return micros(Clock::now() - start);
 }
 
 } // namespace
@@ -155,20 +150,21 @@ int main(int argc, char **argv)
     std::printf("idle CPU (tick %d ms, one camera open): %.3f %% of a core (target < 0.5 %%)\n", kTickMs,
         100.0 * idleCpu / idleSeconds);
 
-    std::vector<double> ours;
-    for (int i = 0; i < kSequentialCalls; ++i) {
-        const auto start = Clock::now();
-        helper->isCameraOpened(a);
-        ours.push_back(micros(Clock::now() - start));
-    }
     // isCameraOpened("virtual:set:a") on the wire: length, identity, op, flagged string; answer: length, identity,
     // result.
     const size_t requestBytes = 4 + 20 + 4 + 1 + 4 + 2 * a.size(), answerBytes = 4 + 20 + 1;
     const std::string barePath = runtime.toStdString() + "/bare";
-    std::vector<double> bare;
+    std::vector<double> ours, bare;
     {
         BareServer server(barePath, requestBytes, answerBytes);
-        bare = bareRoundTrips(barePath, requestBytes, answerBytes);
+        std::vector<uint8_t> request(requestBytes, 2), answer(answerBytes);
+        // Interleaved, so both see the same load on the machine.
+        for (int i = 0; i < kSequentialCalls; ++i) {
+            const auto start = Clock::now();
+            helper->isCameraOpened(a);
+            ours.push_back(micros(Clock::now() - start));
+            bare.push_back(bareRoundTrip(barePath, request, answer));
+        }
     }
     std::printf("isCameraOpened x %d: p50 %.1f us, p99 %.1f us (target p99 < 1000 us)\n", kSequentialCalls,
         percentile(ours, 0.5), percentile(ours, 0.99));

@@ -135,16 +135,18 @@ bool RpcReader::getDouble(double *v)
 
 bool RpcReader::getString(std::u16string *s, bool *isNull)
 {
-    const size_t start = m_at;
+    // Read ahead on a copy of the position, so a failed read consumes nothing.
+    RpcReader ahead = *this;
     uint8_t present = 0;
     uint32_t count = 0;
-    if (!getByte(&present) || present > 1)
-        return (m_at = start, false);
-    if (present == 1 && (!getUInt32(&count) || (m_size - m_at) / 2 < count))
-        return (m_at = start, false);
+    if (!ahead.getByte(&present) || present > 1)
+        return false;
+    if (present == 1 && (!ahead.getUInt32(&count) || (ahead.m_size - ahead.m_at) / 2 < count))
+        return false;
     std::u16string text(count, u'\0');
-    for (uint32_t i = 0; i < count; ++i, m_at += 2)
-        text[i] = char16_t(fromLittleEndian<uint16_t>(m_data + m_at));
+    for (uint32_t i = 0; i < count; ++i, ahead.m_at += 2)
+        text[i] = char16_t(fromLittleEndian<uint16_t>(ahead.m_data + ahead.m_at));
+    *this = ahead;
     *s = std::move(text);
     if (isNull)
         *isNull = present == 0;

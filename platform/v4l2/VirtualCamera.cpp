@@ -134,6 +134,8 @@ VideoResult VirtualCamera::start(SampleHandler onSample, EventHandler)
 {
     if (m_thread.joinable())
         return VideoResult::Ok;
+    if (m_formats.empty())
+        return VideoResult::Unsupported; // a set camera whose modes were all left out
     const VideoResult prepared = prepare();
     if (prepared != VideoResult::Ok)
         return prepared;

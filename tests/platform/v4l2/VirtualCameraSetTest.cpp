@@ -103,6 +103,11 @@ TEST(VirtualCameraSet, StalledCameraStreamsWithoutFramesAndStops)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(camera.stop(), VideoResult::Ok);
     EXPECT_EQ(samples, 0);
+
+    spec.formats.clear();
+    VirtualCamera modeless(spec);
+    EXPECT_EQ(modeless.start([&](const uint8_t *, int) { ++samples; }, nullptr), VideoResult::Unsupported)
+        << "a camera whose modes were all left out cannot stream";
 }
 
 TEST(VirtualCameraSet, NewLayoutsStreamFramesOfTheirSize)
