@@ -1,6 +1,7 @@
 #include "SharedMemory.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -38,6 +39,7 @@ bool SharedMemory::create(const std::string &posixName, size_t size)
 {
     close();
     Fd file { shm_open(posixName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600) };
+    bool tookOver = false;
     if (file.fd >= 0) {
         if (ftruncate(file.fd, off_t(size)) != 0) {
             shm_unlink(posixName.c_str());
@@ -50,11 +52,15 @@ bool SharedMemory::create(const std::string &posixName, size_t size)
         file.fd = shm_open(posixName.c_str(), O_RDWR | O_NOFOLLOW, 0);
         if (file.fd < 0 || !isOurs(file.fd, size, true))
             return false;
+        tookOver = true;
     }
     if (!map(file.fd, size, false)) {
         shm_unlink(posixName.c_str());
         return false;
     }
+    // A new object reads as zeros without its pages being touched; only a stale one is cleared.
+    if (tookOver)
+        std::memset(m_data, 0, size);
     m_name = posixName;
     m_owner = true;
     return true;

@@ -17,7 +17,7 @@ public:
     SharedMemory &operator=(const SharedMemory &) = delete;
 
     // For the side that owns the object: creates it (0600, zero-filled), or takes over a stale
-    // one of ours of exactly this size. Removed by close().
+    // one of ours of exactly this size, which is zero-filled again. Removed by close().
     bool create(const std::string &posixName, size_t size);
     // For readers: an existing object of ours with at least size bytes.
     bool open(const std::string &posixName, size_t size, bool readOnly);

@@ -192,7 +192,6 @@ int32_t TUsbCamera::open()
         m_device.reset();
         return UsbStatus::kAccessDenied;
     }
-    std::memset(m_block.data(), 0, m_block.size());
     m_readerReady = true;
     ServiceLog::info("m_reader = pReader");
     return UsbStatus::kOk;

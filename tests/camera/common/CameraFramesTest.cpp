@@ -69,10 +69,12 @@ TEST_F(CameraFrames, SharedMemoryOfTheRightOwnerAndSizeOnly)
     const std::string name = SharedNames::posixName("block");
     SharedMemory stale;
     ASSERT_TRUE(stale.create(name, 4096));
+    stale.data()[10] = 7;
     {
         SharedMemory again;
         EXPECT_FALSE(again.create(name, 8192)) << "an object of another size is not taken over";
-        EXPECT_TRUE(again.create(name, 4096)) << "one of ours of the full size is";
+        ASSERT_TRUE(again.create(name, 4096)) << "one of ours of the full size is";
+        EXPECT_EQ(again.data()[10], 0) << "and cleared";
     }
     SharedMemory owner;
     ASSERT_TRUE(owner.create(name, 4096));

@@ -134,9 +134,12 @@ TEST_F(SharingServicePath, FramesFromTheServiceStartedThroughTheLauncher)
         checkFrame(picture, 1920, 1080, false, 6.0);
     }
 
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    const QList<QByteArray> lines = second.readAllStandardOutput().trimmed().split('\n');
+    // A guard against a hang only: eight reads take about a second.
+    const bool finished = second.waitForFinished(60000);
+    const QByteArray output = second.readAllStandardOutput();
+    ASSERT_TRUE(finished) << output.toStdString() << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << output.toStdString() << second.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = output.trimmed().split('\n');
     EXPECT_EQ(lines.size(), 8);
     EXPECT_GT(lines.last().mid(8).toUInt(), lines.first().mid(8).toUInt()) << "the other client's frames move on";
 
