@@ -3,6 +3,7 @@
 #include "SharedNames.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -12,8 +13,11 @@
 namespace {
 
 constexpr uint32_t kMagic = 0x58455454; // "TTEX"
-// A reader that keeps meeting a frame being written gives up rather than spin on.
-constexpr int kReadAttempts = 100;
+// A reader that meets a frame being written waits a little and tries again; writing a frame
+// takes about a millisecond, so this bound (50 ms) is met only when the writer has stopped
+// halfway (a service that ended while writing).
+constexpr int kReadAttempts = 250;
+constexpr auto kRetryPause = std::chrono::microseconds(200);
 
 struct Header
 {
@@ -122,7 +126,7 @@ bool TSharedTexture::read(TTextureRef &out) const
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         const uint32_t before = header->sequence.load(std::memory_order_acquire);
         if (before & 1) {
-            std::this_thread::yield();
+            std::this_thread::sleep_for(kRetryPause);
             continue;
         }
         std::memcpy(copy->data(), m_memory.data() + kHeaderSize, copy->byteSize());
@@ -131,6 +135,7 @@ bool TSharedTexture::read(TTextureRef &out) const
             out = copy;
             return true;
         }
+        std::this_thread::sleep_for(kRetryPause);
     }
     return false;
 }
