@@ -1,1 +1,5 @@
-// libTCaptureInterface.so: the capture factory; its code is in TCaptureFactory.cpp.
+#include "TCapture.h"
+
+// The interface's type information for client programs that link only the factory (the back
+// ends carry their own copy, as they export the class too).
+TCapture::~TCapture() = default;
