@@ -1,0 +1,11 @@
+#include "TCaputure_USBSharedImp.h"
+
+extern "C" TCAPTURE_API TCapture *newTCaptureLow(int type)
+{
+    return type == TCaptureType_USBShared ? new TCaputure_USBSharedImp : nullptr;
+}
+
+extern "C" TCAPTURE_API int test()
+{
+    return 1;
+}

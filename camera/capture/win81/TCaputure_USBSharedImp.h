@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CameraListDownload.h"
+#include "SharedMemory.h"
+#include "TCapture.h"
+#include "TTexture2D.h"
+#include "TTextureCopier.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class IUsbSharedHelper;
+class TNamedSemaphore;
+class TSharedTexture;
+
+// The capture back end of systems with the camera-sharing service: a client of the service
+// through its proxy. Frames come as a copy of the service's frame block (openCamera,
+// readFrame) or from the shared frame, converted to the requested size and format
+// (openCameraGetHandle, readTexture, readImage). Serves one calling thread at a time.
+class TCaputure_USBSharedImp : public TCapture
+{
+public:
+    using ServiceStarter = std::function<bool()>;
+
+    TCaputure_USBSharedImp();
+    // For tests: another proxy, service start and list copy.
+    TCaputure_USBSharedImp(
+        std::shared_ptr<IUsbSharedHelper> service, ServiceStarter ensureService, std::string cameraListPath);
+    ~TCaputure_USBSharedImp() override;
+
+    bool enumCamera(std::string &list) override;
+    bool openCamera(const std::string &hardwareId) override;
+    int openCameraGetHandle(const std::string &hardwareId, int width, int height) override;
+    bool isCameraOpened() override;
+    void closeCamera() override;
+    bool readFrame(void *destination) override;
+    int readTexture(TTexture2D **texture, int mode, int format) override;
+    int readImage(void *block, int format) override;
+    bool setCameraProperty(long property, double value) override;
+    double getCameraProperty(long property) override;
+    bool downloadCameraList(std::string &list) override;
+
+    // How long readFrame waits for the service's frame (2000 ms).
+    void setFrameWaitMs(int ms) { m_frameWaitMs = ms; }
+    const std::string &cameraListPath() const { return m_cameraListPath; }
+
+    static constexpr int kFrameWaitMs = 2000;
+
+private:
+    bool ensureService();
+    int sharedFrame(TTextureRef &frame);
+
+    std::shared_ptr<IUsbSharedHelper> m_service;
+    ServiceStarter m_ensureService;
+    std::wstring m_cameraId;
+    std::string m_sharedMemName;
+    std::string m_semaphoreName;
+    SharedMemory m_frameMapping;
+    std::shared_ptr<TNamedSemaphore> m_frameSemaphore;
+    std::string m_cameraListPath;
+    bool m_deviceMade = false;
+    TTextureCopier m_copier;
+    uint32_t m_sharedHandle = 0;
+    std::unique_ptr<TSharedTexture> m_sharedTexture; // kept open while the handle stays
+    int m_width = 0;
+    int m_height = 0;
+    int m_frameWaitMs = kFrameWaitMs;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "IUsbSharedHelper.h"
+
+#include <string>
+#include <vector>
+
+// The sharing service as the back end sees it, scripted: answers and the calls it received.
+class FakeSharingService : public IUsbSharedHelper
+{
+public:
+    bool openAnswer = true;
+    int64_t openHandle = 0;
+    int64_t readHandleValue = 0;
+    std::wstring cameraId = L"virtual:set:a";
+    std::vector<std::string> calls;
+
+    bool enumCameras(std::wstring &list) override
+    {
+        calls.push_back("enumCameras");
+        list = L"{\"cameras\":[]}";
+        return true;
+    }
+    bool openCameraGetHandle(const std::wstring &, std::wstring &id, int64_t *handle) override
+    {
+        calls.push_back("openCameraGetHandle");
+        id = cameraId;
+        *handle = openHandle;
+        return openAnswer;
+    }
+    bool openCamera(const std::wstring &, std::wstring &id) override
+    {
+        calls.push_back("openCamera");
+        id = cameraId;
+        return openAnswer;
+    }
+    bool isCameraOpened(const std::wstring &) override
+    {
+        calls.push_back("isCameraOpened");
+        return true;
+    }
+    bool readCamera(const std::wstring &) override
+    {
+        calls.push_back("readCamera");
+        return true;
+    }
+    bool closeCamera(const std::wstring &) override
+    {
+        calls.push_back("closeCamera");
+        return true;
+    }
+    bool getCameraProperty(const std::wstring &, long, double *value) override
+    {
+        calls.push_back("getCameraProperty");
+        *value = 7.0;
+        return true;
+    }
+    bool setCameraProperty(const std::wstring &, long property, double value) override
+    {
+        calls.push_back("setCameraProperty " + std::to_string(property) + " " + std::to_string(int(value)));
+        return true;
+    }
+    bool readHandle(const std::wstring &, int64_t *handle) override
+    {
+        calls.push_back("readHandle");
+        *handle = readHandleValue;
+        return true;
+    }
+};
