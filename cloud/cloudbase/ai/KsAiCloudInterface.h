@@ -33,7 +33,7 @@ public:
 signals:
     void sglHttpRequestFinishWithInfo(QStringMap params, QString api, QJsonObject returnData, QString urlRequest);
     void sglHttpRequestErrorWithInfo(QStringMap params, QString api, int code, QString message);
-    // Part of the family's signal set; no outcome of this client is a connection error.
+    // Declared with the family's signal set; no outcome of this client is a connection error.
     void sglHttpConnectErrorWithInfo(QStringMap params, QString api);
     void sglHttpAuthenticateErrorWithInfo(QStringMap params, QString, int, QString);
     void sglhttptimeoutWithInfo(QStringMap params, QString api);
