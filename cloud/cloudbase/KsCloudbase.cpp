@@ -1,5 +1,6 @@
 #include "KsCloudbase.h"
 
+#include "KsAiCloudInterface.h"
 #include "KsCloudActionStatistic.h"
 #include "KsCloudAsynPool.h"
 #include "KsCloudCommmonAsynInterface.h"
@@ -324,6 +325,10 @@ void KsCloudbase::setApiTimeout(apiClassName kind, int timeoutMs)
     case ApiWithFile:
         client = m_withFile;
         break;
+    case ApiAiCloud:
+        if (m_ai)
+            m_ai->setTimeout(timeoutMs);
+        return;
     default:
         break;
     }

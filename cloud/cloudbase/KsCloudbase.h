@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class KsAiCloudInterface;
 class KsCloudActionStatistic;
 class KsCloudAsynPool;
 class KsCloudCommmonAsynInterface;
@@ -87,6 +88,7 @@ private:
     IKsCurlgateManager *m_curlManager = nullptr; // belongs to its plug-in loader, never unloaded
     KsCloudCommmonSyncInterface *m_sync = nullptr;
     KsCloudPhpInsideInterface *m_php = nullptr;
+    KsAiCloudInterface *m_ai = nullptr; // its place is kept; the facade never creates one
     KsCloudInterfaceWithFile *m_withFile = nullptr;
     int m_timeoutMs = 30000;
     bool m_asynchronous = false;

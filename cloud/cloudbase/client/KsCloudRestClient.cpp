@@ -286,9 +286,12 @@ void KsCloudRestClient::report(QNetworkReply *reply, const QStringMap &params, c
 
 void KsCloudRestClient::handlehttptimeOut()
 {
-    auto *timer = qobject_cast<QHttpTimer *>(sender());
-    if (!timer)
-        return;
+    if (auto *timer = qobject_cast<QHttpTimer *>(sender()))
+        timeOut(timer);
+}
+
+void KsCloudRestClient::timeOut(QHttpTimer *timer)
+{
     timer->stop();
     QNetworkReply *reply = m_replies.key(timer, nullptr);
     if (!reply)

@@ -97,6 +97,9 @@ protected:
     QHttpTimer *watch(QNetworkReply *reply, const QStringMap &params, const QString &api);
     KsNetworkManagerHolder *holder() const { return m_holder; }
     void releaseReply(QNetworkReply *reply);
+    // Ends the request of timer with its time-out signals (for clients that receive the timers'
+    // time-outs on a slot of their own).
+    void timeOut(QHttpTimer *timer);
     void logRecord(const QString &record) const;
 
 private:
