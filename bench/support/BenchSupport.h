@@ -17,4 +17,10 @@ double threadCpuSeconds(const QByteArray &name);
 // CPU seconds of getrusage's who (RUSAGE_SELF or RUSAGE_CHILDREN).
 double cpuSeconds(int who);
 
+// Resident memory of this process in KiB (VmRSS), 0 when it cannot be read.
+long residentKb();
+
+// Threads of this process right now.
+int threadCount();
+
 } // namespace BenchSupport

@@ -4,10 +4,17 @@
 #include "KsCloudAsynPool.h"
 #include "KsCloudCommmonAsynInterface.h"
 #include "KsCloudCommmonInterface.h"
+#include "KsCloudCommmonSyncInterface.h"
+#include "KsCloudInterfaceWithFile.h"
 #include "KsCloudOylaInterface.h"
+#include "KsCloudPhpInsideInterface.h"
 
+#include "IKsCurlgateManager.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonValue>
+#include <QPluginLoader>
 
 KsCloudbase::KsCloudbase(QObject *parent)
     : QObject(parent)
@@ -69,25 +76,40 @@ void KsCloudbase::put(
     m_asynchronous ? execAnsyHttpPut(params, api, key, host, type) : execHttpPut(params, api, key, host, type);
 }
 
-void KsCloudbase::postByCurl(const QStringMap &, const QString &, const QString &, InterfaceType)
+void KsCloudbase::postByCurl(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
 {
-    // Requests by curl go through the curl plug-in, which is not loaded here: nothing is sent.
+    if (m_curlManager)
+        m_curlManager->postByCurl(params, api, host, type, this);
 }
 
-void KsCloudbase::getByCurl(const QStringMap &, const QString &, const QString &, InterfaceType)
+void KsCloudbase::getByCurl(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
 {
-    // As postByCurl.
+    if (m_curlManager)
+        m_curlManager->getByCurl(params, api, host, type, this);
 }
 
-QJsonObject KsCloudbase::getBySync(const QStringMap &, const QString &, const QString &, InterfaceType)
+QJsonObject KsCloudbase::getBySync(
+    const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
 {
-    // No synchronous client in this build: nothing is sent.
-    return QJsonObject();
+    if (type != InterfaceCommon) {
+        // No waiting form for the other types: an ordinary GET answered by signal.
+        execHttpGet(params, api, host, type);
+        return QJsonObject();
+    }
+    if (!m_sync)
+        initCloudOpt(ApiCommonSync);
+    return host.isEmpty() ? m_sync->httpGetSync(params, api) : m_sync->httpGetSync(params, api, host);
 }
 
-void KsCloudbase::postWithFile(const QStringMap &, const QStringMap &, const QString &, const QString &, InterfaceType)
+void KsCloudbase::postWithFile(
+    const QStringMap &params, const QStringMap &files, const QString &api, const QString &host, InterfaceType type)
 {
-    // No multipart client in this build: nothing is sent.
+    if (type != InterfaceCommon)
+        return execHttpPost(params, api, host, type); // the files are not sent
+    if (!m_withFile)
+        initCloudOpt(ApiWithFile);
+    host.isEmpty() ? m_withFile->httpPostWithFile(params, files, api)
+                   : m_withFile->httpPostWithFile(params, files, api, host);
 }
 
 KsCloudRestClient *KsCloudbase::clientFor(InterfaceType type)
@@ -106,6 +128,10 @@ KsCloudRestClient *KsCloudbase::clientFor(InterfaceType type)
         if (!m_oyla)
             initCloudOpt(ApiOyla);
         return m_oyla;
+    case InterfacePhpInside:
+        if (!m_php)
+            initCloudOpt(ApiPhpInside);
+        return m_php;
     default:
         return nullptr;
     }
@@ -219,7 +245,33 @@ void KsCloudbase::initCloudOpt(apiClassName kind)
             relay(m_oyla);
         }
         break;
-    default:
+    case ApiCommonSync:
+        if (!m_sync) {
+            m_sync = new KsCloudCommmonSyncInterface(this);
+            relay(m_sync);
+        }
+        break;
+    case ApiPhpInside:
+        if (!m_php) {
+            m_php = new KsCloudPhpInsideInterface(this);
+            relay(m_php);
+        }
+        break;
+    case ApiWithFile:
+        if (!m_withFile) {
+            m_withFile = new KsCloudInterfaceWithFile(this);
+            relay(m_withFile);
+        }
+        break;
+    case ApiCurlgate:
+        if (m_curlManager)
+            m_curlManager->initCurlgate(QStringLiteral("ID_KsCurlgate"), this);
+        break;
+    case ApiCloudRestByCurl:
+        if (m_curlManager)
+            m_curlManager->initCurlgate(QStringLiteral("ID_KsCloudRestByCurl"), this);
+        break;
+    default: // the AI client is never made here
         break;
     }
     setApiTimeout(kind, m_timeoutMs);
@@ -236,7 +288,18 @@ KsCloudCommmonAsynInterface *KsCloudbase::initAnsyCloudOpt()
 
 void KsCloudbase::initCurlgateLib()
 {
-    // The curl plug-in is not part of this build; requests by curl are not sent.
+    if (m_curlManager)
+        return;
+    const QString workDir = qApp ? qApp->property("workDir").toString() : QString();
+    const QString folder = workDir.isEmpty() ? QCoreApplication::applicationDirPath() : workDir;
+    const QString fileName = folder + QStringLiteral("/libcurlgate.so");
+    // Deleting the loader with the facade does not unload the plug-in: it stays for the process.
+    auto *loader = new QPluginLoader(fileName, this);
+    if (!loader->load()) {
+        qDebug() << "KsCloudbase::initCurlgateLib" << fileName << loader->errorString();
+        return;
+    }
+    m_curlManager = qobject_cast<IKsCurlgateManager *>(loader->instance());
 }
 
 void KsCloudbase::setApiTimeout(apiClassName kind, int timeoutMs)
@@ -251,6 +314,15 @@ void KsCloudbase::setApiTimeout(apiClassName kind, int timeoutMs)
         break;
     case ApiOyla:
         client = m_oyla;
+        break;
+    case ApiCommonSync:
+        client = m_sync;
+        break;
+    case ApiPhpInside:
+        client = m_php;
+        break;
+    case ApiWithFile:
+        client = m_withFile;
         break;
     default:
         break;

@@ -10,8 +10,12 @@ class KsCloudActionStatistic;
 class KsCloudAsynPool;
 class KsCloudCommmonAsynInterface;
 class KsCloudCommmonInterface;
+class KsCloudCommmonSyncInterface;
+class KsCloudInterfaceWithFile;
 class KsCloudOylaInterface;
+class KsCloudPhpInsideInterface;
 class KsCloudRestClient;
+class IKsCurlgateManager;
 
 #define KSCLOUDBASE_EXPORT __attribute__((visibility("default")))
 
@@ -80,6 +84,10 @@ private:
     KsCloudActionStatistic *m_statistic = nullptr;
     KsCloudCommmonInterface *m_common = nullptr;
     KsCloudOylaInterface *m_oyla = nullptr;
+    IKsCurlgateManager *m_curlManager = nullptr; // belongs to its plug-in loader, never unloaded
+    KsCloudCommmonSyncInterface *m_sync = nullptr;
+    KsCloudPhpInsideInterface *m_php = nullptr;
+    KsCloudInterfaceWithFile *m_withFile = nullptr;
     int m_timeoutMs = 30000;
     bool m_asynchronous = false;
     std::unique_ptr<KsCloudAsynPool> m_pool;

@@ -228,6 +228,12 @@ void FakeCloudRouter::release()
     changed_.notify_all();
 }
 
+void FakeCloudRouter::rearm()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = false;
+}
+
 void FakeCloudRouter::handle(
     const httplib::Request &request, httplib::Response &response, const httplib::ContentReader *reader)
 {

@@ -50,6 +50,8 @@ public:
 
     // Wakes every delayed or silent handler and answers at once from then on (server stopping).
     void release();
+    // Delays and silence apply again (the server starts anew).
+    void rearm();
 
 private:
     void handle(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader *reader);

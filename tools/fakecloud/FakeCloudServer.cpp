@@ -32,6 +32,7 @@ bool FakeCloudServer::start()
     server->set_tcp_nodelay(true);
     server->set_keep_alive_max_count(options.keepAliveMaxCount);
     server->set_keep_alive_timeout(options.keepAliveTimeoutSec);
+    router_.rearm();
     router_.mount(*server);
     const int port = server->bind_to_any_port("127.0.0.1");
     if (port <= 0)

@@ -103,8 +103,7 @@ QString KsCloudRestClient::sendWithQuery(QNetworkAccessManager::Operation operat
     const QString &api, const QString &host, const char *operationName)
 {
     logRequest(operationName, host, api, QString(), params);
-    const QString base = host.isEmpty() ? m_host : withSlash(host);
-    const QUrl url(base + api + getUrlParams(params), QUrl::TolerantMode);
+    const QUrl url(baseFor(host) + api + getUrlParams(params), QUrl::TolerantMode);
     execute(operation, url, QByteArray(), params, api);
     return url.toString();
 }
@@ -114,8 +113,7 @@ QString KsCloudRestClient::sendWithBody(QNetworkAccessManager::Operation operati
 {
     const bool isPut = operation == QNetworkAccessManager::PutOperation;
     logRequest(operationName, host, api, isPut ? key : QString(), params);
-    const QString base = host.isEmpty() ? m_host : withSlash(host);
-    const QUrl url(base + api + (isPut ? QLatin1Char('/') + key : QString()), QUrl::TolerantMode);
+    const QUrl url(baseFor(host) + api + (isPut ? QLatin1Char('/') + key : QString()), QUrl::TolerantMode);
     execute(operation, url, getPostData(params), params, api);
     return url.toString();
 }
@@ -137,18 +135,13 @@ QNetworkAccessManager *KsCloudRestClient::managerFor(QNetworkAccessManager::Oper
     return m_holder->current();
 }
 
-void KsCloudRestClient::execute(QNetworkAccessManager::Operation operation, const QUrl &url, const QByteArray &body,
-    const QStringMap &params, const QString &api)
+QString KsCloudRestClient::baseFor(const QString &host) const
 {
-    if (!m_options.logName.isEmpty() && m_options.logRequests) {
-        // The query carries the signature and the caller's values: it stays out of the log.
-        const char *step = operation == QNetworkAccessManager::GetOperation ? "::httpGetExecute"
-            : operation == QNetworkAccessManager::PostOperation             ? "::httpPostExecute"
-                                                                            : "::execute";
-        qDebug().noquote() << m_options.logName + QLatin1String(step) << '\n'
-                           << kSeparator << "\nurl:" << url.toString(QUrl::RemoveQuery) << '\n'
-                           << kSeparator;
-    }
+    return host.isEmpty() ? m_host : withSlash(host);
+}
+
+QNetworkRequest KsCloudRestClient::makeRequest(QNetworkAccessManager::Operation operation, const QUrl &url) const
+{
     QNetworkRequest request(url);
     request.setRawHeader("accept", "application/json");
     request.setAttribute(QNetworkRequest::SynchronousRequestAttribute, false);
@@ -156,7 +149,21 @@ void KsCloudRestClient::execute(QNetworkAccessManager::Operation operation, cons
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     else if (operation == QNetworkAccessManager::PostOperation || operation == QNetworkAccessManager::PutOperation)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return request;
+}
 
+void KsCloudRestClient::execute(QNetworkAccessManager::Operation operation, const QUrl &url, const QByteArray &body,
+    const QStringMap &params, const QString &api)
+{
+    if (!m_options.logName.isEmpty() && m_options.logRequests) {
+        const char *step = operation == QNetworkAccessManager::GetOperation ? "::httpGetExecute"
+            : operation == QNetworkAccessManager::PostOperation             ? "::httpPostExecute"
+                                                                            : "::execute";
+        // The query carries the signature and the caller's values: it stays out of the log.
+        logRecord(m_options.logName + QLatin1String(step) + QLatin1Char('\n') + kSeparator + QStringLiteral("\nurl:")
+            + url.toString(QUrl::RemoveQuery) + QLatin1Char('\n') + kSeparator);
+    }
+    const QNetworkRequest request = makeRequest(operation, url);
     QNetworkAccessManager *manager = managerFor(operation);
     QNetworkReply *reply = nullptr;
     switch (operation) {
@@ -173,6 +180,11 @@ void KsCloudRestClient::execute(QNetworkAccessManager::Operation operation, cons
         reply = manager->deleteResource(request);
         break;
     }
+    watch(reply, params, api);
+}
+
+QHttpTimer *KsCloudRestClient::watch(QNetworkReply *reply, const QStringMap &params, const QString &api)
+{
     m_holder->track(reply);
     // A shared holder may go first when a worker thread ends: forget the replies it takes along.
     connect(reply, &QObject::destroyed, this, [this, reply] { m_replies.remove(reply); });
@@ -183,6 +195,12 @@ void KsCloudRestClient::execute(QNetworkAccessManager::Operation operation, cons
     connect(timer, &QTimer::timeout, this, &KsCloudRestClient::handlehttptimeOut);
     timer->start(m_timeoutMs);
     m_replies.insert(reply, timer);
+    return timer;
+}
+
+void KsCloudRestClient::logRecord(const QString &record) const
+{
+    qDebug().noquote() << record;
 }
 
 void KsCloudRestClient::logRequest(const char *operationName, const QString &host, const QString &api,
@@ -199,7 +217,7 @@ void KsCloudRestClient::logRequest(const char *operationName, const QString &hos
         record += QStringLiteral("\napiLocator:") + host;
     record += QStringLiteral("\nparams:") + QStringList(params.keys()).join(QLatin1Char(',')) + QLatin1Char('\n')
         + kSeparator;
-    qDebug().noquote() << record;
+    logRecord(record);
 }
 
 void KsCloudRestClient::releaseReply(QNetworkReply *reply)

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QObject>
 
 class KsNetworkManagerHolder;
@@ -86,6 +87,18 @@ protected:
     // Called after each request has had its outcome reported.
     virtual void requestEnded() { }
 
+    // The configured host for an empty host, else host with a "/" at its end.
+    QString baseFor(const QString &host) const;
+    // A request with the headers and attributes of operation.
+    QNetworkRequest makeRequest(QNetworkAccessManager::Operation operation, const QUrl &url) const;
+    // The manager to send operation on (replaced first when it reports the network not accessible).
+    QNetworkAccessManager *managerFor(QNetworkAccessManager::Operation operation);
+    // Takes a sent reply into the table with its time-out: from here its one outcome is signalled.
+    QHttpTimer *watch(QNetworkReply *reply, const QStringMap &params, const QString &api);
+    KsNetworkManagerHolder *holder() const { return m_holder; }
+    void releaseReply(QNetworkReply *reply);
+    void logRecord(const QString &record) const;
+
 private:
     QString sendWithBody(QNetworkAccessManager::Operation operation, const QStringMap &params, const QString &api,
         const QString &host, const QString &suffix, const char *operationName);
@@ -93,11 +106,9 @@ private:
         const QString &host, const char *operationName);
     void execute(QNetworkAccessManager::Operation operation, const QUrl &url, const QByteArray &body,
         const QStringMap &params, const QString &api);
-    QNetworkAccessManager *managerFor(QNetworkAccessManager::Operation operation);
     void logRequest(const char *operationName, const QString &host, const QString &api, const QString &key,
         const QStringMap &params) const;
     void report(QNetworkReply *reply, const QStringMap &params, const QString &api);
-    void releaseReply(QNetworkReply *reply);
 
     const QString m_host;
     const Options m_options;

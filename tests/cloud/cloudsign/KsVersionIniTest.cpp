@@ -72,8 +72,8 @@ TEST_F(VersionIniTest, ReadAgainAtEveryCall)
 {
     writeIni("[versionInformation]\ncloudHost=http://a.local/\n");
     EXPECT_EQ(getHostFromVersionIni("cloudHost"), "http://a.local/");
-    writeIni("[versionInformation]\ncloudHost=http://b.local/\n");
-    EXPECT_EQ(getHostFromVersionIni("cloudHost"), "http://b.local/");
+    writeIni("[versionInformation]\ncloudHost=http://bb.local/\n");
+    EXPECT_EQ(getHostFromVersionIni("cloudHost"), "http://bb.local/");
 }
 
 TEST_F(VersionIniTest, Utf8Values)
