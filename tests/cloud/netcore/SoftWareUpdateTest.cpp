@@ -139,6 +139,20 @@ TEST_F(SoftWareUpdateTest, EveryFailureEndsInOneSignal)
     EXPECT_EQ(closed.httpErrors, 1);
 }
 
+TEST_F(SoftWareUpdateTest, DestroyingTheCheckEndsAWaitingRequest)
+{
+    fakecloud::Route silent;
+    silent.silent = true;
+    m_server->setRoute("GET", kApi, silent);
+    // Far beyond the test's own time limit: only an early end lets the test finish.
+    m_update->setRequestTimeoutMs(3600000);
+    QSignalSpy http(m_update.get(), &KsSoftWareUpdate::sigHttpError);
+    m_update->sltCheckSoftwareVersion(request(host()));
+    ASSERT_TRUE(m_server->waitForRequests(1, 10000));
+    m_update.reset();
+    EXPECT_EQ(http.count(), 0);
+}
+
 TEST_F(SoftWareUpdateTest, NoHostMeansNothingIsSent)
 {
     for (const QJsonValue &host : { QJsonValue(""), QJsonValue(8080), QJsonValue() }) {

@@ -5,6 +5,9 @@
 #include "NetcoreFixture.h"
 
 #include <QTcpServer>
+#include <QTest>
+
+#include <memory>
 
 #include <signal.h>
 
@@ -97,6 +100,21 @@ TEST_F(SpanlinkCheckTest, APingThatNeverEndsIsEndedAfterItsWait)
     ASSERT_GT(pid, 0);
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
+}
+
+TEST_F(SpanlinkCheckTest, DestroyingTheMonitorEndsARunningPing)
+{
+    // Far beyond the test's own time limit: only an early end lets the test finish.
+    setSetting("pingWaitMs", 3600000);
+    usePingScript("endless", kHeader + "exec sleep 3600");
+    auto monitor = std::make_unique<KsSpanlinkManager>();
+    monitor->checkNetWork("gone", "ping");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readText("endless.pid").toInt() > 0; }, 10000));
+    const pid_t pid = readText("endless.pid").toInt();
+    // The child may still be a shell: wait until it has become the sleeper.
+    QTest::qWait(100);
+    monitor.reset();
+    EXPECT_EQ(::kill(pid, 0), -1);
 }
 
 TEST_F(SpanlinkCheckTest, OnlyAHostNameOrAddressReachesThePingProgram)
