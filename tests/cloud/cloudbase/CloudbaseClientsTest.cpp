@@ -211,6 +211,24 @@ TEST_F(Clients, TwoUploadsInFlightBothArriveWhole)
     EXPECT_EQ(hashes, QSet<QByteArray>({ sha256Of(first), sha256Of(second) }));
 }
 
+TEST_F(Clients, UploadLongerThanTheTimeOutIsNotCutOffWhileItMoves)
+{
+    m_server->setRoute("POST", "/api/upload", fakecloud::Route());
+    // Sparse: no disk space, and far longer on the wire than the time-out.
+    QFile file(m_workDir.filePath("long.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(512ll << 20));
+    file.close();
+    m_cloud->setParams({ { "timeout", 1000 } });
+    SignalRecorder recorder(m_object);
+    m_cloud->postWithFile({}, { { "f", file.fileName() } }, "api/upload", "", InterfaceCommon);
+    ASSERT_TRUE(recorder.waitFor(2, 120000));
+    EXPECT_EQ(recorder.names(), QStringList({ "finish", "finishInfo" }));
+    const auto requests = m_server->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests[0].files.size(), 1u);
+    EXPECT_EQ(requests[0].files[0].size, quint64(512ll << 20));
+}
+
 TEST_F(Clients, MissingFileSendsNothingAndReportsAfterTheCall)
 {
     SignalRecorder recorder(m_object);

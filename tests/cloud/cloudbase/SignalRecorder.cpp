@@ -1,6 +1,7 @@
 #include "SignalRecorder.h"
 
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 SignalRecorder::SignalRecorder(QObject *source)
 {
@@ -37,7 +38,23 @@ int SignalRecorder::count(const QString &name) const
 
 bool SignalRecorder::waitFor(int n, int limitMs)
 {
-    return QTest::qWaitFor([&] { return events.size() >= n; }, limitMs);
+    // A real event loop, not QTest::qWaitFor, which sleeps between rounds: an upload's body is
+    // fed from this thread, and the sleeps would throttle it.
+    if (events.size() >= n)
+        return true;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(limitMs);
+    QTimer check;
+    connect(&check, &QTimer::timeout, &loop, [&] {
+        if (events.size() >= n)
+            loop.quit();
+    });
+    check.start(5);
+    loop.exec();
+    return events.size() >= n;
 }
 
 void SignalRecorder::add(const char *name, QVariantList args)

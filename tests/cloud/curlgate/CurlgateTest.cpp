@@ -236,6 +236,38 @@ TEST_F(CurlgateTest, NewReceiverAfterTheFirstIsDestroyed)
     }
 }
 
+namespace {
+
+QStringList capturedLog;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedLog << message;
+}
+
+} // namespace
+
+// Failed transfers are logged by api and code: never the URL with its signature, nor a key.
+TEST_F(CurlgateTest, LogsHoldNoSignatureOrKey)
+{
+    fakecloud::FakeCloudServer closed;
+    ASSERT_TRUE(closed.start());
+    const QString closedHost = QString::fromStdString(closed.baseUrl());
+    closed.stop();
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    CurlReceiver receiver;
+    const QStringMap params { { "token", "s3cr3t-value" } };
+    manager()->getByCurl(params, "api/t", closedHost, InterfaceCommon, &receiver);
+    manager()->postByCurl(params, "api/t", closedHost, InterfaceActionStatistic, &receiver);
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(receiver.events.size(), 2);
+    const QString log = capturedLog.join('\n');
+    EXPECT_FALSE(capturedLog.isEmpty());
+    for (const QString &secret : { QString("restauth"), QString(kPhpKey), QString(kAppKey), QString("s3cr3t") })
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in " << log.toStdString();
+}
+
 TEST_F(CurlgateTest, GetObjectIsThePluginInstance)
 {
     QPluginLoader loader(QCoreApplication::applicationDirPath() + QStringLiteral("/libcurlgate.so"));
