@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,34 @@ TEST_F(LoginWindowsTest, OnlyALeftDragMovesTheModalWindows)
     }
     emit tickOff.sigPosChanged(-5, 7);
     EXPECT_EQ(tickOff.size(), QSize(318, 182));
+}
+
+} // namespace
+
+// Outside any namespace: the macro declares the registration function where it stands.
+static void registerLoginhubTexts()
+{
+    Q_INIT_RESOURCE(loginhub_translations);
+}
+
+namespace {
+
+TEST(LoginWidgetTexts, EveryKeyTheWidgetsShowHasAChineseText)
+{
+    registerLoginhubTexts();
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/loginhub/loginhub_zh_CN.qm"));
+    const std::pair<const char *, const char *> keys[] = { { "KsCommonLoginLeftPage", "ID_USE_OTHERACCOUNT" },
+        { "KsCommonLoginRightPageTitle", "ID_RUVELLE_TEST" }, { "KsCommonLoginRightPageTitle", "ID_ACCOUNT_LOGIN" },
+        { "KsCommonLoginRightPageTitle", "ID_CODE_LOGIN" }, { "KsCommonLoginRightPageTitle", "ID_UPAN_AUTO_LOGIN" },
+        { "KsCommonLoginRightPageTitle", "ID_GOVEMENT_LOGIN" }, { "KsCommonLoginTickOffDialog", "ID_LOGIN_OTHERAPP_TIP" },
+        { "KsCommonLoginTickOffDialog", "ID_LOGIN_OTHERAPP_TIPCONTENT" }, { "KsCommonLoginTickOffDialog", "ID_OK" },
+        { "KsCommonCodePopPage", "ID_SCAN_DOWNLOAD_APP" } };
+    for (const auto &key : keys) {
+        const QString text = translator.translate(key.first, key.second);
+        EXPECT_FALSE(text.isEmpty()) << key.first << " " << key.second;
+        EXPECT_FALSE(text.contains('_')) << key.second << ": a tab caption with \"_\" could not be clicked";
+    }
 }
 
 } // namespace
