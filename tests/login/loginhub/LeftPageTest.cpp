@@ -9,6 +9,9 @@
 #include "LoginWidgetsSupport.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -116,6 +119,13 @@ protected:
 
 TEST_F(LeftPageTest, RecordsBecomeRowsAndOnlyWebAvatarsAreFetched)
 {
+    // A local picture the stored record points at: never read.
+    QTemporaryDir dir;
+    const QString localPicture = dir.filePath("local.png");
+    QFile file(localPicture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(solidPng(Qt::green, 32)));
+    file.close();
     for (double scale : { 0.8, 1.0, 2.0 }) {
         server.clearRequests();
         build(scale, { { "backgroudImage", "file:///tmp/none.png" }, { "backgroudImageOfUserInfo", "/tmp/users.png" } });
@@ -124,7 +134,7 @@ TEST_F(LeftPageTest, RecordsBecomeRowsAndOnlyWebAvatarsAreFetched)
             user("1", "amy01", QString()),
             user("2", "bo02", "Bo Chen", url("avatar/green.png")),
             user("3", "cy03", "", "null"),
-            user("4", "di04", "Di", "file:///etc/hostname"),
+            user("4", "di04", "Di", QUrl::fromLocalFile(localPicture).toString()),
         });
         EXPECT_EQ(names(), QStringList({ "amy01", "Bo Chen", "cy03", "Di" }));
         EXPECT_TRUE(otherAccountRow()->isVisible());
@@ -138,7 +148,8 @@ TEST_F(LeftPageTest, RecordsBecomeRowsAndOnlyWebAvatarsAreFetched)
         EXPECT_EQ(avatar.size(), QSize(side, side));
         EXPECT_EQ(avatar.pixelColor(side / 2, side / 2), QColor(Qt::green));
         EXPECT_EQ(qAlpha(avatar.pixel(0, 0)), 0) << "painted as a circle";
-        EXPECT_NE(avatarPicture(rows().at(0)).pixelColor(side / 2, side / 2), QColor(Qt::green));
+        for (int other : { 0, 2, 3 })
+            EXPECT_NE(avatarPicture(rows().at(other)).pixelColor(side / 2, side / 2), QColor(Qt::green)) << other;
 
         QTest::qWait(100);
         const auto seen = server.requests();
@@ -289,7 +300,10 @@ TEST_F(LeftPageTest, LongNamesEndInAnEllipsis)
 
 TEST_F(LeftPageTest, AvatarsOnlyFromTheirOwnAddressAndWithinTheLimit)
 {
-    server.setRoute("GET", "/avatar/huge.png", pictureRoute(std::string(2 * 1024 * 1024, 'x')));
+    // A good picture with padding behind its end: it would show if the size were not checked.
+    const std::string padded = solidPng(Qt::red, 16) + std::string(2 * 1024 * 1024, '\0');
+    ASSERT_TRUE(QPixmap().loadFromData(QByteArray::fromStdString(padded)));
+    server.setRoute("GET", "/avatar/huge.png", pictureRoute(padded));
     server.setRoute("GET", "/avatar/red.png", pictureRoute(solidPng(Qt::red, 16)));
     KsCommonLoginLeftItemPage row(user("1", "a", "A", url("avatar/huge.png")), 1.0);
     row.resize(300, 48);
@@ -304,7 +318,9 @@ TEST_F(LeftPageTest, AvatarsOnlyFromTheirOwnAddressAndWithinTheLimit)
     row.finishedSlot(foreign);
     EXPECT_EQ(avatarPicture(&row), head);
 
-    QTest::qWait(500);
+    const auto done = [&] { return !row.findChild<QNetworkReply *>() && server.requests().size() >= 1; };
+    QTest::qWaitFor(done, 3000);
+    QTest::qWait(200);
     EXPECT_EQ(avatarPicture(&row), head) << "a body over the limit is dropped";
 }
 
