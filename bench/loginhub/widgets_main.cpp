@@ -216,8 +216,8 @@ AvatarRun bareGets(const QString &base, int runId)
 
 void printAvatars(const char *name, const AvatarRun &run)
 {
-    std::printf("  %-34s %8.1f ms  %2d/%d painted  peak extra threads %d\n", name, run.ms, run.painted, kRows,
-        run.peakThreads);
+    std::printf(
+        "  %-34s %8.1f ms  %2d/%d painted  peak extra threads %d\n", name, run.ms, run.painted, kRows, run.peakThreads);
 }
 
 } // namespace
@@ -241,8 +241,8 @@ int main(int argc, char **argv)
         QMessageBox box(QMessageBox::Information, "Title", "A message of some length.", QMessageBox::Ok);
         box.grab();
     });
-    std::printf("build bar, panel and three windows: %.2f ms (target < 50)   reference QMessageBox: %.2f ms\n",
-        buildMs, messageBoxMs);
+    std::printf("build bar, panel and three windows: %.2f ms (target < 50)   reference QMessageBox: %.2f ms\n", buildMs,
+        messageBoxMs);
 
     KsCommonLoginLeftPage warm(1.0);
     warm.initWidget(settings());

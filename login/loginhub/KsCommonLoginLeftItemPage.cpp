@@ -112,8 +112,7 @@ void KsCommonLoginLeftItemPage::buildName(QWidget *inner)
 void KsCommonLoginLeftItemPage::buildDeleteIcon(QWidget *inner)
 {
     const int side = px(16, m_scale);
-    const QString picture
-        = m_styleId == QLatin1String("5") ? m_deletePicture : imagePath(QStringLiteral("delete.png"));
+    const QString picture = m_styleId == QLatin1String("5") ? m_deletePicture : imagePath(QStringLiteral("delete.png"));
     m_deleteIcon = new QLabel(inner);
     m_deleteIcon->setPixmap(QPixmap(picture).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_deleteIcon->setFixedSize(side, side);

@@ -53,8 +53,7 @@ KsCommonLoginLeftPage::KsCommonLoginLeftPage(double scale, QWidget *parent)
     // Made before any row: children go in creation order, so the rows' replies are gone
     // with it before the rows are.
     , m_avatarManager(new QNetworkAccessManager(this))
-{
-}
+{ }
 
 QString KsCommonLoginLeftPage::userKey(const QJsonObject &record)
 {
@@ -143,7 +142,8 @@ QWidget *KsCommonLoginLeftPage::buildOtherAccountRow()
 {
     auto *row = new QWidget(m_mainWidget);
     row->setFixedSize(px(300, m_scale), px(40, m_scale));
-    row->setStyleSheet(QStringLiteral("QWidget{background-color:transparent;border:0px solid #f7f7f7;border-radius:0px;}"));
+    row->setStyleSheet(
+        QStringLiteral("QWidget{background-color:transparent;border:0px solid #f7f7f7;border-radius:0px;}"));
 
     const bool grey = m_fontColor == QLatin1String("#666666");
     auto *button = new QPushButton(tr("ID_USE_OTHERACCOUNT"), row);

@@ -37,8 +37,8 @@ QJsonObject tabSettingOf(const QVariant &value)
 
 } // namespace
 
-KsCommonLoginRightPageTitle::KsCommonLoginRightPageTitle(double scale, const QStringList &hostTabCaptions,
-    QWidget *parent)
+KsCommonLoginRightPageTitle::KsCommonLoginRightPageTitle(
+    double scale, const QStringList &hostTabCaptions, QWidget *parent)
     : QWidget(parent)
     , m_scale(scale)
     , m_hostCaptions(hostTabCaptions)
@@ -118,7 +118,8 @@ QList<KsCommonLoginRightPageTitle::Tab> KsCommonLoginRightPageTitle::buildTabLis
 QWidget *KsCommonLoginRightPageTitle::buildBody()
 {
     auto *body = new QWidget(this);
-    body->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;border:0px solid #f7f7f7;border-radius:0px;}"));
+    body->setStyleSheet(
+        QStringLiteral("QWidget{background-color:#ffffff;border:0px solid #f7f7f7;border-radius:0px;}"));
 
     const int rowWidth = px(368, m_scale);
     const int rowHeight = px(38, m_scale);

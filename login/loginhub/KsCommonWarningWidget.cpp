@@ -14,8 +14,7 @@ namespace {
 // Long enough to read a short message.
 std::atomic<int> countdownMs { 3000 };
 
-const char panelStyle[]
-    = "QWidget{background-color:rgba(0,0,0,0.9);border:1px solid #f7f7f7;border-radius:4px;}";
+const char panelStyle[] = "QWidget{background-color:rgba(0,0,0,0.9);border:1px solid #f7f7f7;border-radius:4px;}";
 
 } // namespace
 

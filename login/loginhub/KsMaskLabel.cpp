@@ -6,8 +6,7 @@
 
 KsMaskLabel::KsMaskLabel(QWidget *parent)
     : QLabel(parent)
-{
-}
+{ }
 
 void KsMaskLabel::paintEvent(QPaintEvent *event)
 {

@@ -35,10 +35,10 @@ TEST(LoginWidgetStyle, ScalesTruncateAndWriteShortDecimals)
 
 TEST(LoginWidgetStyle, EveryPictureLoads)
 {
-    for (const char *name : { "head_boy.png", "delete.png", "switch.png", "main_top_close.png",
-             "main_top_close_hover.png", "main_top_close_press.png", "alert_top_close.png",
-             "alert_top_close_hover.png", "alert_top_close_press.png", "whiteOk.png", "tickOff.png", "appcode.jpg",
-             "capsLock.png", "arrow_down_moreinfo.png" })
+    for (const char *name :
+        { "head_boy.png", "delete.png", "switch.png", "main_top_close.png", "main_top_close_hover.png",
+            "main_top_close_press.png", "alert_top_close.png", "alert_top_close_hover.png", "alert_top_close_press.png",
+            "whiteOk.png", "tickOff.png", "appcode.jpg", "capsLock.png", "arrow_down_moreinfo.png" })
         EXPECT_FALSE(QImage(KsLoginWidgetStyle::imagePath(name)).isNull()) << name;
 }
 
@@ -89,7 +89,8 @@ protected:
         QApplication::processEvents();
         events = std::make_unique<QSignalSpy>(field, SIGNAL(sigCapsLockState(bool)));
         positions = std::make_unique<QSignalSpy>(field, SIGNAL(sigSetToastPos(QString)));
-        QObject::connect(field, &KsLineEdit::sigCapsLockState, [this](bool on) { order << QString("caps %1").arg(on); });
+        QObject::connect(
+            field, &KsLineEdit::sigCapsLockState, [this](bool on) { order << QString("caps %1").arg(on); });
         QObject::connect(field, &KsLineEdit::sigSetToastPos, [this](QString hint) { order << "pos " + hint; });
     }
     void TearDown() override { setDisplayCapsLock(false); }
@@ -195,9 +196,9 @@ TEST(ComboBox, StyleSheetHoldsTheScaledArguments)
     KsComboBox combo(0.8, "ID_AREA");
     const QString style = combo.styleSheet();
     EXPECT_FALSE(style.contains("%1"));
-    for (const char *part : { "border:1px solid #cfcfcf 12%", "font-size: 11px;color:#666666",
-             "solid #4CABEF 100%", "height:32px;width:249px", "width:17px;height:5px;padding-right:8px",
-             "padding-left:6px;}", "padding-left:4px;}", "image:url(:/login_widget/commonLogin/images/arrow_down_moreinfo.png)" })
+    for (const char *part : { "border:1px solid #cfcfcf 12%", "font-size: 11px;color:#666666", "solid #4CABEF 100%",
+             "height:32px;width:249px", "width:17px;height:5px;padding-right:8px", "padding-left:6px;}",
+             "padding-left:4px;}", "image:url(:/login_widget/commonLogin/images/arrow_down_moreinfo.png)" })
         EXPECT_TRUE(style.contains(part)) << part;
     QLabel *placeholder = combo.findChild<QLabel *>();
     ASSERT_NE(placeholder, nullptr);

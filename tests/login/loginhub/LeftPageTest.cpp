@@ -10,8 +10,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -19,7 +17,9 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -107,10 +107,7 @@ protected:
         return nullptr;
     }
 
-    static QImage avatarPicture(KsCommonLoginLeftItemPage *row)
-    {
-        return renderClear(row->findChild<KsMaskLabel *>());
-    }
+    static QImage avatarPicture(KsCommonLoginLeftItemPage *row) { return renderClear(row->findChild<KsMaskLabel *>()); }
 
     FakeCloudServer server;
     std::unique_ptr<KsCommonLoginLeftPage> panel;
@@ -128,7 +125,8 @@ TEST_F(LeftPageTest, RecordsBecomeRowsAndOnlyWebAvatarsAreFetched)
     file.close();
     for (double scale : { 0.8, 1.0, 2.0 }) {
         server.clearRequests();
-        build(scale, { { "backgroudImage", "file:///tmp/none.png" }, { "backgroudImageOfUserInfo", "/tmp/users.png" } });
+        build(
+            scale, { { "backgroudImage", "file:///tmp/none.png" }, { "backgroudImageOfUserInfo", "/tmp/users.png" } });
         EXPECT_TRUE(panel->findChild<QWidget *>("backgroundWidget")->styleSheet().contains("url(/tmp/none.png)"));
         panel->sltAllLoginUserData(QJsonArray {
             user("1", "amy01", QString()),

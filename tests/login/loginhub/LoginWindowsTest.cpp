@@ -131,8 +131,8 @@ void dragBy(QWidget &window, Qt::MouseButton button, const QPoint &delta)
     QApplication::sendEvent(&window, &press);
     QMouseEvent move(QEvent::MouseMove, start + delta, global + delta, Qt::NoButton, button, Qt::NoModifier);
     QApplication::sendEvent(&window, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, start + delta, global + delta, button, Qt::NoButton,
-        Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, start + delta, global + delta, button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &release);
 }
 
@@ -173,7 +173,8 @@ TEST(LoginWidgetTexts, EveryKeyTheWidgetsShowHasAChineseText)
     const std::pair<const char *, const char *> keys[] = { { "KsCommonLoginLeftPage", "ID_USE_OTHERACCOUNT" },
         { "KsCommonLoginRightPageTitle", "ID_RUVELLE_TEST" }, { "KsCommonLoginRightPageTitle", "ID_ACCOUNT_LOGIN" },
         { "KsCommonLoginRightPageTitle", "ID_CODE_LOGIN" }, { "KsCommonLoginRightPageTitle", "ID_UPAN_AUTO_LOGIN" },
-        { "KsCommonLoginRightPageTitle", "ID_GOVEMENT_LOGIN" }, { "KsCommonLoginTickOffDialog", "ID_LOGIN_OTHERAPP_TIP" },
+        { "KsCommonLoginRightPageTitle", "ID_GOVEMENT_LOGIN" },
+        { "KsCommonLoginTickOffDialog", "ID_LOGIN_OTHERAPP_TIP" },
         { "KsCommonLoginTickOffDialog", "ID_LOGIN_OTHERAPP_TIPCONTENT" }, { "KsCommonLoginTickOffDialog", "ID_OK" },
         { "KsCommonCodePopPage", "ID_SCAN_DOWNLOAD_APP" } };
     for (const auto &key : keys) {

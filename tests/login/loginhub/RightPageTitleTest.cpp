@@ -86,16 +86,14 @@ TEST_F(RightPageTitleTest, SettingsDecideTabsOrderAndIndices)
     };
     const Case cases[] = {
         { "none", {}, {}, { "tabButton_Account_0" }, 1 },
-        { "all flags",
-            { { "showCodeLogin", true }, { "showUpanAutoLogin", true }, { "showOrganizationLogin", true } }, {},
-            { "tabButton_Account_0", "tabButton_Code_1", "tabButton_UDisk_2", "tabButton_Org_4" }, 4 },
+        { "all flags", { { "showCodeLogin", true }, { "showUpanAutoLogin", true }, { "showOrganizationLogin", true } },
+            {}, { "tabButton_Account_0", "tabButton_Code_1", "tabButton_UDisk_2", "tabButton_Org_4" }, 4 },
         { "tabSetting without members", { { "showCodeLogin", true }, { "tabSetting", QJsonObject() } }, {},
             { "tabButton_Account_0" }, 1 },
         { "tabSetting with members", { { "tabSetting", everyTab } }, {},
             { "tabButton_Account_0", "tabButton_Code_1", "tabButton_UDisk_2", "tabButton_Org_3" }, 4 },
-        { "show without index",
-            { { "tabSetting", QJsonObject { { "codeLogin", QJsonObject { { "show", true } } } } } }, {},
-            { "tabButton_Code_0", "tabButton_Account_0" }, 2 },
+        { "show without index", { { "tabSetting", QJsonObject { { "codeLogin", QJsonObject { { "show", true } } } } } },
+            {}, { "tabButton_Code_0", "tabButton_Account_0" }, 2 },
         { "Ruvelle", { { "appname", "Ruvelle" }, { "showCodeLogin", true } }, { "Class", "Library" },
             { "tabButton_Trial_0", "tabButton_Class_2", "tabButton_Library_3" }, 1 },
         { "host captions", {}, { "Class", "Library" },
@@ -114,8 +112,7 @@ TEST_F(RightPageTitleTest, SettingsDecideTabsOrderAndIndices)
 
 TEST_F(RightPageTitleTest, AClickChoosesATabOnce)
 {
-    build({ { "showCodeLogin", true }, { "showUpanAutoLogin", true }, { "showOrganizationLogin", true } },
-        { "Class" });
+    build({ { "showCodeLogin", true }, { "showUpanAutoLogin", true }, { "showOrganizationLogin", true } }, { "Class" });
     QSignalSpy chosen(bar.get(), SIGNAL(sigLoginSheet(int, QString)));
     tab("tabButton_Account_0")->click();
     EXPECT_EQ(chosen.count(), 0) << "the current tab";
@@ -156,10 +153,10 @@ TEST_F(RightPageTitleTest, PageReportsShowOrHideTheRow)
         const char *page;
         bool shown;
     };
-    for (const Case &c : { Case { "0", true }, Case { "1", true }, Case { "6", true }, Case { "8", true },
-             Case { "11", true }, Case { "", true }, Case { "2", false }, Case { "3", false }, Case { "4", false },
-             Case { "5", false }, Case { "7", false }, Case { "9", false }, Case { "10", false },
-             Case { "-1", false } }) {
+    for (const Case &c :
+        { Case { "0", true }, Case { "1", true }, Case { "6", true }, Case { "8", true }, Case { "11", true },
+            Case { "", true }, Case { "2", false }, Case { "3", false }, Case { "4", false }, Case { "5", false },
+            Case { "7", false }, Case { "9", false }, Case { "10", false }, Case { "-1", false } }) {
         emit bar->sigChangeParams("contentIndex", c.page);
         EXPECT_EQ(tabRow()->isVisible(), c.shown) << "page " << c.page;
     }
