@@ -216,6 +216,9 @@ TEST_F(LeftPageTest, DeleteIconRemovesTheRowWithoutChoosingAnyone)
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_TRUE(deleteIcon(rows().at(0))->isVisible());
     EXPECT_EQ(chosen.count(), 0);
+    // Its own event filter is still on the stack: the row is hidden now and deleted later.
+    ASSERT_FALSE(doomed.isNull());
+    EXPECT_FALSE(doomed->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return doomed.isNull(); }, 2000)) << "the row goes once its handler returned";
 
     for (int i = 0; i < 2; ++i)
