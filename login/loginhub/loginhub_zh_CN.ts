@@ -8,4 +8,56 @@
         <translation>没有找到我的学校</translation>
     </message>
 </context>
+<context>
+    <name>KsCommonLoginLeftPage</name>
+    <message>
+        <source>ID_USE_OTHERACCOUNT</source>
+        <translation>使用其他账号</translation>
+    </message>
+</context>
+<context>
+    <name>KsCommonLoginRightPageTitle</name>
+    <message>
+        <source>ID_RUVELLE_TEST</source>
+        <translation>体验登录</translation>
+    </message>
+    <message>
+        <source>ID_ACCOUNT_LOGIN</source>
+        <translation>账号登录</translation>
+    </message>
+    <message>
+        <source>ID_CODE_LOGIN</source>
+        <translation>扫码登录</translation>
+    </message>
+    <message>
+        <source>ID_UPAN_AUTO_LOGIN</source>
+        <translation>U盘登录</translation>
+    </message>
+    <message>
+        <source>ID_GOVEMENT_LOGIN</source>
+        <translation>机构登录</translation>
+    </message>
+</context>
+<context>
+    <name>KsCommonLoginTickOffDialog</name>
+    <message>
+        <source>ID_LOGIN_OTHERAPP_TIP</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>ID_LOGIN_OTHERAPP_TIPCONTENT</source>
+        <translation>您的账号已在其他设备登录，如非本人操作，请重新登录并修改密码。</translation>
+    </message>
+    <message>
+        <source>ID_OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>KsCommonCodePopPage</name>
+    <message>
+        <source>ID_SCAN_DOWNLOAD_APP</source>
+        <translation>扫码下载手机App</translation>
+    </message>
+</context>
 </TS>

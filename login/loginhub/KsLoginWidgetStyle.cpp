@@ -1,0 +1,40 @@
+#include "KsLoginWidgetStyle.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+// The pictures live in this static library: nothing pulls their registration in by itself.
+static void registerLoginWidgetPictures()
+{
+    Q_INIT_RESOURCE(login_widget);
+}
+
+namespace KsLoginWidgetStyle {
+
+int px(double base, double scale)
+{
+    return static_cast<int>(std::trunc(base * scale));
+}
+
+QString decimal(double base, double scale)
+{
+    // 15 significant digits hide the binary rounding of products such as 16 × 0.8.
+    return QString::number(base * scale, 'g', 15);
+}
+
+QString imagePath(const QString &name)
+{
+    static const bool registered = (registerLoginWidgetPictures(), true);
+    Q_UNUSED(registered)
+    return QStringLiteral(":/login_widget/commonLogin/images/") + name;
+}
+
+QString stripFileScheme(QString path)
+{
+    // Windows URLs lose "file:///" before the drive letter; here the third slash starts the
+    // absolute path and stays.
+    return path.remove(QStringLiteral("file://"));
+}
+
+} // namespace KsLoginWidgetStyle
