@@ -16,7 +16,7 @@ struct PlayerDeleter
 };
 
 // A player over recording renders, a fake source and a timer that costs no time.
-class PlayerTest : public ::testing::Test
+class editor_preview_Player : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -31,7 +31,7 @@ protected:
         player->setRenderWindow(reinterpret_cast<void *>(uintptr_t(1)));
         player->setCallBack(&callback);
         player->setRenders(std::shared_ptr<IKsAudioRender>(audio, [](IKsAudioRender *r) { r->release(); }),
-                           std::shared_ptr<IKsVideoRender>(video, [](IKsVideoRender *r) { r->release(); }));
+            std::shared_ptr<IKsVideoRender>(video, [](IKsVideoRender *r) { r->release(); }));
     }
 
     bool waitFor(const std::function<bool()> &done) { return QTest::qWaitFor(done, 10000); }
@@ -55,7 +55,7 @@ protected:
 
 } // namespace
 
-TEST_F(PlayerTest, PlaysToTheEndPausesAndReportsOnce)
+TEST_F(editor_preview_Player, PlaysToTheEndPausesAndReportsOnce)
 {
     player->setFrameSource(source);
     ASSERT_EQ(player->start(), 0);
@@ -72,7 +72,7 @@ TEST_F(PlayerTest, PlaysToTheEndPausesAndReportsOnce)
     EXPECT_EQ(video->inits.load(), 1);
 }
 
-TEST_F(PlayerTest, SeekWhilePausedRendersOneFrameAndStaysPaused)
+TEST_F(editor_preview_Player, SeekWhilePausedRendersOneFrameAndStaysPaused)
 {
     player->setFrameSource(source);
     player->start();
@@ -95,7 +95,7 @@ TEST_F(PlayerTest, SeekWhilePausedRendersOneFrameAndStaysPaused)
     EXPECT_EQ(video->ptsCopy().back(), 360);
 }
 
-TEST_F(PlayerTest, WithoutSourceStartShowsOneBlackPictureAndPauses)
+TEST_F(editor_preview_Player, WithoutSourceStartShowsOneBlackPictureAndPauses)
 {
     ASSERT_EQ(player->start(), 0);
     ASSERT_TRUE(waitFor([&] { return !video->ptsCopy().empty() && player->isPaused(); }));
@@ -105,7 +105,7 @@ TEST_F(PlayerTest, WithoutSourceStartShowsOneBlackPictureAndPauses)
     EXPECT_EQ(callback.stops.load(), 0);
 }
 
-TEST_F(PlayerTest, VolumeScalesACopyOfTheSound)
+TEST_F(editor_preview_Player, VolumeScalesACopyOfTheSound)
 {
     source->sound = std::make_shared<TestPcmFrame>(std::vector<int16_t> { 1000, -1, -1000, 32767 });
     player->setVolume(50);
@@ -121,7 +121,7 @@ TEST_F(PlayerTest, VolumeScalesACopyOfTheSound)
     EXPECT_EQ(source->sound->m_samples, (std::vector<int16_t> { 1000, -1, -1000, 32767 }));
 }
 
-TEST_F(PlayerTest, FrameDurationTakesOnlyTheUsableRange)
+TEST_F(editor_preview_Player, FrameDurationTakesOnlyTheUsableRange)
 {
     struct Case
     {
@@ -136,12 +136,13 @@ TEST_F(PlayerTest, FrameDurationTakesOnlyTheUsableRange)
     }
 }
 
-TEST_F(PlayerTest, SetUpIsRefusedWhileRunningAndTheRenderObjectIsMadeOnce)
+TEST_F(editor_preview_Player, SetUpIsRefusedWhileRunningAndTheRenderObjectIsMadeOnce)
 {
     AVRenderImp *render = player->renderObject();
     ASSERT_NE(render, nullptr);
-    player->setRenders(std::shared_ptr<IKsAudioRender>(new RecordingAudioRender, [](IKsAudioRender *r) { r->release(); }),
-                       std::shared_ptr<IKsVideoRender>(new RecordingVideoRender, [](IKsVideoRender *r) { r->release(); }));
+    player->setRenders(
+        std::shared_ptr<IKsAudioRender>(new RecordingAudioRender, [](IKsAudioRender *r) { r->release(); }),
+        std::shared_ptr<IKsVideoRender>(new RecordingVideoRender, [](IKsVideoRender *r) { r->release(); }));
     player->setRenderWindow(reinterpret_cast<void *>(uintptr_t(2)));
     EXPECT_EQ(player->renderObject(), render);
 
@@ -158,18 +159,19 @@ TEST_F(PlayerTest, SetUpIsRefusedWhileRunningAndTheRenderObjectIsMadeOnce)
     EXPECT_EQ(player->positionUs(), 0);
 }
 
-TEST(PlayerLifeTest, StartBeforeSetUpFailsAndReleaseEndsBothThreads)
+TEST(editor_preview_PlayerLife, StartBeforeSetUpFailsAndReleaseEndsBothThreads)
 {
     KsFsPlayer *player = static_cast<KsFsPlayer *>(IKsFsPlayer::create());
     EXPECT_EQ(player->start(), -1);
     auto source = std::make_shared<PumpFakeSource>();
     std::weak_ptr<IKsVideoRender> video;
     {
-        auto render = std::shared_ptr<IKsVideoRender>(new RecordingVideoRender, [](IKsVideoRender *r) { r->release(); });
+        auto render
+            = std::shared_ptr<IKsVideoRender>(new RecordingVideoRender, [](IKsVideoRender *r) { r->release(); });
         video = render;
         player->setRenderWindow(reinterpret_cast<void *>(uintptr_t(1)));
-        player->setRenders(std::shared_ptr<IKsAudioRender>(new RecordingAudioRender, [](IKsAudioRender *r) { r->release(); }),
-                           render);
+        player->setRenders(
+            std::shared_ptr<IKsAudioRender>(new RecordingAudioRender, [](IKsAudioRender *r) { r->release(); }), render);
     }
     player->setFrameSource(source);
     ASSERT_EQ(player->start(), 0);
@@ -180,7 +182,7 @@ TEST(PlayerLifeTest, StartBeforeSetUpFailsAndReleaseEndsBothThreads)
     EXPECT_EQ(source.use_count(), 1);
 }
 
-TEST(PlayerVolumeTest, OnlySixteenBitSoundAtAnotherVolumeIsScaled)
+TEST(editor_preview_PlayerVolume, OnlySixteenBitSoundAtAnotherVolumeIsScaled)
 {
     auto frame = std::make_shared<TestPcmFrame>(std::vector<int16_t> { 1000, -1 });
     EXPECT_EQ(KsFsPlayer::applyVolume(frame, 100), frame);
@@ -194,7 +196,7 @@ TEST(PlayerVolumeTest, OnlySixteenBitSoundAtAnotherVolumeIsScaled)
 }
 
 // Pacing against the fake timer: fetches cost nothing unless a cost is set for a time.
-TEST_F(PlayerTest, PacingLeadsSkipsAndRestarts)
+TEST_F(editor_preview_Player, PacingLeadsSkipsAndRestarts)
 {
     source->duration = 2000000;
     // The fetch at 400 ms comes 60 ms late (more than a quarter period); the one at 800 ms 300 ms.
@@ -206,8 +208,8 @@ TEST_F(PlayerTest, PacingLeadsSkipsAndRestarts)
     const std::vector<int64_t> sleeps = timer->sleepsCopy();
     ASSERT_GE(sleeps.size(), 6u);
     // Runs ahead by 30 ms more per frame over the first four frames, then by 120 ms.
-    EXPECT_EQ(std::vector<int64_t>(sleeps.begin(), sleeps.begin() + 6),
-              (std::vector<int64_t> { 10, 10, 10, 10, 40, 40 }));
+    EXPECT_EQ(
+        std::vector<int64_t>(sleeps.begin(), sleeps.begin() + 6), (std::vector<int64_t> { 10, 10, 10, 10, 40, 40 }));
     const std::vector<int64_t> fetched = source->videoCopy();
     auto fetchedAt = [&](int64_t t) { return std::count(fetched.begin(), fetched.end(), t) > 0; };
     EXPECT_TRUE(fetchedAt(400000));

@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-TEST(SerialQueueTest, TasksHandedOverWhileBusyRunNewestFirst)
+TEST(editor_preview_SerialQueue, TasksHandedOverWhileBusyRunNewestFirst)
 {
     auto queue = createSerialQueue(1);
     Gate gate;
@@ -72,7 +72,7 @@ TEST(SerialQueueTest, TasksHandedOverWhileBusyRunNewestFirst)
     EXPECT_EQ(journal.text(), "CBA");
 }
 
-TEST(SerialQueueTest, SyncRethrowsAndTheQueueGoesOn)
+TEST(editor_preview_SerialQueue, SyncRethrowsAndTheQueueGoesOn)
 {
     auto queue = createSerialQueue(1);
     EXPECT_THROW(queue->sync([] { throw std::runtime_error("boom"); }), std::runtime_error);
@@ -82,7 +82,7 @@ TEST(SerialQueueTest, SyncRethrowsAndTheQueueGoesOn)
     EXPECT_TRUE(ran);
 }
 
-TEST(SerialQueueTest, AsyncSwallowsWhatItsTasksThrow)
+TEST(editor_preview_SerialQueue, AsyncSwallowsWhatItsTasksThrow)
 {
     auto queue = createSerialQueue(1);
     queue->async([] { throw std::runtime_error("dropped"); });
@@ -92,7 +92,7 @@ TEST(SerialQueueTest, AsyncSwallowsWhatItsTasksThrow)
     EXPECT_TRUE(ran);
 }
 
-TEST(SerialQueueTest, DestroyingWaitsForTheRunningTaskAndDropsThePending)
+TEST(editor_preview_SerialQueue, DestroyingWaitsForTheRunningTaskAndDropsThePending)
 {
     auto queue = createSerialQueue(1);
     std::atomic<bool> finished { false };
@@ -110,7 +110,7 @@ TEST(SerialQueueTest, DestroyingWaitsForTheRunningTaskAndDropsThePending)
     EXPECT_FALSE(pendingRan);
 }
 
-TEST(SerialQueueTest, QueuesDestroyedRightAfterCreation)
+TEST(editor_preview_SerialQueue, QueuesDestroyedRightAfterCreation)
 {
     std::atomic<int> ran { 0 };
     for (int i = 0; i < 1000; ++i) {
