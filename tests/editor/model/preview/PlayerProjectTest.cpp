@@ -1,6 +1,8 @@
 #include "PlayerFakes.h"
 #include "PreviewMedia.h"
 
+#include <FakeFrameSource.h>
+
 #include <IKsCompClip.h>
 #include <IKsCompTrack.h>
 #include <IKsNleProject.h>
@@ -171,4 +173,21 @@ TEST_F(editor_preview_PlayerProject, OnX11TheWindowShowsThePicture)
     QImage own;
     ASSERT_EQ(project->getThumbnail(1000000, QSize(640, 360), &own), 0);
     EXPECT_GT(PreviewMedia::psnr(screen, own), 25.0);
+}
+
+// Padded RGB32 rows (the fake's line size is rounded up to 64 bytes) reach the display whole.
+TEST(editor_preview_VideoRender, PaddedRgbRowsAreRepacked)
+{
+    SdlScreenHeadless::setEnabled(true);
+    SdlScreenHeadless::reset();
+    auto render = IKsVideoRender::create();
+    render->initDispWnd(reinterpret_cast<void *>(uintptr_t(1)));
+    const auto picture = FakeFrameSource::picture(150, 90, 7000);
+    ASSERT_NE(picture->linesize[0], 150 * 4);
+    render->render(picture.get());
+    const QImage shown = SdlScreenHeadless::lastPicture();
+    SdlScreenHeadless::setEnabled(false);
+    ASSERT_EQ(shown.size(), QSize(150, 90));
+    for (int y : { 0, 45, 89 })
+        EXPECT_EQ(shown.pixel(149, y), qRgb(y, 255 - y, 7)) << y;
 }
