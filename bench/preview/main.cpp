@@ -1,14 +1,14 @@
 // Preview figures, printed beside references measured in the same run:
 //  - play_*: 30 s of a 1280x720 25 fps project at D = 40 ms on the headless display, sound
 //    through aoplayer: share of periods that showed a picture (target >= 95 %), mean lateness
-//    of the progress reports behind the pace the pump keeps (target <= 10 ms), sound pushed
+//    of each picture beyond one period after the one before it (target <= 10 ms), sound pushed
 //    against 30 s (target within 2 %), pump and render CPU in % of one core (target <= 60),
 //    beside `ffmpeg -i <file> -f null -` on the same file;
 //  - seek_ms: seek to picture, paused (target <= 150);
 //  - thumbs_cold_ms / thumbs_cached_ms: 20 pictures of 160x90 over a 5-minute 1080p file
 //    (targets 2000 / 5), beside 20 single-picture `ffmpeg -ss` extractions;
 //  - idle_*: CPU of an idle collection and of a paused player (target <= 1 % each).
-// Prints figures only; nothing is asserted. Usage: preview_bench [work-folder]
+// Prints figures only; nothing is asserted. Usage: preview_bench [work-folder [play|thumbs]]
 // Sound goes to the default PulseAudio sink; SDL_AUDIODRIVER=dummy plays nowhere.
 
 #include "BenchSupport.h"
@@ -193,18 +193,25 @@ void benchPlayback(const QString &file)
     const double cpu = playerCpu() - cpuStart;
 
     const int pictures = SdlScreenHeadless::pictureCount();
+    // Lateness: how much longer than a period each picture took to follow the one before.
+    const std::vector<int64_t> arrivals = SdlScreenHeadless::pictureTimesUs();
     double lateness = 0;
+    for (size_t i = 1; i < arrivals.size(); ++i)
+        lateness += std::max<double>(0, (arrivals[i] - arrivals[i - 1]) / 1000.0 - 40);
+    lateness /= std::max<double>(1, double(arrivals.size()) - 1);
+    // Drift: how far the last report trails the wall clock since the first (the pump restarts
+    // its timer after 200 ms of lateness rather than rushing to catch up).
+    int64_t drift = 0;
     {
         std::lock_guard<std::mutex> lock(progress.mutex);
-        // The pump keeps 120 ms ahead of its timer: a report is late by what it trails that.
         const auto &first = progress.reports.front();
-        for (const auto &r : progress.reports)
-            lateness += std::max<int64_t>(0, (r.first - first.first) - (r.second - first.second));
-        lateness /= double(progress.reports.size());
+        const auto &last = progress.reports.back();
+        drift = (last.first - first.first) - (last.second - first.second);
     }
     const double soundSeconds = counting->bytesPerSecond ? double(counting->bytes) / counting->bytesPerSecond : 0;
     std::printf("play_pictures %d of 750 periods (%.1f %%, target >= 95)\n", pictures, pictures * 100.0 / 750);
-    std::printf("play_mean_lateness_ms %.1f (target <= 10)\n", lateness);
+    std::printf("play_mean_lateness_ms %.1f (target <= 10); drift at the end %lld ms\n", lateness,
+        static_cast<long long>(drift));
     std::printf(
         "play_sound_s %.2f of 30 (%.2f %% off, target <= 2)\n", soundSeconds, std::abs(soundSeconds - 30) * 100 / 30);
     std::printf("play_cpu %.1f %% of one core over %.1f s wall (target <= 60); ffmpeg decode of the file %.1f %% of "
@@ -282,7 +289,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "fixtures not made\n");
         return 1;
     }
-    benchPlayback(play);
-    benchThumbnails(thumbs);
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only.isEmpty() || only == "play")
+        benchPlayback(play);
+    if (only.isEmpty() || only == "thumbs")
+        benchThumbnails(thumbs);
     return 0;
 }
