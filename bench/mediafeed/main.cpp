@@ -49,17 +49,6 @@ bool ffmpeg(const QStringList &args)
     return true;
 }
 
-// A recording-like file: 1080p at 15 fps, a key frame every 12 pictures.
-bool generateRecording(const QString &out, int seconds)
-{
-    if (QFileInfo::exists(out))
-        return true;
-    return ffmpeg({ "-f", "lavfi", "-i", QString("testsrc2=size=1920x1080:rate=15:duration=%1").arg(seconds), "-f",
-        "lavfi", "-i", QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds), "-c:v", "libx264",
-        "-preset", "veryfast", "-g", "12", "-pix_fmt", "yuv420p", "-b:v", "4M", "-c:a", "aac", "-ac", "2", "-shortest",
-        out });
-}
-
 Provider open(const QString &path, const LdVideoOutput &video = LdVideoOutput())
 {
     Provider provider(CreateInstance());
@@ -186,12 +175,12 @@ int main(int argc, char **argv)
     sequentialWalk(walkFile, kWalkSeconds);
 
     const QString seekFile = work + "/recording-1080p15.mp4";
-    if (!generateRecording(seekFile, 60))
+    if (!BenchSupport::generateRecordingLikeClip(seekFile, 60))
         return 1;
     backwardSeeks(seekFile, 60);
 
     const QString longFile = work + "/recording-5min-1080p15.mp4";
-    if (!generateRecording(longFile, 300))
+    if (!BenchSupport::generateRecordingLikeClip(longFile, 300))
         return 1;
     coldThumbnails(longFile, 300, work);
     return 0;

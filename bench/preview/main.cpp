@@ -284,8 +284,8 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
     const QString play = dir + "/preview_720p_30s.mp4";
-    const QString thumbs = dir + "/preview_1080p_300s.mp4";
-    if (!generate720(play, 30) || !BenchSupport::generateClip(thumbs, 300)) {
+    const QString thumbs = dir + "/preview_1080p15_gop12_300s.mp4";
+    if (!generate720(play, 30) || !BenchSupport::generateRecordingLikeClip(thumbs, 300)) {
         std::fprintf(stderr, "fixtures not made\n");
         return 1;
     }

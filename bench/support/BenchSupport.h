@@ -10,6 +10,11 @@ namespace BenchSupport {
 // ffmpeg program (testsrc2 and a 440 Hz sine); false (and ffmpeg's message) on failure.
 bool generateClip(const QString &out, int seconds);
 
+// A recording-like file: 1080p at 15 fps with a key frame every 12 pictures (the recorder's
+// settings) and a 440 Hz AAC track. Kept when out exists already. The thumbnail figures of the
+// media-source and preview benchmarks both use it, so their numbers compare.
+bool generateRecordingLikeClip(const QString &out, int seconds);
+
 // CPU seconds of every thread of this process whose name is name (threads inherit their
 // creator's name, so a codec's own workers count with the thread that made them).
 double threadCpuSeconds(const QByteArray &name);
