@@ -1,6 +1,7 @@
 #include "KsZebEditDialogFrame.h"
 
 #include "KsWidgetHelpers.h"
+#include "KsZebEditTranslations.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@ KsZebEditDialogFrame::KsZebEditDialogFrame(QWidget *parent)
     , m_scale(KsWidgetHelpers::appScaleFactor())
 {
     KsWidgetHelpers::initResources();
+    initEditorTranslations();
     setFixedSize(std::max(1, int(360 * m_scale + 20)), std::max(1, int(278 * m_scale + 20)));
     // The title bar's rectangle in dialog pixels, whatever the scale.
     setDragRect(QRect(10, 10, 360, 40));

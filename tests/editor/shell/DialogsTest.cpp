@@ -4,15 +4,20 @@
 #include "KsZebEditSettingDlg.h"
 #include "KsZebEditSettingsData.h"
 #include "KsZebEffectSettingDlg.h"
+#include "KsZebEditPanelWidget.h"
+#include "KsZebEditTranslations.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -189,4 +194,78 @@ TEST_F(Dialogs, EffectKeysAndCancel)
     dlg.findChild<QPushButton *>("m_pbCancel")->click();
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(settings()->effectDuration, 1200);
+}
+
+namespace {
+
+// The editor's Simplified Chinese texts, as the editor library installs them.
+class ChineseTexts
+{
+public:
+    ChineseTexts()
+    {
+        initEditorTranslations();
+        loaded = translator.load(QStringLiteral(":/TavoZebEdit_zh_CN.qm"));
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~ChineseTexts() { QCoreApplication::removeTranslator(&translator); }
+    bool loaded = false;
+
+private:
+    QTranslator translator;
+};
+
+// Texts and tool tips the widget shows that are still translation keys.
+QStringList untranslated(QWidget *root)
+{
+    QStringList keys;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        for (const QString &t : {text, w->toolTip()})
+            if (t.startsWith(QLatin1String("ID_")))
+                keys << t;
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST_F(Dialogs, EveryShownKeyHasAChineseText)
+{
+    ChineseTexts zh;
+    ASSERT_TRUE(zh.loaded);
+    KsZebEditSettingDlg settingsDlg;
+    KsZebEffectSettingDlg effectDlg(2000);
+    KsZebTimeLineData model;
+    KsZebEditPanelWidget panel(model, 1.0);
+    EXPECT_EQ(untranslated(&settingsDlg), QStringList());
+    EXPECT_EQ(untranslated(&effectDlg), QStringList());
+    EXPECT_EQ(untranslated(&panel), QStringList());
+    EXPECT_EQ(settingsDlg.findChild<QLabel *>("m_lbTitle")->text(), QStringLiteral("设置"));
+}
+
+TEST_F(Dialogs, Screenshots)
+{
+    ChineseTexts zh;
+    for (double scale : {1.0, 2.0}) {
+        qApp->setProperty("scalefactor", scale);
+        const QString suffix = scale == 1.0 ? "1" : "2";
+        KsZebEditSettingDlg settingsDlg;
+        settingsDlg.show();
+        KsZebEffectSettingDlg effectDlg(2000);
+        effectDlg.show();
+        for (QWidget *dlg : {static_cast<QWidget *>(&settingsDlg), static_cast<QWidget *>(&effectDlg)}) {
+            const QString name = dlg == &settingsDlg ? "autosave" : "effect_duration";
+            const QImage shot = dlg->grab().toImage();
+            const QString file = QDir::current().filePath(QString("screenshot_editor_%1_dialog_scale%2.png").arg(name, suffix));
+            EXPECT_TRUE(shot.save(file)) << file.toStdString();
+            // The title bar's grey sits inside the shadow margin.
+            EXPECT_EQ(QColor(shot.pixel(int(30 * scale), int(12 * scale) + 8)), QColor("#292929")) << file.toStdString();
+        }
+    }
+    qApp->setProperty("scalefactor", QVariant());
 }
