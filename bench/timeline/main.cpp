@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {}); // the model logs
 
-    for (int level : {1, 8, 21}) {
+    for (int level : { 1, 8, 21 }) {
         KsZebTimeLineData model;
         setUp(model, level);
         KsZebTimeLineWidget ruler(1.0, QSize(kWidth, 30), 0);

@@ -110,6 +110,6 @@ QString KsZebEditDialogFrame::frameStyleSheet(const QString &extraLabelRules) co
         "background-color:transparent;}"
         "QPushButton#m_pbClose:hover{border-image:url(:/images/file_av_login/window_close_hover.png);}"
         "QPushButton#m_pbClose:pressed {border-image:url(:/images/file_av_login/window_close_press.png);}");
-    return KsWidgetHelpers::fillTemplate(tmpl,
-        {QString::number(scaled(12)), QString::number(scaled(1)), QString::number(scaled(4)), extraLabelRules});
+    return KsWidgetHelpers::fillTemplate(
+        tmpl, { QString::number(scaled(12)), QString::number(scaled(1)), QString::number(scaled(4)), extraLabelRules });
 }

@@ -15,12 +15,12 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kCheckStyle[] =
-    "QCheckBox#%1 { background-color: transparent; spacing: %2; font-size:%3px; font-family:Microsoft YaHei;"
-    "color:#d9d9d9; }QCheckBox::indicator#%1 { width: %4px; height: %4px; }"
-    "QCheckBox::indicator:unchecked#%1 { image: url(:/img/images/other/check_unchecked.png); }"
-    "QCheckBox::indicator:checked#%1 { image: url(:/img/images/other/check_checked.png); }"
-    "QCheckBox::indicator:disabled#%1 { image: url(:/img/images/other/check_uncheckable.png); }";
+const char kCheckStyle[]
+    = "QCheckBox#%1 { background-color: transparent; spacing: %2; font-size:%3px; font-family:Microsoft YaHei;"
+      "color:#d9d9d9; }QCheckBox::indicator#%1 { width: %4px; height: %4px; }"
+      "QCheckBox::indicator:unchecked#%1 { image: url(:/img/images/other/check_unchecked.png); }"
+      "QCheckBox::indicator:checked#%1 { image: url(:/img/images/other/check_checked.png); }"
+      "QCheckBox::indicator:disabled#%1 { image: url(:/img/images/other/check_uncheckable.png); }";
 } // namespace
 
 KsZebEditSettingDlg::KsZebEditSettingDlg(QWidget *parent)
@@ -56,8 +56,8 @@ void KsZebEditSettingDlg::buildContent()
     m_every->setFixedSize(scaled(98), scaled(24));
     m_every->setText(tr("ID_AUTO_SAVE_TIME"));
     m_every->setStyleSheet(KsWidgetHelpers::fillTemplate(QString::fromLatin1(kCheckStyle),
-        {QStringLiteral("every"), QString::number(scaled(4)), QString::number(scaled(12)),
-            QString::number(scaled(14))}));
+        { QStringLiteral("every"), QString::number(scaled(4)), QString::number(scaled(12)),
+            QString::number(scaled(14)) }));
     auto *autoSaveTitle = new QLabel(center);
     autoSaveTitle->setObjectName(QStringLiteral("m_lbAutoSaveTitle"));
     autoSaveTitle->setFixedHeight(scaled(24));
@@ -78,8 +78,8 @@ void KsZebEditSettingDlg::buildContent()
 QComboBox *KsZebEditSettingDlg::buildInterval()
 {
     KsComboItemList items;
-    for (int minutes : {5, 10, 15, 30, 45, 60, 90})
-        items.append({minutes < 10 ? QStringLiteral(" %1").arg(minutes) : QString::number(minutes), minutes});
+    for (int minutes : { 5, 10, 15, 30, 45, 60, 90 })
+        items.append({ minutes < 10 ? QStringLiteral(" %1").arg(minutes) : QString::number(minutes), minutes });
     QMap<int, QVariant> properties;
     properties.insert(0, scaled(12));
     properties.insert(1, QSize(scaled(80), scaled(24)));

@@ -13,16 +13,16 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kSpinStyle[] =
-    "QDoubleSpinBox { selection-background-color: #333333; font-size:%1px; font-family:Microsoft YaHei; "
-    "color:#bfbfbf; padding-left: %2px; padding-right: %3px; selection-color:#bfbfbf; background-color: #333333; "
-    "border-radius: %8px;}QDoubleSpinBox::up-button { width: %4px; height: %5px; border-left: 1px solid #4d4d4d; "
-    "border-bottom: %6px solid #4d4d4d; }QDoubleSpinBox::up-arrow { image: url(:/img/images/other/spin_add_link.png) "
-    "1; width: %7px; height: %5px; }QDoubleSpinBox::up-arrow:hover,QDoubleSpinBox::up-button:pressed { image: "
-    "url(:/img/images/other/spin_add_hover.png) 1; }QDoubleSpinBox::down-button { width: %4px; height: %5px; "
-    "border-left: 1px solid #4d4d4d; border-top: 0px solid #fdfd4d; }QDoubleSpinBox::down-arrow { image: "
-    "url(:/img/images/other/spin_plus_link.png) 1; width: %7px; height: %5px; }QDoubleSpinBox::down-arrow:hover,"
-    "QDoubleSpinBox::down-arrow:pressed { image: url(:/img/images/other/spin_plus_hover.png) 1; }";
+const char kSpinStyle[]
+    = "QDoubleSpinBox { selection-background-color: #333333; font-size:%1px; font-family:Microsoft YaHei; "
+      "color:#bfbfbf; padding-left: %2px; padding-right: %3px; selection-color:#bfbfbf; background-color: #333333; "
+      "border-radius: %8px;}QDoubleSpinBox::up-button { width: %4px; height: %5px; border-left: 1px solid #4d4d4d; "
+      "border-bottom: %6px solid #4d4d4d; }QDoubleSpinBox::up-arrow { image: url(:/img/images/other/spin_add_link.png) "
+      "1; width: %7px; height: %5px; }QDoubleSpinBox::up-arrow:hover,QDoubleSpinBox::up-button:pressed { image: "
+      "url(:/img/images/other/spin_add_hover.png) 1; }QDoubleSpinBox::down-button { width: %4px; height: %5px; "
+      "border-left: 1px solid #4d4d4d; border-top: 0px solid #fdfd4d; }QDoubleSpinBox::down-arrow { image: "
+      "url(:/img/images/other/spin_plus_link.png) 1; width: %7px; height: %5px; }QDoubleSpinBox::down-arrow:hover,"
+      "QDoubleSpinBox::down-arrow:pressed { image: url(:/img/images/other/spin_plus_hover.png) 1; }";
 // Shorter transitions cannot be seen; the box itself steps in thousandths.
 const double kMinimumSeconds = 0.1;
 } // namespace
@@ -34,8 +34,8 @@ KsZebEffectSettingDlg::KsZebEffectSettingDlg(int duration, QWidget *parent)
     buildContent();
     m_spin->setValue(duration / 1000.0);
     m_settings->effectDuration = duration;
-    connect(m_spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-        &KsZebEffectSettingDlg::onTimeValueChanged);
+    connect(
+        m_spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &KsZebEffectSettingDlg::onTimeValueChanged);
     setStyleSheet(frameStyleSheet(QStringLiteral("QLabel#m_lbEffectTitle,QLabel#m_lbEffectUnit{color:#999999;}")));
     titleLabel()->setText(tr("ID_EFFECT_SETTING"));
     findChild<QLabel *>(QStringLiteral("m_lbEffectTitle"))->setText(tr("ID_EFFECT_TIME_LENGTH"));
@@ -63,8 +63,9 @@ void KsZebEffectSettingDlg::buildContent()
     m_spin->setMinimum(0.001);
     m_spin->setSingleStep(0.001);
     m_spin->setStyleSheet(KsWidgetHelpers::fillTemplate(QString::fromLatin1(kSpinStyle),
-        {QString::number(scaled(12)), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("0"), QString::number(scaled(1)), QString::number(scaled(25)), QString::number(scaled(2))}));
+        { QString::number(scaled(12)), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("0"), QString::number(scaled(1)), QString::number(scaled(25)),
+            QString::number(scaled(2)) }));
     auto *unit = new QLabel(center);
     unit->setObjectName(QStringLiteral("m_lbEffectUnit"));
     row->addWidget(m_spin);

@@ -7,8 +7,7 @@
 BarWidget::BarWidget(const double &scale, QWidget *parent)
     : QWidget(parent)
     , m_scale(scale)
-{
-}
+{ }
 
 void BarWidget::paintEvent(QPaintEvent *event)
 {

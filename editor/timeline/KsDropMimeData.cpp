@@ -1,6 +1,9 @@
 #include "KsDropMimeData.h"
 
+#include <QDrag>
 #include <QDropEvent>
+#include <QPixmap>
+#include <QPoint>
 
 namespace {
 // Named like the format the editor's drags always carried, so that views of the drag see it;
@@ -39,4 +42,15 @@ std::unique_ptr<IKsDropData> takeDropData(const QMimeData *mimeData, const QObje
     if (!mime)
         return nullptr;
     return const_cast<KsDropMimeData *>(mime)->takeDropData();
+}
+
+Qt::DropAction execEditorDrag(
+    QObject *source, std::unique_ptr<KsDropMimeData> mime, const QPixmap &pixmap, const QPoint &hotSpot)
+{
+    // QDrag is deleted by Qt when the drag ends (deleteLater); the mime data dies with it.
+    auto *drag = new QDrag(source);
+    drag->setMimeData(mime.release());
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(hotSpot);
+    return drag->exec(Qt::CopyAction | Qt::MoveAction);
 }

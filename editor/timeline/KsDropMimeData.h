@@ -8,6 +8,8 @@
 #include <utility>
 
 class QDropEvent;
+class QPixmap;
+class QPoint;
 
 // The mime data of every drag inside the editor. It owns the payload, so a drag that ends
 // without a drop frees it together with the drag; a drop target takes it out at most once.
@@ -22,8 +24,7 @@ public:
 
     // Builds the payload of type T from the value and keeps it; T's constructor gets this
     // mime data as its last argument.
-    template <class T, class V>
-    T *emplace(V &&value)
+    template <class T, class V> T *emplace(V &&value)
     {
         auto payload = std::make_unique<T>(std::forward<V>(value), this);
         T *raw = payload.get();
@@ -44,3 +45,8 @@ private:
 std::unique_ptr<IKsDropData> takeDropData(QDropEvent *event);
 // The same from the drop's mime data and the drag's source object (null: not this process).
 std::unique_ptr<IKsDropData> takeDropData(const QMimeData *mime, const QObject *source);
+
+// Runs the drag of an editor payload from source with the copy and move actions allowed. The
+// drag owns the mime data and with it whatever payload no target took.
+Qt::DropAction execEditorDrag(
+    QObject *source, std::unique_ptr<KsDropMimeData> mime, const QPixmap &pixmap, const QPoint &hotSpot);

@@ -11,20 +11,22 @@
 #include <cmath>
 
 namespace {
-const char kButtonStyle[] =
-    "QPushButton#%1{ background-color: transparent; border-image: url(:/img/images/track/%1.png); }"
-    "QPushButton#%1:disabled{ border-image: url(:/img/images/track/%1_disable.png);}"
-    "QPushButton#%1:hover{ border-image: url(:/img/images/track/%1_hover.png);}"
-    "QPushButton#%1:pressed{ border-image: url(:/img/images/track/%1_active.png);}"
-    "QToolTip{ background:rgba(0,0,0,0); color: #fcfcfc;border-image: url(:/img/images/main_widget/ID_TOOPTIP_TOP.png);}";
-const char kExportStyle[] =
-    "QPushButton#slice_export{background-color: transparent;text-align: right;padding-bottom:%6px;"
-    "padding-right:%6px;border-image:url(:/img/images/track/slice_export.png);color:%1;"
-    "font-family:Microsoft YaHei;font-size:%5px;font-weight:bold;}"
-    "QPushButton#slice_export:hover{border-image:url(:/img/images/track/slice_export_hover.png);color:%2;}"
-    "QPushButton#slice_export:pressed{border-image:url(:/img/images/track/slice_export_active.png);color:%3;}"
-    "QPushButton#slice_export:disabled{border-image:url(:/img/images/track/slice_export_disable.png);color:%4;}"
-    "QToolTip{ background:rgba(0,0,0,0); color: #fcfcfc;border-image: url(:/img/images/main_widget/ID_TOOPTIP_TOP.png);}";
+const char kButtonStyle[]
+    = "QPushButton#%1{ background-color: transparent; border-image: url(:/img/images/track/%1.png); }"
+      "QPushButton#%1:disabled{ border-image: url(:/img/images/track/%1_disable.png);}"
+      "QPushButton#%1:hover{ border-image: url(:/img/images/track/%1_hover.png);}"
+      "QPushButton#%1:pressed{ border-image: url(:/img/images/track/%1_active.png);}"
+      "QToolTip{ background:rgba(0,0,0,0); color: #fcfcfc;border-image: "
+      "url(:/img/images/main_widget/ID_TOOPTIP_TOP.png);}";
+const char kExportStyle[]
+    = "QPushButton#slice_export{background-color: transparent;text-align: right;padding-bottom:%6px;"
+      "padding-right:%6px;border-image:url(:/img/images/track/slice_export.png);color:%1;"
+      "font-family:Microsoft YaHei;font-size:%5px;font-weight:bold;}"
+      "QPushButton#slice_export:hover{border-image:url(:/img/images/track/slice_export_hover.png);color:%2;}"
+      "QPushButton#slice_export:pressed{border-image:url(:/img/images/track/slice_export_active.png);color:%3;}"
+      "QPushButton#slice_export:disabled{border-image:url(:/img/images/track/slice_export_disable.png);color:%4;}"
+      "QToolTip{ background:rgba(0,0,0,0); color: #fcfcfc;border-image: "
+      "url(:/img/images/main_widget/ID_TOOPTIP_TOP.png);}";
 } // namespace
 
 KsZebEditPanelWidget::KsZebEditPanelWidget(const KsZebTimeLineData &model, const double &scale, QWidget *parent)
@@ -35,12 +37,13 @@ KsZebEditPanelWidget::KsZebEditPanelWidget(const KsZebTimeLineData &model, const
     initTimelineResources();
     setFixedHeight(floorScaled(67));
     const QSize square(floorScaled(24), floorScaled(24));
-    m_buttons.insert(0, ButtonInfo{QStringLiteral("slice_undo"), tr("ID_UNDO"), square, SIGNAL(sigUndo()), nullptr});
-    m_buttons.insert(1, ButtonInfo{QStringLiteral("slice_redo"), tr("ID_REDO"), square, SIGNAL(sigRedo()), nullptr});
-    m_buttons.insert(2, ButtonInfo{QStringLiteral("slice_cut"), tr("ID_SPLIT"), square, SIGNAL(sigCut()), nullptr});
-    m_buttons.insert(3, ButtonInfo{QStringLiteral("slice_del"), tr("ID_DEL"), square, SIGNAL(sigDel()), nullptr});
-    m_buttons.insert(4, ButtonInfo{QStringLiteral("slice_export"), tr("ID_EXPORT_VIDEO"),
-                            QSize(floorScaled(100), floorScaled(24)), SIGNAL(sigExport()), nullptr});
+    m_buttons.insert(0, ButtonInfo { QStringLiteral("slice_undo"), tr("ID_UNDO"), square, SIGNAL(sigUndo()), nullptr });
+    m_buttons.insert(1, ButtonInfo { QStringLiteral("slice_redo"), tr("ID_REDO"), square, SIGNAL(sigRedo()), nullptr });
+    m_buttons.insert(2, ButtonInfo { QStringLiteral("slice_cut"), tr("ID_SPLIT"), square, SIGNAL(sigCut()), nullptr });
+    m_buttons.insert(3, ButtonInfo { QStringLiteral("slice_del"), tr("ID_DEL"), square, SIGNAL(sigDel()), nullptr });
+    m_buttons.insert(4,
+        ButtonInfo { QStringLiteral("slice_export"), tr("ID_EXPORT_VIDEO"), QSize(floorScaled(100), floorScaled(24)),
+            SIGNAL(sigExport()), nullptr });
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,8 +103,8 @@ QWidget *KsZebEditPanelWidget::makeSeparator()
 void KsZebEditPanelWidget::styleExportButton(QPushButton *button)
 {
     button->setStyleSheet(KsWidgetHelpers::fillTemplate(QString::fromLatin1(kExportStyle),
-        {QStringLiteral("#bbbbbb"), QStringLiteral("#eeeeee"), QStringLiteral("#d9d9d9"), QStringLiteral("#484848"),
-            QString::number(floorScaled(16)), QString::number(floorScaled(2))}));
+        { QStringLiteral("#bbbbbb"), QStringLiteral("#eeeeee"), QStringLiteral("#d9d9d9"), QStringLiteral("#484848"),
+            QString::number(floorScaled(16)), QString::number(floorScaled(2)) }));
     button->setText(tr("ID_EXPORT_VIDEO"));
 }
 

@@ -6,14 +6,12 @@
 
 KsZebTimeLineData::KsZebTimeLineData()
     : d(new KsZebTimeLineDataPrivate)
-{
-}
+{ }
 
 KsZebTimeLineData::KsZebTimeLineData(const KsZebTimeLineData &other)
     : QObject()
     , d(other.d)
-{
-}
+{ }
 
 KsZebTimeLineData &KsZebTimeLineData::operator=(const KsZebTimeLineData &other)
 {

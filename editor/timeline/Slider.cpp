@@ -11,19 +11,20 @@
 #include <cmath>
 
 namespace {
-const char kButtonStyle[] =
-    "QPushButton#%1{ background-color: transparent; border-image: url(:/img/images/track/%1.png); }"
-    "QPushButton#%1:disabled{ border-image: url(:/img/images/track/%1_disable.png);}"
-    "QPushButton#%1:hover{ border-image: url(:/img/images/track/%1_hover.png);}"
-    "QPushButton#%1:pressed{ border-image: url(:/img/images/track/%1_active.png);}"
-    "QToolTip{ background:rgba(0,0,0,0);color:#fcfcfc;border-image: url(:/img/images/main_widget/ID_TOOPTIP_TOP.png);}";
-const char kSliderStyle[] =
-    "QSlider::groove:horizontal{background: transparent;height:%1px; border: none;}"
-    "QSlider::handle{ background: #d8d8d8; border: none; width: %1px; height:%1px; border-radius:%2px; }"
-    "QSlider::add-page:horizontal{ background: #424242; margin:%3px 0 ; border-top-right-radius: %4px; "
-    "border-bottom-right-radius: %4px;}"
-    "QSlider::sub-page:horizontal{ background: #424242; margin:%3px 0 ; border-top-left-radius: %4px; "
-    "border-bottom-left-radius: %4px;}";
+const char kButtonStyle[]
+    = "QPushButton#%1{ background-color: transparent; border-image: url(:/img/images/track/%1.png); }"
+      "QPushButton#%1:disabled{ border-image: url(:/img/images/track/%1_disable.png);}"
+      "QPushButton#%1:hover{ border-image: url(:/img/images/track/%1_hover.png);}"
+      "QPushButton#%1:pressed{ border-image: url(:/img/images/track/%1_active.png);}"
+      "QToolTip{ background:rgba(0,0,0,0);color:#fcfcfc;border-image: "
+      "url(:/img/images/main_widget/ID_TOOPTIP_TOP.png);}";
+const char kSliderStyle[]
+    = "QSlider::groove:horizontal{background: transparent;height:%1px; border: none;}"
+      "QSlider::handle{ background: #d8d8d8; border: none; width: %1px; height:%1px; border-radius:%2px; }"
+      "QSlider::add-page:horizontal{ background: #424242; margin:%3px 0 ; border-top-right-radius: %4px; "
+      "border-bottom-right-radius: %4px;}"
+      "QSlider::sub-page:horizontal{ background: #424242; margin:%3px 0 ; border-top-left-radius: %4px; "
+      "border-bottom-left-radius: %4px;}";
 } // namespace
 
 Slider::Slider(const double &scale, QWidget *parent)
@@ -35,9 +36,9 @@ Slider::Slider(const double &scale, QWidget *parent)
     setFixedSize(int(266 * m_scale), int(24 * m_scale));
     const QSize square(floorScaled(24), floorScaled(24));
     m_buttons.insert(QStringLiteral("slice_zoomout"),
-        ButtonInfo{QStringLiteral("slice_zoomout"), tr("ID_ZOOMOUT"), square, SLOT(onZoomOut()), nullptr});
+        ButtonInfo { QStringLiteral("slice_zoomout"), tr("ID_ZOOMOUT"), square, SLOT(onZoomOut()), nullptr });
     m_buttons.insert(QStringLiteral("slice_zoomin"),
-        ButtonInfo{QStringLiteral("slice_zoomin"), tr("ID_ZOOMIN"), square, SLOT(onZoomIn()), nullptr});
+        ButtonInfo { QStringLiteral("slice_zoomin"), tr("ID_ZOOMIN"), square, SLOT(onZoomIn()), nullptr });
     QPushButton *zoomOut = makeButton(m_buttons[QStringLiteral("slice_zoomout")]);
     QPushButton *zoomIn = makeButton(m_buttons[QStringLiteral("slice_zoomin")]);
 

@@ -1,18 +1,18 @@
 #include "FakeActionFactory.h"
 #include "FakeClound.h"
 #include "FakeCloundInstance.h"
+#include "KsZebEditPanelWidget.h"
 #include "KsZebEditSettingDlg.h"
 #include "KsZebEditSettingsData.h"
-#include "KsZebEffectSettingDlg.h"
-#include "KsZebEditPanelWidget.h"
 #include "KsZebEditTranslations.h"
+#include "KsZebEffectSettingDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QImage>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -94,7 +94,7 @@ TEST_F(Dialogs, AutoSaveNinetyMinutesIsKeptAndArmed)
         d.interval->setCurrentIndex(d.interval->findData(90));
         d.ok->click();
     }
-    EXPECT_EQ(fakeCloundInstance().actionNames(), QStringList({"id_click_editsetting_savetime"}));
+    EXPECT_EQ(fakeCloundInstance().actionNames(), QStringList({ "id_click_editsetting_savetime" }));
     EXPECT_EQ(g_factory.autoSaveCalls.value(0), qMakePair(true, 5400));
     SettingDlg again;
     EXPECT_EQ(again.interval->currentText(), QString("90"));
@@ -120,7 +120,7 @@ TEST_F(Dialogs, UncheckedStopsTheTimerAndKeepsMinutes)
 
 TEST_F(Dialogs, CancelAndCloseChangeNothing)
 {
-    for (const char *button : {"m_pbCancel", "m_pbClose"}) {
+    for (const char *button : { "m_pbCancel", "m_pbClose" }) {
         SettingDlg d;
         d.interval->setCurrentIndex(d.interval->findData(60));
         d.every->setChecked(false);
@@ -140,7 +140,7 @@ TEST_F(Dialogs, FrameSizesFollowTheScale)
         double scale;
         QSize size;
     };
-    for (const Case &c : {Case{1.0, QSize(380, 298)}, Case{2.0, QSize(740, 576)}}) {
+    for (const Case &c : { Case { 1.0, QSize(380, 298) }, Case { 2.0, QSize(740, 576) } }) {
         qApp->setProperty("scalefactor", c.scale);
         KsZebEffectSettingDlg dlg(2000);
         EXPECT_EQ(dlg.size(), c.size) << c.scale;
@@ -156,7 +156,7 @@ TEST_F(Dialogs, EffectDurationInMilliseconds)
         double typed; // seconds; negative: opened value kept
         int emitted;
     };
-    const Case cases[] = {{-1, 2000}, {0.05, 100}, {1.005, 1004}, {150, 99990}, {0.0, 100}};
+    const Case cases[] = { { -1, 2000 }, { 0.05, 100 }, { 1.005, 1004 }, { 150, 99990 }, { 0.0, 100 } };
     for (const Case &c : cases) {
         KsZebEffectSettingDlg dlg(2000);
         dlg.show();
@@ -225,7 +225,7 @@ QStringList untranslated(QWidget *root)
             text = label->text();
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
             text = button->text();
-        for (const QString &t : {text, w->toolTip()})
+        for (const QString &t : { text, w->toolTip() })
             if (t.startsWith(QLatin1String("ID_")))
                 keys << t;
     }
@@ -251,20 +251,22 @@ TEST_F(Dialogs, EveryShownKeyHasAChineseText)
 TEST_F(Dialogs, Screenshots)
 {
     ChineseTexts zh;
-    for (double scale : {1.0, 2.0}) {
+    for (double scale : { 1.0, 2.0 }) {
         qApp->setProperty("scalefactor", scale);
         const QString suffix = scale == 1.0 ? "1" : "2";
         KsZebEditSettingDlg settingsDlg;
         settingsDlg.show();
         KsZebEffectSettingDlg effectDlg(2000);
         effectDlg.show();
-        for (QWidget *dlg : {static_cast<QWidget *>(&settingsDlg), static_cast<QWidget *>(&effectDlg)}) {
+        for (QWidget *dlg : { static_cast<QWidget *>(&settingsDlg), static_cast<QWidget *>(&effectDlg) }) {
             const QString name = dlg == &settingsDlg ? "autosave" : "effect_duration";
             const QImage shot = dlg->grab().toImage();
-            const QString file = QDir::current().filePath(QString("screenshot_editor_%1_dialog_scale%2.png").arg(name, suffix));
+            const QString file
+                = QDir::current().filePath(QString("screenshot_editor_%1_dialog_scale%2.png").arg(name, suffix));
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
             // The title bar's grey sits inside the shadow margin.
-            EXPECT_EQ(QColor(shot.pixel(int(30 * scale), int(12 * scale) + 8)), QColor("#292929")) << file.toStdString();
+            EXPECT_EQ(QColor(shot.pixel(int(30 * scale), int(12 * scale) + 8)), QColor("#292929"))
+                << file.toStdString();
         }
     }
     qApp->setProperty("scalefactor", QVariant());

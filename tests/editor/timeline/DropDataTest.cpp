@@ -4,7 +4,9 @@
 #include "KsMaterialData.h"
 #include "KsSwapClipDataTime.h"
 
+#include <QCoreApplication>
 #include <QDropEvent>
+#include <QPixmap>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -15,7 +17,9 @@ namespace {
 class CountedPayload : public IKsDropData
 {
 public:
-    CountedPayload(int *deaths, QMimeData *) : m_deaths(deaths) {}
+    CountedPayload(int *deaths, QMimeData *)
+        : m_deaths(deaths)
+    { }
     ~CountedPayload() override { ++*m_deaths; }
     int type() override { return 3; }
     QVariant data() override { return 7; }
@@ -95,5 +99,19 @@ TEST(DropData, UndroppedPayloadDiesWithItsMimeData)
         EXPECT_TRUE(mime->data(QStringLiteral("DropData")).isEmpty()); // no address travels
         EXPECT_EQ(feed.use_count(), 2);
     }
+    EXPECT_EQ(feed.use_count(), 1);
+}
+
+TEST(DropData, DragWithoutADropFreesItsPayload)
+{
+    std::shared_ptr<IKsMediafeed> feed = IKsMediafeed::create();
+    QWidget source;
+    auto mime = std::make_unique<KsDropMimeData>();
+    mime->emplace<KsMaterialData>(feed);
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::red);
+    // Offscreen, a drag ends at once without any target.
+    EXPECT_EQ(execEditorDrag(&source, std::move(mime), pixmap, QPoint(4, 4)), Qt::IgnoreAction);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(feed.use_count(), 1);
 }

@@ -9,7 +9,7 @@ namespace {
 struct PageBar
 {
     KsZebTimeLineData model;
-    KsZebPageTurningWidget bar{model, 1.0};
+    KsZebPageTurningWidget bar { model, 1.0 };
 
     explicit PageBar(double lengthMs)
     {
@@ -37,7 +37,7 @@ TEST(PageBar, ProjectTwiceTheViewGivesHalfABar)
 
 TEST(PageBar, HiddenWhenTheProjectFitsOrIsEmpty)
 {
-    const double lengths[] = {0, -5, 500000, 768000};
+    const double lengths[] = { 0, -5, 500000, 768000 };
     for (double length : lengths) {
         PageBar p(length);
         EXPECT_FALSE(p.bar.isBarVisible()) << length;

@@ -45,7 +45,7 @@ TEST_F(Panel, ButtonsRelayClicks)
     QSignalSpy exportSpy(&panel, &KsZebEditPanelWidget::sigExport);
     for (int id = 0; id < 5; ++id)
         panel.button(id)->click();
-    for (QSignalSpy *spy : {&undo, &redo, &cut, &del, &exportSpy})
+    for (QSignalSpy *spy : { &undo, &redo, &cut, &del, &exportSpy })
         EXPECT_EQ(spy->count(), 1);
 
     panel.setAllButtonsEnabled(false);
@@ -87,7 +87,7 @@ TEST_F(Panel, ZoomButtonsStepAndAlwaysSendTheirUsageEvent)
     EXPECT_DOUBLE_EQ(spy.at(2).at(1).toDouble(), 256);
     EXPECT_EQ(model.sharedData()->currentLevel, 21);
     EXPECT_EQ(fakeCloundInstance().actionNames(),
-        QStringList({"id_click_timeline_zoomin", "id_click_timeline_zoomin", "id_click_timeline_zoomin"}));
+        QStringList({ "id_click_timeline_zoomin", "id_click_timeline_zoomin", "id_click_timeline_zoomin" }));
 
     panel.zoomSlider()->button("slice_zoomout")->click();
     EXPECT_EQ(model.sharedData()->currentLevel, 20);
@@ -99,7 +99,7 @@ TEST_F(Panel, SliderDragReportsThePreviousReportedValue)
     KsZebEditPanelWidget panel(model, 1.0);
     panel.resetZoom();
     QSignalSpy spy(&panel, &KsZebEditPanelWidget::sigValueChanged);
-    for (int level : {9, 12, 3})
+    for (int level : { 9, 12, 3 })
         panel.zoomSlider()->slider()->setValue(level);
     ASSERT_EQ(spy.count(), 3);
     EXPECT_DOUBLE_EQ(spy.at(1).at(0).toDouble(), 6); // level 9

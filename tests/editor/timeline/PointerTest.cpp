@@ -16,8 +16,7 @@ public:
     explicit FakeScreen(QPoint *cursor, QList<QPoint> *warps)
         : m_cursor(cursor)
         , m_warps(warps)
-    {
-    }
+    { }
     QPoint cursorPos() const override { return *m_cursor; }
     void setCursorPos(const QPoint &pos) override
     {
@@ -37,9 +36,9 @@ struct Pointer
     KsZebEditPointerWidget *pointer = new KsZebEditPointerWidget(1.0, &parent);
     QPoint cursor;
     QList<QPoint> warps;
-    QSignalSpy moved{pointer, &KsZebEditPointerWidget::sigPointerMoved};
-    QSignalSpy paged{pointer, &KsZebEditPointerWidget::sigPointerChangePage};
-    QSignalSpy released{pointer, &KsZebEditPointerWidget::sigPointerReleased};
+    QSignalSpy moved { pointer, &KsZebEditPointerWidget::sigPointerMoved };
+    QSignalSpy paged { pointer, &KsZebEditPointerWidget::sigPointerChangePage };
+    QSignalSpy released { pointer, &KsZebEditPointerWidget::sigPointerReleased };
 
     Pointer()
     {
@@ -57,8 +56,8 @@ struct Pointer
     void moveBy(int dx, int cursorDx)
     {
         cursor.rx() += cursorDx;
-        QMouseEvent e(QEvent::MouseMove, QPointF(4 + dx, 50), QPointF(), QPointF(cursor), Qt::NoButton,
-            Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, QPointF(4 + dx, 50), QPointF(), QPointF(cursor), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
         QCoreApplication::sendEvent(pointer, &e);
     }
     void release(int dx) { QTest::mouseRelease(pointer, Qt::LeftButton, Qt::NoModifier, QPoint(4 + dx, 50)); }
@@ -107,14 +106,14 @@ TEST(Pointer, EdgeZonesHoldTheCursorAndAskToPage)
         bool expectHold;
     };
     const Case cases[] = {
-        {"left zone, moving left", 150, -20, false, false, true, true},
-        {"left zone at time zero moves", 150, -20, true, false, false, false},
-        {"left zone, moving right moves", 150, 20, false, false, false, false},
-        {"left zone, no horizontal change holds", 150, 0, false, false, false, true},
-        {"right zone, moving right", 1900, 10, false, false, true, true},
-        {"right zone at the end moves", 1900, 10, false, true, false, false},
-        {"middle moves", 800, -20, false, false, false, false},
-        {"zone edge is 190: 190 is outside", 190, -20, false, false, false, false},
+        { "left zone, moving left", 150, -20, false, false, true, true },
+        { "left zone at time zero moves", 150, -20, true, false, false, false },
+        { "left zone, moving right moves", 150, 20, false, false, false, false },
+        { "left zone, no horizontal change holds", 150, 0, false, false, false, true },
+        { "right zone, moving right", 1900, 10, false, false, true, true },
+        { "right zone at the end moves", 1900, 10, false, true, false, false },
+        { "middle moves", 800, -20, false, false, false, false },
+        { "zone edge is 190: 190 is outside", 190, -20, false, false, false, false },
     };
     for (const Case &c : cases) {
         Pointer p;
@@ -125,8 +124,9 @@ TEST(Pointer, EdgeZonesHoldTheCursorAndAskToPage)
         p.press(c.pressX);
         p.moveBy(c.cursorDx, c.cursorDx);
         EXPECT_EQ(p.paged.count(), c.expectPage ? 1 : 0) << c.name;
-        if (c.expectPage)
+        if (c.expectPage) {
             EXPECT_EQ(p.paged.at(0).at(0).toInt(), c.cursorDx) << c.name;
+        }
         if (c.expectHold) {
             EXPECT_EQ(p.cursor, QPoint(c.pressX, 500)) << c.name;
             EXPECT_EQ(p.moved.count(), 0) << c.name;

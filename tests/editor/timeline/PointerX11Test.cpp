@@ -13,7 +13,7 @@ namespace {
 // events: the left edge zone is the screen's first 190 pixels.
 struct OnScreen
 {
-    QWidget window{nullptr, Qt::FramelessWindowHint};
+    QWidget window { nullptr, Qt::FramelessWindowHint };
     KsZebEditPointerWidget *pointer = new KsZebEditPointerWidget(1.0, &window);
 
     OnScreen()

@@ -11,7 +11,7 @@ namespace {
 struct Ruler
 {
     KsZebTimeLineData model;
-    KsZebTimeLineWidget ruler{1.0, QSize(1280, 30), 0};
+    KsZebTimeLineWidget ruler { 1.0, QSize(1280, 30), 0 };
 
     explicit Ruler(int level)
     {
@@ -51,8 +51,8 @@ TEST(Ruler, LabelsAtFinerLevels)
         bool zeroVisible;
     };
     const Case cases[] = {
-        {8, {"00:00:00", "00:00:08", "00:00:16"}, true},
-        {21, {"00:00:00.00", "00:00:00.25", "00:00:00.50"}, false},
+        { 8, { "00:00:00", "00:00:08", "00:00:16" }, true },
+        { 21, { "00:00:00.00", "00:00:00.25", "00:00:00.50" }, false },
     };
     for (const Case &c : cases) {
         Ruler r(c.level);

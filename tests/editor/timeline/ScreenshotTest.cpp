@@ -64,7 +64,7 @@ TEST(Screenshots, ToolbarEnabledAndDisabled)
 
 TEST(Screenshots, RulerAtLevelsOneAndTwentyOne)
 {
-    for (int level : {1, 21}) {
+    for (int level : { 1, 21 }) {
         KsZebTimeLineData model;
         model.sharedData()->currentLevel = level;
         model.setGeometry(0, 1280, 0, 768000);

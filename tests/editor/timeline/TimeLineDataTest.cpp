@@ -34,8 +34,9 @@ TEST(TimeLineData, LevelTableFactorsAndSteps)
         int label;
         int tick;
     };
-    const Row rows[] = {{1, 1, 64000, 6400}, {2, 4.0 / 3.0, 32000, 3200}, {8, 16.0 / 3.0, 8000, 800},
-        {19, 64, 1000, 100}, {20, 192, 250, 25}, {21, 256, 250, 25}, {0, 1, 64000, 6400}, {22, 1, 64000, 6400}};
+    const Row rows[]
+        = { { 1, 1, 64000, 6400 }, { 2, 4.0 / 3.0, 32000, 3200 }, { 8, 16.0 / 3.0, 8000, 800 }, { 19, 64, 1000, 100 },
+              { 20, 192, 250, 25 }, { 21, 256, 250, 25 }, { 0, 1, 64000, 6400 }, { 22, 1, 64000, 6400 } };
     KsZebTimeLineData model;
     for (const Row &r : rows) {
         const KsZebZoomLevelInfo info = model.levelInfo(r.level);
@@ -56,13 +57,13 @@ TEST(TimeLineData, TimeTextChoosesHundredthsByStep)
         const char *text;
     };
     const Case cases[] = {
-        {3723004, 1000, "01:02:03"},
-        {3723004, 250, "01:02:03.00"},
-        {61250, 250, "00:01:01.25"},
-        {360000000, 64000, "100:00:00"},
-        {0, 250, "00:00:00.00"},
-        {0, 64000, "00:00:00"},
-        {59999, 1000, "00:00:59"},
+        { 3723004, 1000, "01:02:03" },
+        { 3723004, 250, "01:02:03.00" },
+        { 61250, 250, "00:01:01.25" },
+        { 360000000, 64000, "100:00:00" },
+        { 0, 250, "00:00:00.00" },
+        { 0, 64000, "00:00:00" },
+        { 59999, 1000, "00:00:59" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(KsZebTimeLineData::timeText(c.ms, c.step), QString::fromLatin1(c.text)) << c.ms << " " << c.step;
@@ -107,13 +108,13 @@ TEST(TimeLineData, TranslateSnapsToStartAndEnd)
         double timeAt0;
     };
     const Case cases[] = {
-        {"snaps to zero within 50 ms", 3000000, 70, -30, -70, 0},
-        {"plain scroll", 3000000, 100000, -20000, -20000, 80000},
+        { "snaps to zero within 50 ms", 3000000, 70, -30, -70, 0 },
+        { "plain scroll", 3000000, 100000, -20000, -20000, 80000 },
         // The right end lands 150 ms before the end: pulled to it.
-        {"right end within 200 ms", 3000000, 0, 3000000 - 768000 - 150, 3000000 - 768000, 3000000 - 768000},
-        {"right end 250 ms away", 3000000, 0, 3000000 - 768000 - 250, 3000000 - 768000 - 250, 3000000 - 768000 - 250},
+        { "right end within 200 ms", 3000000, 0, 3000000 - 768000 - 150, 3000000 - 768000, 3000000 - 768000 },
+        { "right end 250 ms away", 3000000, 0, 3000000 - 768000 - 250, 3000000 - 768000 - 250, 3000000 - 768000 - 250 },
         // A project shorter than the view always shows time 0 at pixel 0.
-        {"short project", 100000, 0, 5000, 0, 0},
+        { "short project", 100000, 0, 5000, 0, 0 },
     };
     for (const Case &c : cases) {
         KsZebTimeLineData model = makeModel(c.length);
