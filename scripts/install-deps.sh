@@ -17,6 +17,8 @@ packages=(
     libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxi-dev libxtst-dev libxrandr-dev
     # test environment: virtual display, compositor, sound server, fonts, helpers
     openssl curl pulseaudio xvfb xauth xcompmgr xdotool x11-utils zbar-tools libgl1-mesa-dri fonts-wqy-microhei fontconfig
+    # fonts of the title (fontconfig and FreeType)
+    libfontconfig-dev libfreetype-dev
 )
 
 missing=()

@@ -1,0 +1,12 @@
+#include "KsZebTimelineResources.h"
+
+#include <QtGlobal>
+
+void initTimelineResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(editor_timeline);
+        return true;
+    }();
+    Q_UNUSED(done);
+}

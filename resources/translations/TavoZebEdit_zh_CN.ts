@@ -1,0 +1,88 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>KsZebEditSettingDlg</name>
+    <message>
+        <source>ID_SETTINGS</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>ID_SAVE_PROJECT</source>
+        <translation>保存工程</translation>
+    </message>
+    <message>
+        <source>ID_AUTO_SAVE_TIME</source>
+        <translation>自动保存间隔</translation>
+    </message>
+    <message>
+        <source>ID_AUTO_MINUTE</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>ID_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>ID_CANCEL</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>KsZebEffectSettingDlg</name>
+    <message>
+        <source>ID_EFFECT_SETTING</source>
+        <translation>转场设置</translation>
+    </message>
+    <message>
+        <source>ID_EFFECT_TIME_LENGTH</source>
+        <translation>转场时长</translation>
+    </message>
+    <message>
+        <source>ID_EFFECT_UNIT</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>ID_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>ID_CANCEL</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>KsZebEditPanelWidget</name>
+    <message>
+        <source>ID_UNDO</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>ID_REDO</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>ID_SPLIT</source>
+        <translation>分割</translation>
+    </message>
+    <message>
+        <source>ID_DEL</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>ID_EXPORT_VIDEO</source>
+        <translation>导出视频</translation>
+    </message>
+</context>
+<context>
+    <name>Slider</name>
+    <message>
+        <source>ID_ZOOMOUT</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>ID_ZOOMIN</source>
+        <translation>放大</translation>
+    </message>
+</context>
+</TS>
