@@ -1,0 +1,90 @@
+#include "KsNetWorkManager.h"
+
+#include "KsCloudbase.h"
+#include "KsSoftWareUpdate.h"
+#include "KsSpanlinkManager.h"
+#include "TavoPaths.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QTranslator>
+
+// The translations live in this static library: nothing else pulls their registration in. (The
+// macro must not stand inside a namespace.)
+static void initTranslations()
+{
+    Q_INIT_RESOURCE(netcore_translations);
+}
+
+namespace {
+
+QString translationFile(const QString &language)
+{
+    if (language.compare(QLatin1String("en_US"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(":/translations/Netcore_en_US.qm");
+    if (language.compare(QLatin1String("mn"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(":/translations/Netcore_mn.qm");
+    return QStringLiteral(":/translations/Netcore_zh_CN.qm");
+}
+
+} // namespace
+
+KsNetWorkManager::KsNetWorkManager(QObject *parent)
+    : QObject(parent)
+    , m_translator(new QTranslator(this))
+{
+    initTranslations();
+    makeDataFolder();
+}
+
+void KsNetWorkManager::makeDataFolder()
+{
+    const QString dir = TavoPaths::programDataRoot() + QStringLiteral("/Pendra/Netcore");
+    if (!QDir().mkpath(dir))
+        qDebug() << "KsNetWorkManager::KsNetWorkManager"
+                 << "cannot create" << dir;
+    qApp->setProperty("netcoreDir", QVariant(dir));
+}
+
+QObject *KsNetWorkManager::getObject()
+{
+    return this;
+}
+
+IKsSoftWareUpdate *KsNetWorkManager::getSoftWareUpdate()
+{
+    if (!m_softWareUpdate)
+        m_softWareUpdate = new KsSoftWareUpdate(this);
+    return m_softWareUpdate;
+}
+
+IKsSpanlinkManager *KsNetWorkManager::getSpanlinkManager()
+{
+    if (!m_spanlinkManager)
+        m_spanlinkManager = new KsSpanlinkManager(this);
+    return m_spanlinkManager;
+}
+
+IKsCloudbase *KsNetWorkManager::getCloudbase()
+{
+    if (!m_cloudbase)
+        m_cloudbase = new KsCloudbase(this);
+    return m_cloudbase;
+}
+
+void KsNetWorkManager::setLanguage(QString language)
+{
+    const QString file = translationFile(language);
+    // A failed load would empty the installed translator: load aside and swap only on success.
+    auto *fresh = new QTranslator(this);
+    if (!fresh->load(file)) {
+        qDebug() << "KsNetWorkManager::setLanguage"
+                 << "cannot load" << file;
+        delete fresh;
+        return;
+    }
+    delete m_translator; // leaves the application's list on its way out
+    m_translator = fresh;
+    QCoreApplication::installTranslator(m_translator);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "IKsNetWorkManager.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QTranslator;
+
+// Root of the network centre core: hands out the software-version check, the connectivity
+// monitor and the request facade (each made on first request, a Qt child of this), makes the
+// network centre's data folder and installs its translations.
+class KsNetWorkManager : public QObject, public IKsNetWorkManager
+{
+    Q_OBJECT
+    Q_INTERFACES(IKsNetWorkManager)
+public:
+    explicit KsNetWorkManager(QObject *parent = nullptr);
+
+    QObject *getObject() override;
+    IKsSoftWareUpdate *getSoftWareUpdate() override;
+    IKsSpanlinkManager *getSpanlinkManager() override;
+    IKsCloudbase *getCloudbase() override;
+    void setLanguage(QString language) override;
+
+signals:
+    void sigStateChanged(QString, QVariant, QVariant);
+    void sigLoginStateChanged(bool);
+    void sigDownloadResult(bool bExit, bool bSuccess);
+    void sigUploadResult(bool bSuccess);
+    void sigCreatePlanResult(bool bSuccess);
+    void sigUpdatePlanResult(bool bSuccess);
+
+private:
+    void makeDataFolder();
+
+    IKsSoftWareUpdate *m_softWareUpdate = nullptr;
+    IKsSpanlinkManager *m_spanlinkManager = nullptr;
+    IKsCloudbase *m_cloudbase = nullptr;
+    QTranslator *m_translator;
+};
