@@ -36,8 +36,8 @@ ApplicationConfig::ApplicationConfig(KsScenarioSingleApp *app, const QString &ar
     const QString versionFile = property.value("versionInfoFilePath").toString().replace('\\', '/');
     const QJsonObject versionInfo = readVersionInfo(versionFile);
 
-    QSettings install(QSettings::NativeFormat, QSettings::SystemScope, "Pendra",
-        versionInfo.value("productmodel").toString());
+    QSettings install(
+        QSettings::NativeFormat, QSettings::SystemScope, "Pendra", versionInfo.value("productmodel").toString());
     const QString installFolder = install.value("InstallPath").toString();
     m_installPath = installFolder.isEmpty() ? QString() : installFolder + '/';
     m_service = std::make_unique<UpdateServiceControl>(
@@ -61,8 +61,7 @@ double ApplicationConfig::scaleFactorForWidth(int width)
     return 0.8;
 }
 
-void ApplicationConfig::publishProperties(
-    const QJsonObject &property, const QJsonObject &versionInfo, bool newUpdate)
+void ApplicationConfig::publishProperties(const QJsonObject &property, const QJsonObject &versionInfo, bool newUpdate)
 {
     m_app->setProperty("newupdate", newUpdate);
     m_app->setProperty("autoupdate", m_autoUpdate);
@@ -156,6 +155,4 @@ void ApplicationConfig::sltMessageReceived(const QString &message)
         manager->dispatchParam(command);
 }
 
-void ApplicationConfig::sltStartServer()
-{
-}
+void ApplicationConfig::sltStartServer() { }

@@ -2,8 +2,7 @@
 
 KsScenarioApplication::KsScenarioApplication(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void KsScenarioApplication::init(QApplication *application, IKsScenarioManager *manager)
 {

@@ -4,14 +4,11 @@
 
 KsScenarioBaseApp::KsScenarioBaseApp()
     : m_application(std::make_unique<KsScenarioApplication>())
-{
-}
+{ }
 
 KsScenarioBaseApp::~KsScenarioBaseApp() = default;
 
-void KsScenarioBaseApp::setScenarioManager(IKsScenarioManager *)
-{
-}
+void KsScenarioBaseApp::setScenarioManager(IKsScenarioManager *) { }
 
 IKsScenarioApplication *KsScenarioBaseApp::scenarioApplication() const
 {

@@ -19,9 +19,7 @@ QObject *KsScenarioManager::getObject()
     return this;
 }
 
-void KsScenarioManager::init(void *)
-{
-}
+void KsScenarioManager::init(void *) { }
 
 void KsScenarioManager::setParam(const QJsonObject &command)
 {

@@ -7,8 +7,7 @@
 KsUpdateMainPage::KsUpdateMainPage(double scale, QWidget *parent)
     : QWidget(parent)
     , m_scale(scale)
-{
-}
+{ }
 
 void KsUpdateMainPage::setNetWorkManager(IKsNetWorkManager *networkManager)
 {
@@ -23,6 +22,4 @@ void KsUpdateMainPage::setParam(const QJsonObject &command)
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
-void KsUpdateMainPage::showUI()
-{
-}
+void KsUpdateMainPage::showUI() { }

@@ -15,8 +15,7 @@ UpdateServiceControl::UpdateServiceControl(
     : m_root(programDataRoot)
     , m_installPath(installPath)
     , m_updaterExecutable(updaterExecutable)
-{
-}
+{ }
 
 QString UpdateServiceControl::serviceFolder() const
 {

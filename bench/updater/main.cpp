@@ -137,8 +137,8 @@ void benchGets(const QString &t)
     QElapsedTimer wall;
     wall.start();
     for (int i = 0; i < kGets; ++i) {
-        urls << client.httpGet({ { "productmodel", "TavoZeb" }, { "buildversion", "1.0.0" } },
-            "api/firewares/upwarenew", host);
+        urls << client.httpGet(
+            { { "productmodel", "TavoZeb" }, { "buildversion", "1.0.0" } }, "api/firewares/upwarenew", host);
         loop.exec();
     }
     const double oursMs = wall.nsecsElapsed() / 1e6;

@@ -61,8 +61,7 @@ QStringMap signWithAppName(
     return signRest(std::move(params), QStringLiteral("appname"), appName, appKey, time, tilde);
 }
 
-QStringMap signOyla(
-    QStringMap params, const QString &key, const QString &secret, const QString &time, OylaForms forms)
+QStringMap signOyla(QStringMap params, const QString &key, const QString &secret, const QString &time, OylaForms forms)
 {
     params.insert(QStringLiteral("time"), time);
     // operator[] on a missing "enstr" or "dcode" adds it empty: the request then carries it.

@@ -71,8 +71,8 @@ namespace {
 QString programFolderValue(const QString &key)
 {
     const QString dir = QCoreApplication::applicationDirPath();
-    QSettings ini(dir.isEmpty() ? QStringLiteral("version.ini") : dir + QStringLiteral("/version.ini"),
-        QSettings::IniFormat);
+    QSettings ini(
+        dir.isEmpty() ? QStringLiteral("version.ini") : dir + QStringLiteral("/version.ini"), QSettings::IniFormat);
     ini.setIniCodec("UTF-8");
     return ini.value(QStringLiteral("/versionInformation/") + key, QString()).toString();
 }

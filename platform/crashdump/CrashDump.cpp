@@ -198,7 +198,9 @@ bool install(const Options &options)
     stack.ss_size = sizeof g_altStack;
     if (::sigaltstack(&stack, nullptr) != 0)
         return false;
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);

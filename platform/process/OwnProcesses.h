@@ -23,8 +23,8 @@ struct RunResult
 
 // Runs program with args (no shell) and waits at most timeoutMs for it to end; a program still
 // running then is ended as terminate() does. Standard output is collected.
-RunResult runAndWait(const QString &program, const QStringList &args, int timeoutMs,
-    const QString &workingDir = QString());
+RunResult runAndWait(
+    const QString &program, const QStringList &args, int timeoutMs, const QString &workingDir = QString());
 
 // Asks pid to end (SIGTERM) and, when it is still there after graceMs, ends it (SIGKILL).
 // False when the process could not be signalled (gone already, or not ours).

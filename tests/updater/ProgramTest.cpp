@@ -133,8 +133,7 @@ protected:
             , runtime("XDG_RUNTIME_DIR", (t + "/runtime").toUtf8())
             , config("XDG_CONFIG_HOME", (t + "/config").toUtf8())
             , qpa("QT_QPA_PLATFORM", "offscreen")
-        {
-        }
+        { }
         ScopedEnv root, sys, runtime, config, qpa;
     };
 

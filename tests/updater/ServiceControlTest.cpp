@@ -49,7 +49,8 @@ protected:
         if (sleeps)
             text += "exec sleep 600\n";
         text += QString("mkdir -p '%1'\n").arg(service.nginxFolder());
-        text += QString("cp '%1' '%2.new' && mv -f '%2.new' '%2'\n").arg(UPDATER_STANDIN_PATH, service.serviceProgram());
+        text
+            += QString("cp '%1' '%2.new' && mv -f '%2.new' '%2'\n").arg(UPDATER_STANDIN_PATH, service.serviceProgram());
         text += QString("cp '%1' '%2.new' && mv -f '%2.new' '%2'\n").arg(UPDATER_STANDIN_PATH, service.nginxProgram());
         text += QString("cp '%1' '%2'\n").arg(service.shippedVersionFile(), service.installedVersionFile());
         script.write(text.toUtf8());

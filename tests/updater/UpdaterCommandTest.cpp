@@ -1,7 +1,7 @@
+#include "UpdaterCommand.h"
 #include "ApplicationConfig.h"
 #include "KsScenarioManager.h"
 #include "UpdateServiceControl.h"
-#include "UpdaterCommand.h"
 
 #include <QJsonDocument>
 
@@ -80,7 +80,8 @@ TEST(UpdaterCommandTest, FirstArgumentAndParseArguments)
 
 TEST(UpdaterCommandTest, ScaleFactorByDesktopWidth)
 {
-    const struct {
+    const struct
+    {
         int width;
         double scale;
     } cases[] = { { 3840, 2.0 }, { 3839, 1.0 }, { 1025, 1.0 }, { 1024, 0.8 }, { 0, 0.8 } };
@@ -90,7 +91,8 @@ TEST(UpdaterCommandTest, ScaleFactorByDesktopWidth)
 
 TEST(UpdaterCommandTest, ServiceVersionIsUpdatedOnlyWhenTheShippedOneIsNewer)
 {
-    const struct {
+    const struct
+    {
         const char *installed;
         const char *shipped;
         bool update;

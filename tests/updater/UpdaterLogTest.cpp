@@ -60,7 +60,8 @@ TEST_F(UpdaterLogTest, NeedLogIsZeroWithoutTheFile)
 
 TEST_F(UpdaterLogTest, InfoLinesOnlyAtInfoLevel)
 {
-    const struct {
+    const struct
+    {
         const char *level;
         bool info;
     } cases[] = { { "", false }, { "Debug", false }, { "INFO", true }, { "info", true } };

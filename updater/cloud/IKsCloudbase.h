@@ -22,8 +22,8 @@ public:
     virtual void post(const QStringMap &params, const QString &api, const QString &host, InterfaceType type) = 0;
     virtual void get(const QStringMap &params, const QString &api, const QString &host, InterfaceType type) = 0;
     virtual void del(const QStringMap &params, const QString &api, const QString &host, InterfaceType type) = 0;
-    virtual void put(const QStringMap &params, const QString &api, const QString &key, const QString &host,
-        InterfaceType type)
+    virtual void put(
+        const QStringMap &params, const QString &api, const QString &key, const QString &host, InterfaceType type)
         = 0;
 
 protected:

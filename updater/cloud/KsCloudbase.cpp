@@ -78,7 +78,8 @@ void KsCloudbase::put(
         host.isEmpty() ? c->httpPut(params, api, key) : c->httpPut(params, api, key, host);
 }
 
-QJsonObject KsCloudbase::getBySync(const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
+QJsonObject KsCloudbase::getBySync(
+    const QStringMap &params, const QString &api, const QString &host, InterfaceType type)
 {
     initCloudOpts();
     if (type == CommonInterface)

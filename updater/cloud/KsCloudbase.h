@@ -27,7 +27,8 @@ public:
     void del(const QStringMap &params, const QString &api, const QString &host, InterfaceType type) override;
     void put(const QStringMap &params, const QString &api, const QString &key, const QString &host,
         InterfaceType type) override;
-    virtual QJsonObject getBySync(const QStringMap &params, const QString &api, const QString &host, InterfaceType type);
+    virtual QJsonObject getBySync(
+        const QStringMap &params, const QString &api, const QString &host, InterfaceType type);
 
     // The client of an interface type, or nullptr for an unknown type.
     KsUpdaterRestClient *client(InterfaceType type);

@@ -96,12 +96,12 @@ QUrl KsUpdaterRestClient::makeUrl(const QString &text) const
 
 bool KsUpdaterRestClient::refuseWhenNotAccessible()
 {
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     if (m_manager->networkAccessible() != QNetworkAccessManager::NotAccessible)
         return false;
     m_manager->setNetworkAccessible(QNetworkAccessManager::Accessible);
-QT_WARNING_POP
+    QT_WARNING_POP
     emit sglHttpConnectError();
     return true;
 }
@@ -193,7 +193,8 @@ QString KsUpdaterRestClient::httpPost(const QStringMap &params, const QString &a
     return send("POST", url, formBody(params), true, m_signing == Signing::Session);
 }
 
-QString KsUpdaterRestClient::httpPut(const QStringMap &params, const QString &api, const QString &key, const QString &host)
+QString KsUpdaterRestClient::httpPut(
+    const QStringMap &params, const QString &api, const QString &key, const QString &host)
 {
     return send("PUT", makeUrl(withSlash(host) + api + '/' + key), formBody(params), false, false);
 }

@@ -43,7 +43,10 @@ struct Outcomes
         names << what;
         replies << reply;
     }
-    bool waitFor(int count) { return QTest::qWaitFor([&] { return names.size() >= count; }, kWaitMs); }
+    bool waitFor(int count)
+    {
+        return QTest::qWaitFor([&] { return names.size() >= count; }, kWaitMs);
+    }
 
     QStringList names;
     QList<QJsonObject> replies;
@@ -91,7 +94,8 @@ TEST_F(UpdaterCloudTest, EveryReplyGivesExactlyOneOutcome)
     Route silent;
     silent.silent = true;
     m_server->setRoute("GET", "/api/silent", silent);
-    const struct {
+    const struct
+    {
         const char *api;
         int status;
         const char *body;
@@ -101,11 +105,11 @@ TEST_F(UpdaterCloudTest, EveryReplyGivesExactlyOneOutcome)
         { "api/object", 200, R"({"a":1})", "finish api/object", QJsonObject { { "a", 1 } } },
         { "api/array", 200, "[1,2]", "finish api/array", QJsonObject() },
         { "api/empty", 200, "{}", "finish api/empty", QJsonObject() },
-        { "api/html", 200, "<html>hello</html>", QString("error api/html %1").arg(QNetworkReply::UnknownContentError), {} },
+        { "api/html", 200, "<html>hello</html>", QString("error api/html %1").arg(QNetworkReply::UnknownContentError),
+            {} },
         { "api/null", 200, "null", QString("error api/null %1").arg(QNetworkReply::UnknownContentError), {} },
         { "api/refused", 401, "{}", "auth", {} },
-        { "api/broken", 500, R"({"a":1})",
-            QString("error api/broken %1").arg(QNetworkReply::InternalServerError), {} },
+        { "api/broken", 500, R"({"a":1})", QString("error api/broken %1").arg(QNetworkReply::InternalServerError), {} },
         { "api/silent", 0, "", "timeout", {} },
     };
     for (const auto &c : cases) {
@@ -142,10 +146,10 @@ TEST_F(UpdaterCloudTest, NotAccessibleSendsNothingOnceThenTheNextRequestGoes)
     KsCloudbase facade;
     Outcomes outcomes(facade);
     KsUpdaterRestClient *client = facade.client(CommonInterface);
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     client->networkManager()->setNetworkAccessible(QNetworkAccessManager::NotAccessible);
-QT_WARNING_POP
+    QT_WARNING_POP
     facade.get({}, "api/list", QString(), CommonInterface);
     EXPECT_EQ(outcomes.names, QStringList { "connect" });
     facade.get({}, "api/list", QString(), CommonInterface);
