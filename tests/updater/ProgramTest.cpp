@@ -61,19 +61,19 @@ protected:
                 OwnProcesses::terminate(pid);
     }
 
-    QString argument(bool autoUpdate = false) const
+    QString argument(bool autoUpdate = false, const QString &appName = "TavoZeb") const
     {
-        const QJsonObject property { { "appname", "TavoZeb" }, { "autoupdate", autoUpdate },
+        const QJsonObject property { { "appname", appName }, { "autoupdate", autoUpdate },
             { "versionInfoFilePath", m_tmp.path() + "/app/app-version.ini" }, { "apppath", m_tmp.path() + "/app" },
             { "style", "3" } };
         const QJsonObject outer { { "scenario", "ID_SCENARIO_UNKNOW" }, { "property", property } };
         return QString::fromLatin1(QJsonDocument(outer).toJson().toBase64());
     }
-    void writeInstaller(bool sleeps = false)
+    void writeInstaller(bool sleeps = false, const QString &shippedVersion = "1.2.4")
     {
         const QString t = m_tmp.path();
         QSettings shipped(t + "/install/ServerVersion.ini", QSettings::IniFormat);
-        shipped.setValue("versionInformation/update_version", "1.2.4");
+        shipped.setValue("versionInformation/update_version", shippedVersion);
         shipped.sync();
         QFile script(t + QString::fromUtf8("/install/Brenu软件更新服务程序"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -167,6 +167,29 @@ TEST_F(ProgramTest, MissingServiceIsInstalledStartedAndTheEventLoopRuns)
     EXPECT_EQ(run(argument()), 0);
     EXPECT_EQ(installerArgs().size(), 2);
     EXPECT_EQ(OwnProcesses::findByExecutable(m_tmp.path() + "/root/Pendra/Updarro/Updarro"), before);
+}
+
+TEST_F(ProgramTest, WhileAnotherUpdaterReplacesTheServiceAnUpdateDueQuits)
+{
+    writeInstaller(false, "1.2.3");
+    ASSERT_EQ(run(argument()), 0);
+    ASSERT_TRUE(running("/root/Pendra/Updarro/Updarro"));
+    // The next service is due; the updater of another application replaces it (its installer
+    // sleeps), and this one must leave the service alone.
+    writeInstaller(true, "1.2.4");
+    QProcess other;
+    start(other, argument(false, "Other"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return installerArgs().size() == 4; }, kRunMs));
+    EXPECT_TRUE(OwnProcesses::findByExecutable(m_tmp.path() + "/root/Pendra/Updarro/Updarro").isEmpty());
+
+    EXPECT_EQ(run(argument()), 0);
+    EXPECT_EQ(installerArgs().size(), 4);
+    EXPECT_TRUE(log().contains("main updateServer app exit"));
+
+    QFile pidFile(m_tmp.path() + "/installer.pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(OwnProcesses::terminate(pidFile.readAll().trimmed().toLongLong()));
+    EXPECT_TRUE(other.waitForFinished(kRunMs));
 }
 
 TEST_F(ProgramTest, ASecondStartHandsItsArgumentToTheRunningInstance)
