@@ -12,13 +12,14 @@ QString percentEncode(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QString urlEncode(const QString &value)
+QString urlEncode(const QString &value, TildeForm tilde)
 {
     if (value.isEmpty())
         return value;
     QString encoded = percentEncode(value);
     encoded.replace(QLatin1String("%20"), QLatin1String("+"));
-    encoded.replace(QLatin1Char('~'), QLatin1String("%7E"));
+    if (tilde == TildeForm::Encoded)
+        encoded.replace(QLatin1Char('~'), QLatin1String("%7E"));
     return encoded;
 }
 
@@ -33,13 +34,13 @@ QString signTimeNow()
 }
 
 QStringMap signRest(QStringMap params, const QString &identityKey, const QString &identityValue, const QString &key,
-    const QString &time)
+    const QString &time, TildeForm tilde)
 {
     params.insert(identityKey, identityValue);
     params.insert(QStringLiteral("resttime"), time);
     QString text;
     for (auto it = params.begin(); it != params.end(); ++it) {
-        const QString encoded = urlEncode(it.value());
+        const QString encoded = urlEncode(it.value(), tilde);
         text += it.key() + QLatin1Char('=') + encoded + QLatin1Char('&');
         it.value() = encoded;
     }
@@ -48,21 +49,23 @@ QStringMap signRest(QStringMap params, const QString &identityKey, const QString
     return params;
 }
 
-QStringMap signWithSessionKey(QStringMap params, const QString &clientId, const QString &key, const QString &time)
+QStringMap signWithSessionKey(
+    QStringMap params, const QString &clientId, const QString &key, const QString &time, TildeForm tilde)
 {
-    return signRest(std::move(params), QStringLiteral("sessionkey"), clientId, key, time);
+    return signRest(std::move(params), QStringLiteral("sessionkey"), clientId, key, time, tilde);
 }
 
-QStringMap signWithAppName(QStringMap params, const QString &appName, const QString &appKey, const QString &time)
+QStringMap signWithAppName(
+    QStringMap params, const QString &appName, const QString &appKey, const QString &time, TildeForm tilde)
 {
-    return signRest(std::move(params), QStringLiteral("appname"), appName, appKey, time);
+    return signRest(std::move(params), QStringLiteral("appname"), appName, appKey, time, tilde);
 }
 
-QStringMap signOyla(QStringMap params, const QString &key, const QString &secret, const QString &time)
+QStringMap signOyla(QStringMap params, const QString &key, const QString &secret, const QString &time, OylaForms forms)
 {
     params.insert(QStringLiteral("time"), time);
     // operator[] on a missing "enstr" or "dcode" adds it empty: the request then carries it.
-    if (params.remove(QStringLiteral("OylaLoginCode")) > 0) {
+    if (forms == OylaForms::WithLoginCode && params.remove(QStringLiteral("OylaLoginCode")) > 0) {
         const QString text = params[QStringLiteral("enstr")] + time + secret;
         params.insert(QStringLiteral("auth"), getMd5(text));
         return params;

@@ -65,3 +65,31 @@ QString readVersionIniValue(const QString &key)
     ini.setIniCodec("UTF-8");
     return readBothForms(ini, key);
 }
+
+namespace {
+
+QString programFolderValue(const QString &key)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    QSettings ini(
+        dir.isEmpty() ? QStringLiteral("version.ini") : dir + QStringLiteral("/version.ini"), QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    return ini.value(QStringLiteral("/versionInformation/") + key, QString()).toString();
+}
+
+} // namespace
+
+QString getHostFromVersionIni(const QString &keyName, VersionIniLookup lookup)
+{
+    if (lookup == VersionIniLookup::Shared)
+        return getHostFromVersionIni(keyName);
+    QString host = programFolderValue(keyName);
+    if (!host.isEmpty() && !host.endsWith(QLatin1Char('/')))
+        host += QLatin1Char('/');
+    return host;
+}
+
+QString readVersionIniValue(const QString &key, VersionIniLookup lookup)
+{
+    return lookup == VersionIniLookup::Shared ? readVersionIniValue(key) : programFolderValue(key);
+}

@@ -14,3 +14,9 @@ QString getHostFromVersionIni(const QString &keyName);
 // A plain value of group "versionInformation" (e.g. "appKey", "appName"): the mixed-case key,
 // then the all lower-case form when that is empty. No "/" rule.
 QString readVersionIniValue(const QString &key);
+
+// The updater's lookup: only "version.ini" in the program folder (never "workDir"), the key
+// exactly as given (no lower-case retry); a non-empty host gets its "/".
+enum class VersionIniLookup { Shared, ProgramFolderExact };
+QString getHostFromVersionIni(const QString &keyName, VersionIniLookup lookup);
+QString readVersionIniValue(const QString &key, VersionIniLookup lookup);

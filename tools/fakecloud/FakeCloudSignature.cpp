@@ -61,12 +61,12 @@ std::string valueOf(const SortedFields &map, const std::string &key)
     return it == map.end() ? std::string() : it->second;
 }
 
-std::string restTextOf(const SortedFields &map, const std::string &key)
+std::string restTextOf(const SortedFields &map, const std::string &key, bool keepTilde = false)
 {
     std::string text;
     for (const auto &[name, value] : map) {
         if (name != "restauth")
-            text += name + "=" + FakeCloudSignature::urlEncode(value) + "&";
+            text += name + "=" + FakeCloudSignature::urlEncode(value, keepTilde) + "&";
     }
     return text + key;
 }
@@ -91,7 +91,10 @@ Verdict restVerdict(const SortedFields &map, const Keys &keys)
         verdict.reason = "unknown identity";
         return verdict;
     }
-    verdict.ok = FakeCloudSignature::md5Hex(restTextOf(map, key->second)) == valueOf(map, "restauth");
+    // The updater's clients digest "~" as it stands; the others as "%7E".
+    const std::string restauth = valueOf(map, "restauth");
+    verdict.ok = FakeCloudSignature::md5Hex(restTextOf(map, key->second)) == restauth
+        || FakeCloudSignature::md5Hex(restTextOf(map, key->second, true)) == restauth;
     if (!verdict.ok)
         verdict.reason = "restauth mismatch";
     return verdict;
@@ -114,7 +117,7 @@ Verdict sisterVerdict(const SortedFields &map, const Keys &keys)
 
 } // namespace
 
-std::string FakeCloudSignature::urlEncode(const std::string &utf8)
+std::string FakeCloudSignature::urlEncode(const std::string &utf8, bool keepTilde)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -122,7 +125,7 @@ std::string FakeCloudSignature::urlEncode(const std::string &utf8)
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-            || c == '_') {
+            || c == '_' || (keepTilde && c == '~')) {
             out.push_back(static_cast<char>(c));
         } else if (c == ' ') {
             out.push_back('+');

@@ -20,8 +20,9 @@ struct Verdict
 class FakeCloudSignature
 {
 public:
-    // Every byte but A-Z a-z 0-9 - . _ percent-encoded in uppercase hex, a space as "+".
-    static std::string urlEncode(const std::string &utf8);
+    // Every byte but A-Z a-z 0-9 - . _ percent-encoded in uppercase hex, a space as "+"; with
+    // keepTilde, "~" stays as it is (the form the updater's clients digest).
+    static std::string urlEncode(const std::string &utf8, bool keepTilde = false);
     static std::string md5Hex(const std::string &bytes);
     // Orders keys by UTF-16 code units, as the clients' QMap<QString,...> does.
     static bool keyLess(const std::string &a, const std::string &b);

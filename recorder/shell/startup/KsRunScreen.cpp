@@ -1,5 +1,6 @@
 #include "KsRunScreen.h"
 
+#include "BoardDecision.h"
 #include "BoardInfoLibrary.h"
 #include "TavoPaths.h"
 
@@ -9,16 +10,10 @@ namespace KsRunScreen {
 
 bool decide(bool boardLibrarySaysBoard, const TouchMetrics &touch)
 {
-    if (boardLibrarySaysBoard)
-        return true;
-    if (!(touch.digitizer & (TouchMetrics::IntegratedTouch | TouchMetrics::ExternalTouch)))
-        return false;
-    // Fewer than six touches is an ordinary touch screen; 255 is the "no limit" placeholder
-    // some drivers report.
-    const quint8 touches = quint8(touch.maxTouches);
+    const bool board = BoardDecision::decide(boardLibrarySaysBoard, touch);
     qDebug() << "KsRunScreen::isRunScreen"
-             << "max touches" << touches;
-    return touches >= 6 && touches <= 254;
+             << "max touches" << quint8(touch.maxTouches);
+    return board;
 }
 
 bool isRunScreen()

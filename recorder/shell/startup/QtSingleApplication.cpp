@@ -1,12 +1,11 @@
 #include "QtSingleApplication.h"
 
+#include "InstanceSocketPath.h"
 #include "KsLocalPeer.h"
 #include "KsWatchManager.h"
 #include "TavoPaths.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QStandardPaths>
 #include <QWidget>
 
 QtSingleApplication::QtSingleApplication(const QString &appId, int &argc, char **argv)
@@ -22,13 +21,7 @@ QtSingleApplication::~QtSingleApplication() = default;
 
 QString QtSingleApplication::serverPath(const QString &appId)
 {
-    // The runtime folder is the user's own (mode 0700).
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    const QByteArray root = QDir::cleanPath(TavoPaths::programDataRoot()).toUtf8();
-    const QString tag = QString::fromLatin1(QCryptographicHash::hash(root, QCryptographicHash::Sha1).toHex().left(12));
-    return folder + '/' + appId + '-' + tag + ".instance";
+    return instanceSocketPath(appId);
 }
 
 KsWatchManager *QtSingleApplication::watchManager() const

@@ -1,0 +1,64 @@
+#include "ApplicationConfig.h"
+#include "CrashDump.h"
+#include "IKsScenarioManager.h"
+#include "KsScenarioManager.h"
+#include "KsScenarioSingleApp.h"
+#include "SystemSettingsPath.h"
+#include "TavoPaths.h"
+#include "UpdaterCommand.h"
+#include "UpdaterLog.h"
+#include "UpdaterResources.h"
+
+#include <QDebug>
+
+namespace {
+
+// The dump lands beside the other programs' data; the folder is not made for it.
+void installCrashDump()
+{
+    CrashDump::Options options;
+    options.folder = TavoPaths::programDataRoot() + "/Pendra";
+    options.fileNameRule = "%Y.%m.%d.%H.%M.%S.coreP.dmp";
+    options.createFolder = false;
+    CrashDump::install(options);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    installCrashDump();
+    applySystemSettingsPath();
+
+    KsScenarioSingleApp app("TavoSoftwareUpdate", argc, argv);
+    initUpdaterResources();
+    if (UpdaterLog::needLog() == 1)
+        qInstallMessageHandler(UpdaterLog::messageHandler);
+
+    const QString argument = UpdaterCommand::firstArgument(app.arguments());
+    app.setInstanceId(UpdaterCommand::appNameFromArgument(argument) + "Update");
+    if (app.isRunning()) {
+        app.sendMessage(argument, 5000);
+        return 0;
+    }
+
+    ApplicationConfig config(&app, argument);
+    if (config.checkNewUpdateExit()) {
+        qDebug() << "newupdate type & default update: app exit";
+        return 0;
+    }
+    if (!config.initServer()) {
+        qDebug() << "main updateServer app exit";
+        return 0;
+    }
+
+    QObject::connect(&app, &KsScenarioSingleApp::messageReceived, &config, &ApplicationConfig::sltMessageReceived);
+    config.setCommand(UpdaterCommand::parseArguments(app.arguments()));
+    KsScenarioManager manager;
+    app.setScenarioManager(&manager);
+    manager.setApplication(config.getNetWorkManager());
+    manager.setParam(config.command());
+    qDebug() << "main ScenarioApp.exec()";
+    return app.exec();
+}
