@@ -120,7 +120,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The commands log every step; the figures are about the work, not the log.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) { });
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     const int64_t middle = 250 * kClipUs + 700000;
     IKsCommondFactory *factory = IKsCommondFactory::getInstance();
@@ -129,27 +129,30 @@ int main(int argc, char **argv)
     using Make = std::function<IKsCommand *(std::shared_ptr<IKsNleProject>)>;
     const std::vector<std::pair<const char *, Make>> kinds {
         { "add", [&](auto p) { return factory->createCmdVideoAdd(p, media, middle, nullptr, 4); } },
-        { "paste copy", [&](auto p) {
-              KsClipList clips;
-              p->getTrack(0)->getClips(clips);
-              return factory->createCmdVideoAdd(p, media, middle, clips.at(249), 4);
-          } },
+        { "paste copy",
+            [&](auto p) {
+                KsClipList clips;
+                p->getTrack(0)->getClips(clips);
+                return factory->createCmdVideoAdd(p, media, middle, clips.at(249), 4);
+            } },
         { "delete", [&](auto p) { return factory->createCmdVideoDel(p, middle); } },
         { "split", [&](auto p) { return factory->createCmdVideoSeg(p, middle); } },
         { "move", [&](auto p) { return factory->createCmdVideoPos(p, middle, 10 * kClipUs + 1, 4); } },
-        { "transition add", [&](auto p) {
-              return factory->createCmdEffectChanged(p, middle, kEffectUs, IKsCompEffect::EffType_Alpha);
-          } },
-        { "transition change", [&](auto p) {
-              return factory->createCmdEffectChanged(p, 249 * kClipUs + 1, 300000, IKsCompEffect::EffType_RightToLeft);
-          } },
-        { "transition delete",
-          [&](auto p) { return factory->createCmdEffectDel(p, 250 * kClipUs - kEffectUs); } },
+        { "transition add",
+            [&](auto p) {
+                return factory->createCmdEffectChanged(p, middle, kEffectUs, IKsCompEffect::EffType_Alpha);
+            } },
+        { "transition change",
+            [&](auto p) {
+                return factory->createCmdEffectChanged(
+                    p, 249 * kClipUs + 1, 300000, IKsCompEffect::EffType_RightToLeft);
+            } },
+        { "transition delete", [&](auto p) { return factory->createCmdEffectDel(p, 250 * kClipUs - kEffectUs); } },
     };
 
     std::vector<double> reference;
-    std::printf("%-18s %10s %10s %10s %10s   (ms, median / worst of %d rounds; target %.0f ms)\n", "command",
-                "execute", "undo", "redo", "worst", rounds, kTargetMs);
+    std::printf("%-18s %10s %10s %10s %10s   (ms, median / worst of %d rounds; target %.0f ms)\n", "command", "execute",
+        "undo", "redo", "worst", rounds, kTargetMs);
     bool withinTarget = true;
     for (const auto &[name, make] : kinds) {
         Figures f;
@@ -187,7 +190,7 @@ int main(int argc, char **argv)
     }
     std::printf("fontFileForName(\"Microsoft YaHei\") = %s: cold %.3f ms, warm %.3f ms median, %.3f ms worst "
                 "(target %.0f ms)\n",
-                qPrintable(file), cold, median(warm), worst(warm), kTargetMs);
+        qPrintable(file), cold, median(warm), worst(warm), kTargetMs);
     withinTarget = withinTarget && worst(warm) <= kTargetMs;
     std::printf("%s\n", withinTarget ? "all within target" : "SOME ABOVE TARGET");
     return 0;

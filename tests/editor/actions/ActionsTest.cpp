@@ -40,10 +40,7 @@ public:
 
     static TestActionFactory &f() { return TestActionFactory::instance(); }
     static IKsSelection *selection() { return IKsSelection::getInstance(); }
-    static KsCommandLocal *commands()
-    {
-        return static_cast<KsCommandMngr *>(IKsCommandMngr::getInstance())->local();
-    }
+    static KsCommandLocal *commands() { return static_cast<KsCommandMngr *>(IKsCommandMngr::getInstance())->local(); }
     IKsNleProject *project() { return f().getProject().get(); }
     static void trigger(QAction *action)
     {
@@ -83,28 +80,34 @@ TEST_F(editor_actions_Actions, RepeatGuardsDropTriggersInsideTheirLimit)
         bool secondAccepted;
     };
     const std::map<std::string, std::function<void(editor_actions_Actions *, int)>> kinds {
-        { "split", [](editor_actions_Actions *t, int n) {
-              selection()->setCurTime(uint64_t((n + 1) * kS));
-              t->trigger(f().getActionVideoSeg());
-          } },
+        { "split",
+            [](editor_actions_Actions *t, int n) {
+                selection()->setCurTime(uint64_t((n + 1) * kS));
+                t->trigger(f().getActionVideoSeg());
+            } },
         { "add", [](editor_actions_Actions *t, int) { t->addClips({ kS }); } },
-        { "paste", [](editor_actions_Actions *t, int) {
-              t->trigger(f().getActionPaste());
-          } },
-        { "move", [](editor_actions_Actions *t, int n) {
-              t->trigger(n % 2 ? f().getActionVideoPos(1 * kS, 60 * kS) : f().getActionVideoPos(18 * kS, 0));
-          } },
-        { "transition", [](editor_actions_Actions *t, int n) {
-              t->trigger(f().getActionEffectChanged(10 * kS, 500 * kMs,
-                                                    n % 2 ? IKsCompEffect::EffType_Alpha : IKsCompEffect::EffType_LeftToRight));
-          } },
+        { "paste", [](editor_actions_Actions *t, int) { t->trigger(f().getActionPaste()); } },
+        { "move",
+            [](editor_actions_Actions *t, int n) {
+                t->trigger(n % 2 ? f().getActionVideoPos(1 * kS, 60 * kS) : f().getActionVideoPos(18 * kS, 0));
+            } },
+        { "transition",
+            [](editor_actions_Actions *t, int n) {
+                t->trigger(f().getActionEffectChanged(
+                    10 * kS, 500 * kMs, n % 2 ? IKsCompEffect::EffType_Alpha : IKsCompEffect::EffType_LeftToRight));
+            } },
     };
     const std::pair<const char *, Case> cases[] = {
-        { "split", { "split 250 ms", 250, false } }, { "split", { "split 300 ms", 300, true } },
-        { "add", { "add 199 ms", 199, false } }, { "add", { "add 200 ms", 200, true } },
-        { "paste", { "paste 199 ms", 199, false } }, { "paste", { "paste 200 ms", 200, true } },
-        { "move", { "move 199 ms", 199, false } }, { "move", { "move 200 ms", 200, true } },
-        { "transition", { "transition 199 ms", 199, false } }, { "transition", { "transition 200 ms", 200, true } },
+        { "split", { "split 250 ms", 250, false } },
+        { "split", { "split 300 ms", 300, true } },
+        { "add", { "add 199 ms", 199, false } },
+        { "add", { "add 200 ms", 200, true } },
+        { "paste", { "paste 199 ms", 199, false } },
+        { "paste", { "paste 200 ms", 200, true } },
+        { "move", { "move 199 ms", 199, false } },
+        { "move", { "move 200 ms", 200, true } },
+        { "transition", { "transition 199 ms", 199, false } },
+        { "transition", { "transition 200 ms", 200, true } },
     };
     for (const auto &[kind, c] : cases) {
         SetUp();
@@ -215,9 +218,14 @@ TEST_F(editor_actions_Actions, MoveHappensOnlyFromAClipToATargetOnOrPastItsBound
     };
     // A [0, 4), B [4, 6), C [6, 12): B's bounds are 2 s and 9 s; C's 5 s and 2^32 - 1 µs.
     const Case cases[] = {
-        { 5 * kS, 2 * kS + 1, false }, { 5 * kS, 2 * kS, true }, { 5 * kS, 9 * kS - 1, false },
-        { 5 * kS, 9 * kS, true }, { 7 * kS, 4294967294LL, false }, { 7 * kS, 4294967295LL, true },
-        { 1 * kS, 0, true }, { 20 * kS, 0, false },
+        { 5 * kS, 2 * kS + 1, false },
+        { 5 * kS, 2 * kS, true },
+        { 5 * kS, 9 * kS - 1, false },
+        { 5 * kS, 9 * kS, true },
+        { 7 * kS, 4294967294LL, false },
+        { 7 * kS, 4294967295LL, true },
+        { 1 * kS, 0, true },
+        { 20 * kS, 0, false },
     };
     for (const Case &c : cases) {
         SetUp();
@@ -239,7 +247,7 @@ TEST_F(editor_actions_Actions, SplitKeepsFiveMillisecondsFromEveryCut)
         bool splits;
     };
     const Case cases[] = { { 2 * kS + 4999, false }, { 2 * kS + 5000, true }, { 2 * kS - 4999, false },
-                           { 5 * kS, false }, { 6 * kS, false } };
+        { 5 * kS, false }, { 6 * kS, false } };
     for (const Case &c : cases) {
         SetUp();
         addClips({ 2 * kS, 3 * kS });

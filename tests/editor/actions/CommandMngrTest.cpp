@@ -18,8 +18,7 @@ public:
     JournalCommand(int id, std::vector<std::string> *journal)
         : m_id(id)
         , m_journal(journal)
-    {
-    }
+    { }
     void execute() override { note("execute"); }
     void undo() override { note("undo"); }
     void redo() override { note("redo"); }

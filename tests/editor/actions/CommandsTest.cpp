@@ -52,7 +52,10 @@ protected:
         expectTrackRules(project.get(), "redo");
     }
 
-    std::shared_ptr<IKsMediafeed> media(int64_t us) { return std::make_shared<FakeMediafeed>("/m/clip.mp4", uint64_t(us)); }
+    std::shared_ptr<IKsMediafeed> media(int64_t us)
+    {
+        return std::make_shared<FakeMediafeed>("/m/clip.mp4", uint64_t(us));
+    }
     void addClip(int64_t us, int64_t at = INT64_MAX / 2)
     {
         run(factory()->createCmdVideoAdd(project, media(us), at, nullptr, kUiNone));
@@ -121,8 +124,8 @@ TEST_F(editor_actions_Commands, AddPlacesTheClipAfterTheOneHoldingTheTimeAndUndo
 
 TEST_F(editor_actions_Commands, AddedClipKeepsWholeMillisecondsAndTheUtf8Path)
 {
-    run(factory()->createCmdVideoAdd(project, std::make_shared<FakeMediafeed>("/m/课程 1.mp4", 12345678), 0,
-                                     nullptr, kUiNone));
+    run(factory()->createCmdVideoAdd(
+        project, std::make_shared<FakeMediafeed>("/m/课程 1.mp4", 12345678), 0, nullptr, kUiNone));
     EXPECT_EQ(rows(), (Rows { { 0, 12345000, 0 } }));
     EXPECT_EQ(clipAt(0)->getFileUrl(), QStringLiteral("/m/课程 1.mp4"));
 }
@@ -141,31 +144,33 @@ TEST_F(editor_actions_Commands, ClipCommandsKeepTheTrackRulesThroughUndoAndRedo)
     const EffectRow fadeA { 1, 2500 * kMs, 500 * kMs };
     const Case cases[] = {
         { "delete B", [](auto *f, auto p) { return f->createCmdVideoDel(p, 3500 * kMs); },
-          { { 0, 3 * kS, 0 }, { 3 * kS, 4 * kS, 0 } }, { fadeA } },
+            { { 0, 3 * kS, 0 }, { 3 * kS, 4 * kS, 0 } }, { fadeA } },
         { "delete after the end", [](auto *f, auto p) { return f->createCmdVideoDel(p, 9 * kS); },
-          { { 0, 3 * kS, 0 }, { 3 * kS, 2 * kS, 0 }, { 5 * kS, 4 * kS, 0 } }, { fadeA, { 2, 4 * kS, kS } } },
+            { { 0, 3 * kS, 0 }, { 3 * kS, 2 * kS, 0 }, { 5 * kS, 4 * kS, 0 } }, { fadeA, { 2, 4 * kS, kS } } },
         { "split B before its push", [](auto *f, auto p) { return f->createCmdVideoSeg(p, 3200 * kMs); },
-          { { 0, 3 * kS, 0 }, { 3 * kS, 200 * kMs, 0 }, { 3200 * kMs, 1800 * kMs, 200 * kMs }, { 5 * kS, 4 * kS, 0 } },
-          { fadeA, { 2, 4 * kS, kS } } },
+            { { 0, 3 * kS, 0 }, { 3 * kS, 200 * kMs, 0 }, { 3200 * kMs, 1800 * kMs, 200 * kMs },
+                { 5 * kS, 4 * kS, 0 } },
+            { fadeA, { 2, 4 * kS, kS } } },
         { "split B inside its push", [](auto *f, auto p) { return f->createCmdVideoSeg(p, 4500 * kMs); },
-          { { 0, 3 * kS, 0 }, { 3 * kS, 1500 * kMs, 0 }, { 4500 * kMs, 500 * kMs, 1500 * kMs }, { 5 * kS, 4 * kS, 0 } },
-          { fadeA, { 2, 4500 * kMs, 500 * kMs } } },
+            { { 0, 3 * kS, 0 }, { 3 * kS, 1500 * kMs, 0 }, { 4500 * kMs, 500 * kMs, 1500 * kMs },
+                { 5 * kS, 4 * kS, 0 } },
+            { fadeA, { 2, 4500 * kMs, 500 * kMs } } },
         { "split at B's end", [](auto *f, auto p) { return f->createCmdVideoSeg(p, 5 * kS); },
-          { { 0, 3 * kS, 0 }, { 3 * kS, 2 * kS, 0 }, { 5 * kS, 0, 2 * kS }, { 5 * kS, 4 * kS, 0 } },
-          { fadeA, { 2, 5 * kS, 0 } } },
+            { { 0, 3 * kS, 0 }, { 3 * kS, 2 * kS, 0 }, { 5 * kS, 0, 2 * kS }, { 5 * kS, 4 * kS, 0 } },
+            { fadeA, { 2, 5 * kS, 0 } } },
         { "split after the end", [](auto *f, auto p) { return f->createCmdVideoSeg(p, 10 * kS); },
-          { { 0, 3 * kS, 0 }, { 3 * kS, 2 * kS, 0 }, { 5 * kS, 4 * kS, 0 } }, { fadeA, { 2, 4 * kS, kS } } },
+            { { 0, 3 * kS, 0 }, { 3 * kS, 2 * kS, 0 }, { 5 * kS, 4 * kS, 0 } }, { fadeA, { 2, 4 * kS, kS } } },
         { "move A into C", [](auto *f, auto p) { return f->createCmdVideoPos(p, kS, 6 * kS, 4); },
-          { { 0, 2 * kS, 0 }, { 2 * kS, 4 * kS, 0 }, { 6 * kS, 3 * kS, 0 } },
-          { { 2, kS, kS }, { 1, 8500 * kMs, 500 * kMs } } },
+            { { 0, 2 * kS, 0 }, { 2 * kS, 4 * kS, 0 }, { 6 * kS, 3 * kS, 0 } },
+            { { 2, kS, kS }, { 1, 8500 * kMs, 500 * kMs } } },
         { "move C into A", [](auto *f, auto p) { return f->createCmdVideoPos(p, 6 * kS, kS, 4); },
-          { { 0, 4 * kS, 0 }, { 4 * kS, 3 * kS, 0 }, { 7 * kS, 2 * kS, 0 } },
-          { { 1, 6500 * kMs, 500 * kMs }, { 2, 8 * kS, kS } } },
+            { { 0, 4 * kS, 0 }, { 4 * kS, 3 * kS, 0 }, { 7 * kS, 2 * kS, 0 } },
+            { { 1, 6500 * kMs, 500 * kMs }, { 2, 8 * kS, kS } } },
         { "move A into itself", [](auto *f, auto p) { return f->createCmdVideoPos(p, kS, 2 * kS, 4); },
-          { { 0, 2 * kS, 0 }, { 2 * kS, 4 * kS, 0 }, { 6 * kS, 3 * kS, 0 } },
-          { { 2, kS, kS }, { 1, 8500 * kMs, 500 * kMs } } },
+            { { 0, 2 * kS, 0 }, { 2 * kS, 4 * kS, 0 }, { 6 * kS, 3 * kS, 0 } },
+            { { 2, kS, kS }, { 1, 8500 * kMs, 500 * kMs } } },
         { "move from no clip", [](auto *f, auto p) { return f->createCmdVideoPos(p, 20 * kS, 0, 4); },
-          { { 0, 3 * kS, 0 }, { 3 * kS, 2 * kS, 0 }, { 5 * kS, 4 * kS, 0 } }, { fadeA, { 2, 4 * kS, kS } } },
+            { { 0, 3 * kS, 0 }, { 3 * kS, 2 * kS, 0 }, { 5 * kS, 4 * kS, 0 } }, { fadeA, { 2, 4 * kS, kS } } },
     };
     for (const Case &c : cases) {
         SetUp();

@@ -11,8 +11,7 @@ public:
     FakeMediafeed(std::string path, uint64_t durationUs)
         : m_path(std::move(path))
         , m_duration(durationUs)
-    {
-    }
+    { }
 
     int getVideoFrame(int64_t, std::shared_ptr<IKsVideoFrame> &) override { return -1; }
     int getAudioFrame(int64_t, int64_t, std::shared_ptr<IKsAudioFrame> &) override { return -1; }

@@ -53,9 +53,10 @@ public:
 bool makeClip(const QString &path, int seconds)
 {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", { "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                             QString("testsrc2=size=160x120:rate=25:duration=%1").arg(seconds), "-c:v", "libx264",
-                             "-preset", "ultrafast", "-pix_fmt", "yuv420p", path });
+    ffmpeg.start("ffmpeg",
+        { "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+            QString("testsrc2=size=160x120:rate=25:duration=%1").arg(seconds), "-c:v", "libx264", "-preset",
+            "ultrafast", "-pix_fmt", "yuv420p", path });
     return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
 }
 
@@ -83,8 +84,7 @@ public:
     explicit FramePuller(std::shared_ptr<IKsNleProject> project)
         : m_project(std::move(project))
         , m_thread([this] { run(); })
-    {
-    }
+    { }
     ~FramePuller()
     {
         m_stop = true;
@@ -208,44 +208,39 @@ TEST_F(editor_actions_Script, EditsUndoneAndRedoneGiveEveryStateBackAndTheGolden
     };
     const std::vector<Step> steps = {
         { "add A", {}, [&] { trigger(f().getActionVideoAdd(media[0], project()->getDuration())); }, true,
-          { { { 0, 8 * kS, 0 } }, {} } },
+            { { { 0, 8 * kS, 0 } }, {} } },
         { "add B", {}, [&] { trigger(f().getActionVideoAdd(media[1], project()->getDuration())); }, true,
-          { { { 0, 8 * kS, 0 }, { 8 * kS, 4 * kS, 0 } }, {} } },
+            { { { 0, 8 * kS, 0 }, { 8 * kS, 4 * kS, 0 } }, {} } },
         { "add C", {}, [&] { trigger(f().getActionVideoAdd(media[2], project()->getDuration())); }, true,
-          { { { 0, 8 * kS, 0 }, { 8 * kS, 4 * kS, 0 }, { 12 * kS, 6 * kS, 0 } }, {} } },
-        { "split at 5 s",
-          [&] { selection()->setCurTime(uint64_t(5 * kS)); }, [&] { trigger(f().getActionVideoSeg()); },
-          true,
-          { { { 0, 5 * kS, 0 }, { 5 * kS, 3 * kS, 5 * kS }, { 8 * kS, 4 * kS, 0 }, { 12 * kS, 6 * kS, 0 } }, {} } },
+            { { { 0, 8 * kS, 0 }, { 8 * kS, 4 * kS, 0 }, { 12 * kS, 6 * kS, 0 } }, {} } },
+        { "split at 5 s", [&] { selection()->setCurTime(uint64_t(5 * kS)); }, [&] { trigger(f().getActionVideoSeg()); },
+            true,
+            { { { 0, 5 * kS, 0 }, { 5 * kS, 3 * kS, 5 * kS }, { 8 * kS, 4 * kS, 0 }, { 12 * kS, 6 * kS, 0 } }, {} } },
         { "move C first", {}, [&] { trigger(f().getActionVideoPos(15 * kS, 0)); }, true,
-          { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 } }, {} } },
+            { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 } }, {} } },
         { "push transition", {},
-          [&] { trigger(f().getActionEffectChanged(9500 * kMs, 1500 * kMs, IKsCompEffect::EffType_RightToLeft)); },
-          true,
-          { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 } },
-            { { 2, 9500 * kMs, 1500 * kMs } } } },
+            [&] { trigger(f().getActionEffectChanged(9500 * kMs, 1500 * kMs, IKsCompEffect::EffType_RightToLeft)); },
+            true,
+            { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 } },
+                { { 2, 9500 * kMs, 1500 * kMs } } } },
         { "change to cross-fade", {},
-          [&] { trigger(f().getActionEffectChanged(9500 * kMs, 800 * kMs, IKsCompEffect::EffType_Alpha)); }, true,
-          { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 } },
-            { { 1, 10200 * kMs, 800 * kMs } } } },
+            [&] { trigger(f().getActionEffectChanged(9500 * kMs, 800 * kMs, IKsCompEffect::EffType_Alpha)); }, true,
+            { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 } },
+                { { 1, 10200 * kMs, 800 * kMs } } } },
         { "copy the first clip",
-          [&] { selection()->setSelection(clipAt(0), IKsSelection::SelObject_Clip, IKsSelection::SelUI_Timeline); },
-          [&] { trigger(f().getActionCopy()); },
-          false,
-          { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 } },
-            { { 1, 10200 * kMs, 800 * kMs } } } },
-        { "paste at the end",
-          [&] { selection()->setCurTime(uint64_t(project()->getDuration())); },
-          [&] { trigger(f().getActionPaste()); },
-          true,
-          { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 },
-              { 18 * kS, 6 * kS, 0 } },
-            { { 1, 10200 * kMs, 800 * kMs } } } },
+            [&] { selection()->setSelection(clipAt(0), IKsSelection::SelObject_Clip, IKsSelection::SelUI_Timeline); },
+            [&] { trigger(f().getActionCopy()); }, false,
+            { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 } },
+                { { 1, 10200 * kMs, 800 * kMs } } } },
+        { "paste at the end", [&] { selection()->setCurTime(uint64_t(project()->getDuration())); },
+            [&] { trigger(f().getActionPaste()); }, true,
+            { { { 0, 6 * kS, 0 }, { 6 * kS, 5 * kS, 0 }, { 11 * kS, 3 * kS, 5 * kS }, { 14 * kS, 4 * kS, 0 },
+                  { 18 * kS, 6 * kS, 0 } },
+                { { 1, 10200 * kMs, 800 * kMs } } } },
         { "delete the second clip",
-          [&] { selection()->setSelection(clipAt(1), IKsSelection::SelObject_Clip, IKsSelection::SelUI_Timeline); },
-          [&] { trigger(f().getActionDel()); },
-          true,
-          { { { 0, 6 * kS, 0 }, { 6 * kS, 3 * kS, 5 * kS }, { 9 * kS, 4 * kS, 0 }, { 13 * kS, 6 * kS, 0 } }, {} } },
+            [&] { selection()->setSelection(clipAt(1), IKsSelection::SelObject_Clip, IKsSelection::SelUI_Timeline); },
+            [&] { trigger(f().getActionDel()); }, true,
+            { { { 0, 6 * kS, 0 }, { 6 * kS, 3 * kS, 5 * kS }, { 9 * kS, 4 * kS, 0 }, { 13 * kS, 6 * kS, 0 } }, {} } },
     };
 
     struct Pushed
@@ -276,8 +271,8 @@ TEST_F(editor_actions_Script, EditsUndoneAndRedoneGiveEveryStateBackAndTheGolden
     const QByteArray finalJson = json(fixtures);
 
     EXPECT_EQ(fakeCloundInstance().actionNames(),
-              (QStringList { "id_click_editmenu_split", "id_addeffect_l2r", "id_addeffect_jydh", "id_click_editmenu_copy",
-                             "id_click_editmenu_past", "id_click_editmenu_del" }));
+        (QStringList { "id_click_editmenu_split", "id_addeffect_l2r", "id_addeffect_jydh", "id_click_editmenu_copy",
+            "id_click_editmenu_past", "id_click_editmenu_del" }));
 
     for (auto it = pushed.rbegin(); it != pushed.rend(); ++it) {
         trigger(f().getActionUndo());
@@ -299,8 +294,7 @@ TEST_F(editor_actions_Script, EditsUndoneAndRedoneGiveEveryStateBackAndTheGolden
         QFile actual(QDir::temp().filePath("editor_actions_script_actual.json"));
         if (actual.open(QIODevice::WriteOnly))
             actual.write(finalJson);
-        ADD_FAILURE() << "final project differs from the golden file; written to "
-                      << actual.fileName().toStdString();
+        ADD_FAILURE() << "final project differs from the golden file; written to " << actual.fileName().toStdString();
     }
 }
 

@@ -58,13 +58,34 @@ void TestActionFactory::reset()
     IKsSelection::getInstance()->clear();
 }
 
-QAction *TestActionFactory::getActionVideoSeg() { return m_seg; }
-QAction *TestActionFactory::getActionUndo() { return m_undo; }
-QAction *TestActionFactory::getActionRedo() { return m_redo; }
-QAction *TestActionFactory::getActionCopy() { return m_copy; }
-QAction *TestActionFactory::getActionCut() { return m_cut; }
-QAction *TestActionFactory::getActionDel() { return m_del; }
-QAction *TestActionFactory::getActionPaste() { return m_paste; }
+QAction *TestActionFactory::getActionVideoSeg()
+{
+    return m_seg;
+}
+QAction *TestActionFactory::getActionUndo()
+{
+    return m_undo;
+}
+QAction *TestActionFactory::getActionRedo()
+{
+    return m_redo;
+}
+QAction *TestActionFactory::getActionCopy()
+{
+    return m_copy;
+}
+QAction *TestActionFactory::getActionCut()
+{
+    return m_cut;
+}
+QAction *TestActionFactory::getActionDel()
+{
+    return m_del;
+}
+QAction *TestActionFactory::getActionPaste()
+{
+    return m_paste;
+}
 
 QAction *TestActionFactory::getActionVideoAdd(std::shared_ptr<IKsMediafeed> media, int64_t time)
 {
@@ -85,8 +106,8 @@ QAction *TestActionFactory::getActionEffectChanged(int64_t start, int64_t durati
     return m_effect;
 }
 
-QAction *TestActionFactory::getActionTitleChanged(QString text, QColor colour, QRect rect, int fontSize,
-                                                  QString fontName)
+QAction *TestActionFactory::getActionTitleChanged(
+    QString text, QColor colour, QRect rect, int fontSize, QString fontName)
 {
     m_title->setInfo(text, colour, rect, fontSize, fontName);
     return m_title;
