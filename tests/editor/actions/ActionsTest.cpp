@@ -129,6 +129,7 @@ TEST_F(editor_actions_Actions, CopyThenThreePastesAddThreeUndoableCopies)
 {
     addClips({ 2 * kS, 3 * kS });
     select(1);
+    EXPECT_NE(f().getActionCopy()->qt_metacast("IKsAction"), nullptr);
     trigger(f().getActionCopy());
     const std::shared_ptr<IKsCompClip> copied = f().getCopyCutData().clip;
     EXPECT_EQ(copied, clipAt(1));

@@ -61,6 +61,7 @@ TEST(editor_actions_CommandMngr, UndoRedoReplayWithoutExecuteAndAPushEndsRedo)
 {
     Journal journal;
     KsCommandMngr manager;
+    EXPECT_EQ(manager.qt_metacast("IKsCommandMngr"), static_cast<IKsCommandMngr *>(&manager));
     QSignalSpy undoEnable(&manager, &KsCommandMngr::sgnlUndoEnableChanged);
     QSignalSpy redoEnable(&manager, &KsCommandMngr::sgnlRedoEnableChanged);
     manager.push(new JournalCommand(1, &journal));

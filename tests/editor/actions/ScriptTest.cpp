@@ -286,6 +286,13 @@ TEST_F(editor_actions_Script, EditsUndoneAndRedoneGiveEveryStateBackAndTheGolden
     for (size_t i = 0; i < pushed.size(); ++i)
         trigger(f().getActionRedo());
     EXPECT_EQ(json(fixtures), finalJson);
+    QStringList events { "id_click_editmenu_split", "id_addeffect_l2r", "id_addeffect_jydh", "id_click_editmenu_copy",
+                         "id_click_editmenu_past", "id_click_editmenu_del" };
+    for (size_t i = 0; i < pushed.size(); ++i)
+        events << "id_click_editmenu_undo";
+    for (size_t i = 0; i < pushed.size(); ++i)
+        events << "id_click_editmenu_redo";
+    EXPECT_EQ(fakeCloundInstance().actionNames(), events);
 
     QFile golden(QStringLiteral(TAVO_ACTIONS_GOLDEN));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << TAVO_ACTIONS_GOLDEN;
