@@ -32,8 +32,7 @@ const char *eventFor(IKsCompEffect::EffType_t type)
 
 KsActionEffectChanged::KsActionEffectChanged(QObject *parent)
     : KsActionImpl(parent)
-{
-}
+{ }
 
 void KsActionEffectChanged::setInfo(int64_t start, int64_t duration, IKsCompEffect::EffType_t type)
 {

@@ -16,8 +16,7 @@ KsActionGuard::Clock &guardClock()
 
 KsActionGuard::KsActionGuard(int64_t limitMs)
     : m_limitMs(limitMs)
-{
-}
+{ }
 
 void KsActionGuard::setClock(Clock c)
 {

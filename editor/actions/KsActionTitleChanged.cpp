@@ -17,11 +17,10 @@ struct CommandRelease
 
 KsActionTitleChanged::KsActionTitleChanged(QObject *parent)
     : KsActionImpl(parent)
-{
-}
+{ }
 
-void KsActionTitleChanged::setInfo(const QString &text, const QColor &colour, const QRect &rect, int fontSize,
-                                   const QString &fontName)
+void KsActionTitleChanged::setInfo(
+    const QString &text, const QColor &colour, const QRect &rect, int fontSize, const QString &fontName)
 {
     m_text = text;
     m_colour = colour;

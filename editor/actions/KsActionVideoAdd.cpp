@@ -18,8 +18,7 @@ KsActionGuard &guard()
 
 KsActionVideoAdd::KsActionVideoAdd(QObject *parent)
     : KsActionImpl(parent)
-{
-}
+{ }
 
 void KsActionVideoAdd::setInfo(std::shared_ptr<IKsMediafeed> media, int64_t time)
 {
@@ -37,7 +36,7 @@ void KsActionVideoAdd::onTriggered()
     if (!guard().accept("KsActionVideoAdd::onTriggered"))
         return;
     markEdited();
-    push(IKsCommondFactory::getInstance()->createCmdVideoAdd(factory()->getProject(), m_media, m_time, nullptr,
-                                                             IKsSelection::SelUI_None));
+    push(IKsCommondFactory::getInstance()->createCmdVideoAdd(
+        factory()->getProject(), m_media, m_time, nullptr, IKsSelection::SelUI_None));
     emit actionDone();
 }

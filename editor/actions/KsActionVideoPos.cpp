@@ -23,8 +23,7 @@ constexpr int64_t kLastClipUpperBound = 4294967295LL;
 
 KsActionVideoPos::KsActionVideoPos(QObject *parent)
     : KsActionImpl(parent)
-{
-}
+{ }
 
 void KsActionVideoPos::setInfo(int64_t timesrc, int64_t timetgt)
 {
@@ -70,7 +69,6 @@ void KsActionVideoPos::onTriggered()
         return; // the clip would stay where it is
 
     markEdited();
-    push(IKsCommondFactory::getInstance()->createCmdVideoPos(project, m_timesrc, m_timetgt,
-                                                             IKsSelection::SelUI_None));
+    push(IKsCommondFactory::getInstance()->createCmdVideoPos(project, m_timesrc, m_timetgt, IKsSelection::SelUI_None));
     emit actionDone();
 }

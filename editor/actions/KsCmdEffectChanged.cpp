@@ -5,8 +5,8 @@
 
 #include <QDebug>
 
-KsCmdEffectChanged::KsCmdEffectChanged(std::shared_ptr<IKsNleProject> project, int64_t start, int64_t duration,
-                                       IKsCompEffect::EffType_t type)
+KsCmdEffectChanged::KsCmdEffectChanged(
+    std::shared_ptr<IKsNleProject> project, int64_t start, int64_t duration, IKsCompEffect::EffType_t type)
     : m_start(start)
     , m_duration(duration)
     , m_type(type)

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "KsCommandImpl.h"
 #include "IKsCompEffect.h"
+#include "KsCommandImpl.h"
 
 // Adds a transition at the end of the clip that ends at or after a time, or changes the type
 // and duration of the one there.
 class KsCmdEffectChanged : public KsCommandImpl
 {
 public:
-    KsCmdEffectChanged(std::shared_ptr<IKsNleProject> project, int64_t start, int64_t duration,
-                       IKsCompEffect::EffType_t type);
+    KsCmdEffectChanged(
+        std::shared_ptr<IKsNleProject> project, int64_t start, int64_t duration, IKsCompEffect::EffType_t type);
 
     void execute() override;
     void undo() override;

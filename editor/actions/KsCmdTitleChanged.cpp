@@ -16,7 +16,7 @@ int32_t lineSpacingFor(int fontSize)
 }
 
 void fill(TitleInfo &info, const QString &text, const QColor &colour, const QRect &rect, int fontSize,
-          const QString &fontName)
+    const QString &fontName)
 {
     info.x = rect.x();
     info.y = rect.y();
@@ -32,8 +32,8 @@ void fill(TitleInfo &info, const QString &text, const QColor &colour, const QRec
 
 } // namespace
 
-KsCmdTitleChanged::KsCmdTitleChanged(std::shared_ptr<IKsNleProject> project, const QString &text,
-                                     const QColor &colour, const QRect &rect, int fontSize, const QString &fontName)
+KsCmdTitleChanged::KsCmdTitleChanged(std::shared_ptr<IKsNleProject> project, const QString &text, const QColor &colour,
+    const QRect &rect, int fontSize, const QString &fontName)
     : m_text(text)
     , m_colour(colour)
     , m_rect(rect)
@@ -83,8 +83,8 @@ void KsCmdTitleChanged::redo()
     applyToCurrent("KsCmdTitleChanged::redo", m_text, m_colour, m_rect, m_fontSize);
 }
 
-void KsCmdTitleChanged::applyToCurrent(const char *where, const QString &text, const QColor &colour,
-                                       const QRect &rect, int fontSize)
+void KsCmdTitleChanged::applyToCurrent(
+    const char *where, const QString &text, const QColor &colour, const QRect &rect, int fontSize)
 {
     std::shared_ptr<IKsCompTitle> title;
     const int got = m_project->getTitle(title);

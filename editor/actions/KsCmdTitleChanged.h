@@ -12,15 +12,14 @@ class KsCmdTitleChanged : public KsCommandImpl
 {
 public:
     KsCmdTitleChanged(std::shared_ptr<IKsNleProject> project, const QString &text, const QColor &colour,
-                      const QRect &rect, int fontSize, const QString &fontName);
+        const QRect &rect, int fontSize, const QString &fontName);
 
     void execute() override;
     void undo() override;
     void redo() override;
 
 private:
-    void applyToCurrent(const char *where, const QString &text, const QColor &colour, const QRect &rect,
-                        int fontSize);
+    void applyToCurrent(const char *where, const QString &text, const QColor &colour, const QRect &rect, int fontSize);
 
     QString m_prevText;
     QColor m_prevColour;

@@ -8,8 +8,8 @@
 #include <QDebug>
 #include <QFile>
 
-KsCmdVideoAdd::KsCmdVideoAdd(std::shared_ptr<IKsNleProject> project, std::shared_ptr<IKsMediafeed> media,
-                             int64_t time, std::shared_ptr<IKsCompClip> templateClip, int uiType)
+KsCmdVideoAdd::KsCmdVideoAdd(std::shared_ptr<IKsNleProject> project, std::shared_ptr<IKsMediafeed> media, int64_t time,
+    std::shared_ptr<IKsCompClip> templateClip, int uiType)
     : m_uiType(uiType)
     , m_time(time)
     , m_media(std::move(media))

@@ -9,7 +9,7 @@ class KsCmdVideoAdd : public KsCommandImpl
 {
 public:
     KsCmdVideoAdd(std::shared_ptr<IKsNleProject> project, std::shared_ptr<IKsMediafeed> media, int64_t time,
-                  std::shared_ptr<IKsCompClip> templateClip, int uiType);
+        std::shared_ptr<IKsCompClip> templateClip, int uiType);
 
     void execute() override;
 

@@ -5,8 +5,7 @@
 
 #include <QDebug>
 
-KsCmdVideoPos::KsCmdVideoPos(std::shared_ptr<IKsNleProject> project, int64_t timesrc, int64_t timetgt,
-                             int uiType)
+KsCmdVideoPos::KsCmdVideoPos(std::shared_ptr<IKsNleProject> project, int64_t timesrc, int64_t timetgt, int uiType)
     : m_uiType(uiType)
     , m_timesrc(timesrc)
     , m_timetgt(timetgt)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KsCommandImpl.h"
 #include "IKsCompClip.h"
 #include "IKsCompEffect.h"
+#include "KsCommandImpl.h"
 
 // Splits the clip at a time in two; the second part continues in the file where the first
 // ends and takes over the transition at the clip's end.

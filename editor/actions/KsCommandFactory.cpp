@@ -33,8 +33,7 @@ void KsCommandFactory::init(QObject *parent)
 // The commands are handed out raw: the undo manager takes them over and ends them through
 // IKsCommand::release.
 IKsCommand *KsCommandFactory::createCmdVideoAdd(std::shared_ptr<IKsNleProject> project,
-                                                std::shared_ptr<IKsMediafeed> media, int64_t time,
-                                                std::shared_ptr<IKsCompClip> templateClip, int uiType)
+    std::shared_ptr<IKsMediafeed> media, int64_t time, std::shared_ptr<IKsCompClip> templateClip, int uiType)
 {
     return new KsCmdVideoAdd(std::move(project), std::move(media), time, std::move(templateClip), uiType);
 }
@@ -49,14 +48,14 @@ IKsCommand *KsCommandFactory::createCmdVideoSeg(std::shared_ptr<IKsNleProject> p
     return new KsCmdVideoSeg(std::move(project), time);
 }
 
-IKsCommand *KsCommandFactory::createCmdVideoPos(std::shared_ptr<IKsNleProject> project, int64_t timesrc,
-                                                int64_t timetgt, int uiType)
+IKsCommand *KsCommandFactory::createCmdVideoPos(
+    std::shared_ptr<IKsNleProject> project, int64_t timesrc, int64_t timetgt, int uiType)
 {
     return new KsCmdVideoPos(std::move(project), timesrc, timetgt, uiType);
 }
 
-IKsCommand *KsCommandFactory::createCmdEffectChanged(std::shared_ptr<IKsNleProject> project, int64_t start,
-                                                     int64_t duration, IKsCompEffect::EffType_t type)
+IKsCommand *KsCommandFactory::createCmdEffectChanged(
+    std::shared_ptr<IKsNleProject> project, int64_t start, int64_t duration, IKsCompEffect::EffType_t type)
 {
     return new KsCmdEffectChanged(std::move(project), start, duration, type);
 }
@@ -66,8 +65,8 @@ IKsCommand *KsCommandFactory::createCmdEffectDel(std::shared_ptr<IKsNleProject> 
     return new KsCmdEffectDel(std::move(project), start);
 }
 
-IKsCommand *KsCommandFactory::createCmdTitleChanged(std::shared_ptr<IKsNleProject> project, QString text,
-                                                    QColor colour, QRect rect, int fontSize, QString fontName)
+IKsCommand *KsCommandFactory::createCmdTitleChanged(
+    std::shared_ptr<IKsNleProject> project, QString text, QColor colour, QRect rect, int fontSize, QString fontName)
 {
     return new KsCmdTitleChanged(std::move(project), text, colour, rect, fontSize, fontName);
 }

@@ -51,9 +51,7 @@ void KsCommandImpl::redo()
     applySelection(m_selAfter);
 }
 
-void KsCommandImpl::restoreInsideLock(bool)
-{
-}
+void KsCommandImpl::restoreInsideLock(bool) { }
 
 ClipEffectPairs KsCommandImpl::pairClipsWithEffects(const ClipList &clips, const EffectList &effects)
 {

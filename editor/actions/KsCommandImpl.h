@@ -89,4 +89,3 @@ public:
 private:
     IKsNleProject *m_project;
 };
-

@@ -15,7 +15,7 @@ KsCommandMngr::KsCommandMngr()
     : m_local(std::make_unique<KsCommandLocal>())
 {
     connect(m_local.get(), &KsCommandLocal::sigCmdPumpChanged, this, &KsCommandMngr::onCmdPumpChanged,
-            Qt::DirectConnection);
+        Qt::DirectConnection);
 }
 
 KsCommandMngr::~KsCommandMngr()

@@ -1,0 +1,60 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>IKsActionFactory</name>
+    <message>
+        <source>ID_DEFAULT_PROJECT_NAME</source>
+        <translation>未命名项目</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionCopy</name>
+    <message>
+        <source>ID_COPY</source>
+        <translation>复制</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionCut</name>
+    <message>
+        <source>ID_CUT</source>
+        <translation>剪切</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionDel</name>
+    <message>
+        <source>ID_DELETE</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionPaste</name>
+    <message>
+        <source>ID_PASTE</source>
+        <translation>粘贴</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionRedo</name>
+    <message>
+        <source>ID_REDO</source>
+        <translation>重做</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionUndo</name>
+    <message>
+        <source>ID_UNDO</source>
+        <translation>撤销</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionVideoSeg</name>
+    <message>
+        <source>ID_SPLIT</source>
+        <translation>分割</translation>
+    </message>
+</context>
+</TS>
