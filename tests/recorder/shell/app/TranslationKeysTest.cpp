@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(Snippets, KeyContext,
 QMap<QString, QStringList> translationMessages()
 {
     QMap<QString, QStringList> messages;
-    QDirIterator it(kSource + QStringLiteral("/resources/translations"), { QStringLiteral("*.ts") }, QDir::Files);
+    // The recorder's own files (the other programs keep theirs apart, under other names).
+    QDirIterator it(
+        kSource + QStringLiteral("/resources/translations"), { QStringLiteral("TavoZeb_*.ts") }, QDir::Files);
     while (it.hasNext()) {
         QFile file(it.next());
         if (!file.open(QIODevice::ReadOnly))
