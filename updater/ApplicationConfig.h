@@ -32,9 +32,11 @@ public:
     QString installPath() const { return m_installPath; }
 
     // The update type: true for the new type (a board machine with the maker's desktop program).
-    bool checkUpdateType();
-    bool checkRuninTavoScreen();
-    bool isOnProtectionList();
+    // appDir holds the board-information library (HidDev/pintle); it is loaded only when the
+    // maker's desktop program is installed.
+    static bool checkUpdateType(const QString &appDir);
+    static bool checkRuninTavoScreen(const QString &appDir);
+    static bool isOnProtectionList();
     static QJsonObject readVersionInfo(const QString &path);
     // 2.0 from 3840 pixels of desktop width, 1.0 above 1024, else 0.8.
     static double scaleFactorForWidth(int width);
