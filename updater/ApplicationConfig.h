@@ -44,6 +44,9 @@ public:
     // The service is ready and was started; false makes the updater quit.
     bool initServer();
     bool updateServer();
+    // While another updater runs, the service is left alone (with the notice when the user asked
+    // for the check): false, and the updater quits.
+    static bool updateServer(UpdateServiceControl &service, bool autoUpdate, double scale);
     UpdateServiceControl &service() { return *m_service; }
 
 public slots:
