@@ -8,12 +8,12 @@
 
 KsBoardInfoLoader::KsBoardInfoLoader(const QString &appDir)
 {
-    const QString path = BoardInfoLibrary::libraryPath(appDir);
-    if (!QFileInfo(path).isAbsolute()) {
-        qWarning() << "KsBoardInfoLoader" << "refusing a relative path" << path;
+    // A relative folder would be resolved against the working directory, which is not ours.
+    if (appDir.isEmpty() || !QFileInfo(appDir).isAbsolute()) {
+        qWarning() << "KsBoardInfoLoader" << "refusing a relative folder" << appDir;
         return;
     }
-    m_library = std::make_unique<QLibrary>(path);
+    m_library = std::make_unique<QLibrary>(BoardInfoLibrary::libraryPath(appDir));
     loadAndResolve();
 }
 
