@@ -1,9 +1,9 @@
 #include "ApplicationConfig.h"
 
 #include "BoardDecision.h"
-#include "BoardInfoLibrary.h"
 #include "IKsScenarioApplication.h"
 #include "IKsScenarioManager.h"
+#include "KsBoardInfoLoader.h"
 #include "KsNetWorkManager.h"
 #include "KsScenarioSingleApp.h"
 #include "TavoPaths.h"
@@ -29,7 +29,7 @@ ApplicationConfig::ApplicationConfig(KsScenarioSingleApp *app, const QString &ar
     const QJsonObject property = outer.value("property").toObject();
     m_autoUpdate = property.value("autoupdate").toBool(false);
 
-    const bool newUpdate = checkUpdateType();
+    const bool newUpdate = checkUpdateType(TavoPaths::programDir());
     qDebug() << "ApplicationConfig::ApplicationConfig"
              << "bNewUpdate:" << newUpdate << m_autoUpdate;
 
@@ -105,19 +105,19 @@ void ApplicationConfig::setLanguage(const QString &language)
         QCoreApplication::installTranslator(m_translator);
 }
 
-bool ApplicationConfig::checkUpdateType()
+bool ApplicationConfig::checkUpdateType(const QString &appDir)
 {
     QSettings deskova(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", "Deskova");
     const QString startShellPath = deskova.value("StartShellPath").toString();
     qDebug() << "ApplicationConfig::checkUpdateType"
              << "check Deskova install:" << startShellPath;
-    return !startShellPath.isEmpty() && checkRuninTavoScreen() && !isOnProtectionList();
+    return !startShellPath.isEmpty() && checkRuninTavoScreen(appDir) && !isOnProtectionList();
 }
 
-bool ApplicationConfig::checkRuninTavoScreen()
+bool ApplicationConfig::checkRuninTavoScreen(const QString &appDir)
 {
-    // The library query tries loading and resolving twice itself.
-    const bool board = BoardInfoLibrary::queryBoardInfo(BoardInfoLibrary::libraryPath(TavoPaths::programDir()));
+    KsBoardInfoLoader loader(appDir);
+    const bool board = loader.isInteractiveBoard() || loader.isInteractiveBoard();
     const bool result = BoardDecision::decide(board, board ? TouchMetrics() : TouchMetrics::read());
     qDebug() << "ApplicationConfig::checkRuninTavoScreen" << result;
     return result;

@@ -32,9 +32,11 @@ public:
     QString installPath() const { return m_installPath; }
 
     // The update type: true for the new type (a board machine with the maker's desktop program).
-    bool checkUpdateType();
-    bool checkRuninTavoScreen();
-    bool isOnProtectionList();
+    // appDir holds the board-information library (HidDev/pintle); it is loaded only when the
+    // maker's desktop program is installed.
+    static bool checkUpdateType(const QString &appDir);
+    static bool checkRuninTavoScreen(const QString &appDir);
+    static bool isOnProtectionList();
     static QJsonObject readVersionInfo(const QString &path);
     // 2.0 from 3840 pixels of desktop width, 1.0 above 1024, else 0.8.
     static double scaleFactorForWidth(int width);
@@ -42,6 +44,9 @@ public:
     // The service is ready and was started; false makes the updater quit.
     bool initServer();
     bool updateServer();
+    // While another updater runs, the service is left alone (with the notice when the user asked
+    // for the check): false, and the updater quits.
+    static bool updateServer(UpdateServiceControl &service, bool autoUpdate, double scale);
     UpdateServiceControl &service() { return *m_service; }
 
 public slots:

@@ -22,16 +22,21 @@ bool ApplicationConfig::initServer()
 
 bool ApplicationConfig::updateServer()
 {
+    return updateServer(*m_service, m_autoUpdate, m_ScaleFactor);
+}
+
+bool ApplicationConfig::updateServer(UpdateServiceControl &service, bool autoUpdate, double scale)
+{
     qDebug() << "ApplicationConfig  updateServer";
-    if (m_service->checkProgramRun()) {
-        if (m_autoUpdate) {
-            KsOtherSoftUpdatingWidget notice(m_ScaleFactor);
+    if (service.checkProgramRun()) {
+        if (autoUpdate) {
+            KsOtherSoftUpdatingWidget notice(scale);
             notice.exec();
         }
         return false;
     }
-    m_service->killProcess(m_service->serviceProgram());
-    m_service->killProcess(m_service->nginxProgram());
-    m_service->installServer();
-    return m_service->checkServerRenewed();
+    service.killProcess(service.serviceProgram());
+    service.killProcess(service.nginxProgram());
+    service.installServer();
+    return service.checkServerRenewed();
 }

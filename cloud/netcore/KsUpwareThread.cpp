@@ -31,19 +31,19 @@ void KsUpwareThread::run()
     auto client = std::make_unique<KsCloudPhpInsideInterface>();
     KsCloudPhpInsideInterface *raw = client.get();
     client->setTimeout(m_timeoutMs);
-    connect(raw, &KsCloudRestClient::sglHttpRequestFinish, this, &KsUpwareThread::sglHttpRequestFinish);
-    connect(raw, &KsCloudRestClient::sglHttpAuthenticateError, this, &KsUpwareThread::sglHttpAuthenticateError);
-    connect(raw, &KsCloudRestClient::sglHttpRequestError, this, &KsUpwareThread::sglHttpRequestError);
-    connect(raw, &KsCloudRestClient::sglHttpConnectError, this, &KsUpwareThread::sglHttpConnectError);
-    connect(raw, &KsCloudRestClient::sglhttptimeout, this, &KsUpwareThread::sglhttptimeout);
+    connect(raw, &KsCloudPhpInsideInterface::sglHttpRequestFinish, this, &KsUpwareThread::sglHttpRequestFinish);
+    connect(raw, &KsCloudPhpInsideInterface::sglHttpAuthenticateError, this, &KsUpwareThread::sglHttpAuthenticateError);
+    connect(raw, &KsCloudPhpInsideInterface::sglHttpRequestError, this, &KsUpwareThread::sglHttpRequestError);
+    connect(raw, &KsCloudPhpInsideInterface::sglHttpConnectError, this, &KsUpwareThread::sglHttpConnectError);
+    connect(raw, &KsCloudPhpInsideInterface::sglhttptimeout, this, &KsUpwareThread::sglhttptimeout);
 
     // Every outcome ends the loop; the signals above are already queued to the caller by then.
     const auto done = [this] { exit(0); };
-    connect(raw, &KsCloudRestClient::sglHttpRequestFinish, raw, done, Qt::DirectConnection);
-    connect(raw, &KsCloudRestClient::sglHttpAuthenticateError, raw, done, Qt::DirectConnection);
-    connect(raw, &KsCloudRestClient::sglHttpRequestError, raw, done, Qt::DirectConnection);
-    connect(raw, &KsCloudRestClient::sglHttpConnectError, raw, done, Qt::DirectConnection);
-    connect(raw, &KsCloudRestClient::sglhttptimeout, raw, done, Qt::DirectConnection);
+    connect(raw, &KsCloudPhpInsideInterface::sglHttpRequestFinish, raw, done, Qt::DirectConnection);
+    connect(raw, &KsCloudPhpInsideInterface::sglHttpAuthenticateError, raw, done, Qt::DirectConnection);
+    connect(raw, &KsCloudPhpInsideInterface::sglHttpRequestError, raw, done, Qt::DirectConnection);
+    connect(raw, &KsCloudPhpInsideInterface::sglHttpConnectError, raw, done, Qt::DirectConnection);
+    connect(raw, &KsCloudPhpInsideInterface::sglhttptimeout, raw, done, Qt::DirectConnection);
 
     client->httpGet(m_params, QLatin1String(kVersionApi), m_host);
     exec();

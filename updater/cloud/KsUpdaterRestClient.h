@@ -32,6 +32,8 @@ public:
     QNetworkAccessManager *networkManager() const { return m_manager; }
     // The time-out of timed requests (30000 ms).
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
+    // The same under the name the plug-in's clients use, which the network centre core calls.
+    void setTimeout(int timeoutMs) { setTimeoutMs(timeoutMs); }
 
     // The api name of a reply: its URL path without the leading "/" (and, for a PUT, without
     // the key segment).

@@ -3,6 +3,7 @@
 #include "KsCloudCommmonSyncInterface.h"
 #include "KsCloudKeys.h"
 #include "KsCloudbase.h"
+#include "KsSoftWareUpdate.h"
 #include "KsUpdaterClients.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
@@ -222,4 +224,40 @@ TEST_F(UpdaterCloudTest, HostKeysAreReadExactlyFromTheProgramFolder)
     QCoreApplication::instance()->setProperty("workDir", QVariant());
     EXPECT_EQ(common.host(), QString());
     EXPECT_EQ(statistic.host(), "http://127.0.0.1:2/x/");
+}
+
+// The network centre core built into the updater sends its version check through these clients:
+// the "~" travels as it is (the plug-in's clients encode it) and a 200 that is not JSON is an
+// error (the plug-in's clients report nothing for it).
+TEST_F(UpdaterCloudTest, TheVersionCheckGoesThroughTheUpdatersOwnClients)
+{
+    const std::string api = "/api/firewares/upwarenew";
+    const QJsonObject info { { "host", QString::fromStdString(m_server->baseUrl()) }, { "productmodel", "TZ~100" },
+        { "buildversion", "2.3.4" } };
+    const struct
+    {
+        const char *body;
+        int results;
+        int errors;
+    } cases[] = { { R"({"success":true})", 1, 0 }, { "<html>maintenance</html>", 0, 1 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body);
+        m_server->clearRequests();
+        m_server->setReply("GET", api, 200, c.body);
+        KsSoftWareUpdate update;
+        update.setRequestTimeoutMs(2000);
+        QSignalSpy result(&update, &KsSoftWareUpdate::sigVersionCheckResult);
+        QSignalSpy error(&update, &KsSoftWareUpdate::sigHttpError);
+        update.sltCheckSoftwareVersion(info);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.count() + error.count() > 0; }, kWaitMs));
+        QTest::qWait(200);
+        EXPECT_EQ(result.count(), c.results);
+        EXPECT_EQ(error.count(), c.errors);
+        const std::vector<RecordedRequest> seen = m_server->requests();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].path, api);
+        EXPECT_NE(seen[0].query.find("productmodel=TZ~100"), std::string::npos) << seen[0].query;
+        EXPECT_EQ(seen[0].field("sessionkey"), "phpclient");
+        EXPECT_TRUE(seen[0].authOk);
+    }
 }

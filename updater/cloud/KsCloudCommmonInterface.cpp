@@ -1,0 +1,10 @@
+#include "KsCloudCommmonInterface.h"
+
+#include "KsCloudKeys.h"
+
+KsCloudCommmonInterface::KsCloudCommmonInterface(QObject *parent)
+    : KsUpdaterRestClient("KsCloudCommmonInterface", Signing::Session, parent)
+{
+    setIdentity("pcclient", KsCloudKeys::commonKey());
+    setHostFromVersionIni("cloudHost");
+}
