@@ -13,6 +13,7 @@
 #include "KsActionEffectChanged.h"
 #include "KsActionPaste.h"
 #include "KsActionRedo.h"
+#include "KsActionSourceAdd.h"
 #include "KsActionTitleChanged.h"
 #include "KsActionUndo.h"
 #include "KsActionVideoAdd.h"
@@ -150,7 +151,7 @@ QAction *KsActionFactory::getActionPaste()
     return action<KsActionPaste>("KsActionPaste");
 }
 
-// The project file, import and export actions are not part of this library yet; callers get
+// The project file and export actions are not part of this library yet; callers get
 // no action and must not trigger one.
 QAction *KsActionFactory::getActionProjectNew(bool askToSave)
 {
@@ -178,8 +179,9 @@ QAction *KsActionFactory::getActionProjectSaveAs()
 
 QAction *KsActionFactory::getActionSourceAdd(QStringList files, bool showDialog)
 {
-    qWarning() << "KsActionFactory: no import action yet" << files << showDialog;
-    return nullptr;
+    auto *add = action<KsActionSourceAdd>("KsActionSourceAdd");
+    add->setInfo(files, showDialog);
+    return add;
 }
 
 QAction *KsActionFactory::getActionVideoExport(const EncodeFormats &)
