@@ -218,6 +218,9 @@ void KsActionSourceAdd::onCallBackStoped(QString index, bool bIsOk)
         emit error(index, kNotLoaded);
         removeFromPathMap({ record.localPath });
     }
+    // The report was queued from inside the callback: wait until the open thread has left it.
+    if (record.source)
+        record.source->stop();
     record.callback.reset();
 }
 
