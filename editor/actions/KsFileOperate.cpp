@@ -28,9 +28,15 @@ bool KsFileOperate::isValidFile(const QString &path)
     int height = 0;
     if (file.isFile()) {
         // One handle for the process, as the library's set-up is not free; opens are serialised.
-        static MediaInfoLib::MediaInfo info;
         static std::mutex mutex;
         std::lock_guard<std::mutex> lock(mutex);
+        static MediaInfoLib::MediaInfo info;
+        static const bool quick = [] {
+            // The picture size is in the container's headers: no need to look into the streams.
+            info.Option(L"ParseSpeed", L"0");
+            return true;
+        }();
+        Q_UNUSED(quick);
         const QString native = QDir::toNativeSeparators(file.absoluteFilePath());
         if (info.Open(native.toStdWString()) == 1) {
             width = streamValue(info, L"Width");
