@@ -57,4 +57,19 @@
         <translation>分割</translation>
     </message>
 </context>
+<context>
+    <name>KsActionSourceAdd</name>
+    <message>
+        <source>ID_IMPORT_SOURCE</source>
+        <translation>导入素材</translation>
+    </message>
+    <message>
+        <source>ID_FILE_ERROR</source>
+        <translation>文件无效或已损坏，无法导入</translation>
+    </message>
+    <message>
+        <source>ID_OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
 </TS>

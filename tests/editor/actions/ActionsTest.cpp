@@ -33,12 +33,12 @@ public:
     {
         KsActionGuard::setClock([] { return g_nowMs; });
         g_nowMs += 10000; // every guard has let go of the last test's trigger
-        f().reset();
+        resetActionFactory();
         fakeCloundInstance().clearUserActions();
     }
     void TearDown() override { KsActionGuard::setClock({}); }
 
-    static TestActionFactory &f() { return TestActionFactory::instance(); }
+    static IKsActionFactory &f() { return *IKsActionFactory::getInstance(); }
     static IKsSelection *selection() { return IKsSelection::getInstance(); }
     static KsCommandLocal *commands() { return static_cast<KsCommandMngr *>(IKsCommandMngr::getInstance())->local(); }
     IKsNleProject *project() { return f().getProject().get(); }

@@ -134,12 +134,12 @@ protected:
     void SetUp() override
     {
         KsActionGuard::setClock([] { return g_nowMs; });
-        f().reset();
+        resetActionFactory();
         fakeCloundInstance().clearUserActions();
     }
     void TearDown() override { KsActionGuard::setClock({}); }
 
-    static TestActionFactory &f() { return TestActionFactory::instance(); }
+    static IKsActionFactory &f() { return *IKsActionFactory::getInstance(); }
     static IKsSelection *selection() { return IKsSelection::getInstance(); }
     static void trigger(QAction *action)
     {

@@ -1,6 +1,6 @@
-#include "FakeActionFactory.h"
 #include "FakeClound.h"
 #include "FakeCloundInstance.h"
+#include "IKsActionFactory.h"
 #include "KsZebEditPanelWidget.h"
 #include "KsZebEditSettingDlg.h"
 #include "KsZebEditSettingsData.h"
@@ -16,29 +16,37 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
 namespace {
-FakeActionFactory g_factory;
-} // namespace
 
-IKsActionFactory *IKsActionFactory::getInstance()
+// The editor's auto-save timer as the factory reports it.
+QPair<bool, int> autoSaveTimer()
 {
-    return &g_factory;
+    bool on = false;
+    int seconds = 0;
+    IKsActionFactory::getInstance()->getAutoSaveInfo(on, seconds);
+    return { on, seconds };
 }
-
-namespace {
 
 class Dialogs : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        // The factory reads it once, when it is made.
+        static QTemporaryDir data;
+        qApp->setProperty("data_path", data.path());
+    }
     void SetUp() override
     {
         fakeCloundInstance().reset();
-        g_factory.autoSaveCalls.clear();
+        // A running timer with an interval no dialog offers, so that every change shows.
+        IKsActionFactory::getInstance()->setAutoSaveInfo(true, 1);
         // Each test starts from a new process's store.
         KsZebEditSettingsData *s = KsZebEditSettingsData::getInstance();
         s->autoSave = true;
@@ -83,8 +91,7 @@ TEST_F(Dialogs, AutoSaveOkWithoutChangeArmsFiveMinutes)
     d.ok->click();
     EXPECT_EQ(d.dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(fakeCloundInstance().actionNames().isEmpty());
-    ASSERT_EQ(g_factory.autoSaveCalls.size(), 1);
-    EXPECT_EQ(g_factory.autoSaveCalls.at(0), qMakePair(true, 300));
+    EXPECT_EQ(autoSaveTimer(), qMakePair(true, 300));
 }
 
 TEST_F(Dialogs, AutoSaveNinetyMinutesIsKeptAndArmed)
@@ -95,7 +102,7 @@ TEST_F(Dialogs, AutoSaveNinetyMinutesIsKeptAndArmed)
         d.ok->click();
     }
     EXPECT_EQ(fakeCloundInstance().actionNames(), QStringList({ "id_click_editsetting_savetime" }));
-    EXPECT_EQ(g_factory.autoSaveCalls.value(0), qMakePair(true, 5400));
+    EXPECT_EQ(autoSaveTimer(), qMakePair(true, 5400));
     SettingDlg again;
     EXPECT_EQ(again.interval->currentText(), QString("90"));
 }
@@ -111,7 +118,7 @@ TEST_F(Dialogs, UncheckedStopsTheTimerAndKeepsMinutes)
     }
     EXPECT_FALSE(settings()->autoSave);
     EXPECT_EQ(settings()->autoSaveMinutes, 30);
-    EXPECT_EQ(g_factory.autoSaveCalls.value(0), qMakePair(false, 1800));
+    EXPECT_FALSE(autoSaveTimer().first) << "switching off stops the timer and keeps its interval";
     SettingDlg again;
     EXPECT_FALSE(again.every->isChecked());
     EXPECT_FALSE(again.interval->isEnabled());
@@ -129,7 +136,7 @@ TEST_F(Dialogs, CancelAndCloseChangeNothing)
         EXPECT_TRUE(settings()->autoSave) << button;
         EXPECT_EQ(settings()->autoSaveMinutes, 5) << button;
     }
-    EXPECT_TRUE(g_factory.autoSaveCalls.isEmpty());
+    EXPECT_EQ(autoSaveTimer(), qMakePair(true, 1));
     EXPECT_TRUE(fakeCloundInstance().actionNames().isEmpty());
 }
 

@@ -19,6 +19,8 @@ void FakeClound::reset()
     m_userActions.clear();
     m_feedbacks.clear();
     m_uploads.clear();
+    m_downloads.clear();
+    openFileNamesAnswer.clear();
     m_cancels.clear();
     m_bucketRequests.clear();
     m_weikeRecords.clear();
@@ -121,9 +123,10 @@ void FakeClound::uploadFiles(QMap<QString, QPair<QString, QString>> files, bool)
     m_uploads.append(files);
 }
 
-void FakeClound::downloadFiles(QMap<QString, QPair<QString, QString>>)
+void FakeClound::downloadFiles(QMap<QString, QPair<QString, QString>> files)
 {
     record(QStringLiteral("downloadFiles"));
+    m_downloads.append(files);
 }
 
 void FakeClound::cancelUpload(QString index, bool remove)
@@ -189,7 +192,7 @@ QStringList FakeClound::getOpenFileNames(
     QWidget *, const QString &, const QString &, const QString &, QString *, bool, bool, bool)
 {
     record(QStringLiteral("getOpenFileNames"));
-    return QStringList();
+    return openFileNamesAnswer;
 }
 
 void FakeClound::getBucketForUpload(int source)

@@ -32,6 +32,7 @@ public:
     QList<QPair<QString, QString>> feedbacks() const { return m_feedbacks; }
     // Arguments of the transfer and lesson requests, oldest first.
     QList<TransferMap> uploads() const { return m_uploads; }
+    QList<TransferMap> downloads() const { return m_downloads; }
     QList<QPair<QString, bool>> cancels() const { return m_cancels; }
     QList<int> bucketRequests() const { return m_bucketRequests; }
     QList<QMap<QString, QString>> weikeRecords() const { return m_weikeRecords; }
@@ -39,6 +40,8 @@ public:
     void reset();
 
     bool logoutAnswer = true;
+    // What the file dialog answers.
+    QStringList openFileNamesAnswer;
     bool loggedIn = false;
 
     // What the real panel does on a network-state report and on a login or logout.
@@ -99,6 +102,7 @@ private:
     QList<QPair<QString, QJsonObject>> m_userActions;
     QList<QPair<QString, QString>> m_feedbacks;
     QList<TransferMap> m_uploads;
+    QList<TransferMap> m_downloads;
     QList<QPair<QString, bool>> m_cancels;
     QList<int> m_bucketRequests;
     QList<QMap<QString, QString>> m_weikeRecords;
