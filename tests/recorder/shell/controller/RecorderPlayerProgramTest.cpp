@@ -186,7 +186,8 @@ TEST_F(RecorderPlayerProgramTest, EscapeInThePlayerAfterARecordingBringsBackTheM
 
     ASSERT_TRUE(xdotool({ "key", "Escape" }));
     EXPECT_TRUE(waitFor(mainWindowShown, 10000)) << log().toStdString();
-    EXPECT_TRUE(log().contains("KsZebMainUIController::onFileListFinished"));
+    // The log file may reach the disk a moment after the window is back.
+    EXPECT_TRUE(waitLog("KsZebMainUIController::onFileListFinished", 5000)) << log().toStdString();
     EXPECT_FALSE(log().contains("\"id_videoplay_exit\""));
     EXPECT_EQ(recorder.state(), QProcess::Running);
 
