@@ -3,11 +3,14 @@
 #include "KsZebEditPanelWidget.h"
 #include "KsZebPageTurningWidget.h"
 #include "KsZebTimeLineWidget.h"
+#include "KsZebEditTranslations.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+#include <QCoreApplication>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -47,6 +50,11 @@ struct RulerOnBack
 
 TEST(Screenshots, ToolbarEnabledAndDisabled)
 {
+    // The toolbar as the user sees it: with the editor's texts, so the picture shows no key.
+    initEditorTranslations();
+    QTranslator texts;
+    ASSERT_TRUE(texts.load(QStringLiteral(":/TavoZebEdit_zh_CN.qm")));
+    QCoreApplication::installTranslator(&texts);
     KsZebTimeLineData model;
     model.setGeometry(0, 1280, 0, 768000);
     KsZebEditPanelWidget panel(model, 1.0);

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
+#include <QTranslator>
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkAccessManager>
@@ -63,9 +64,13 @@ protected:
     void SetUp() override
     {
         tavoFailOnConnectWarnings();
+        // The panel as the user sees it: with the plug-in's texts, so the kept pictures show no key.
+        ASSERT_TRUE(texts.load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")));
+        QCoreApplication::installTranslator(&texts);
         ASSERT_TRUE(server.start());
         server.setRoute("GET", "/avatar/green.png", pictureRoute(solidPng(Qt::green, 64)));
     }
+    void TearDown() override { QCoreApplication::removeTranslator(&texts); }
 
     void build(double scale, QVariantMap settings = {})
     {
@@ -109,6 +114,7 @@ protected:
 
     static QImage avatarPicture(KsCommonLoginLeftItemPage *row) { return renderClear(row->findChild<KsMaskLabel *>()); }
 
+    QTranslator texts;
     FakeCloudServer server;
     std::unique_ptr<KsCommonLoginLeftPage> panel;
     QListWidget *list = nullptr;

@@ -24,8 +24,20 @@ using KsLoginWidgetStyle::px;
 class LoginWindowsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { tavoFailOnConnectWarnings(); }
-    void TearDown() override { KsCommonWarningWidget::setCountdownMs(3000); }
+    // The windows as the user sees them: with the plug-in's texts, so the kept pictures show no key.
+    void SetUp() override
+    {
+        tavoFailOnConnectWarnings();
+        ASSERT_TRUE(m_texts.load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")));
+        QCoreApplication::installTranslator(&m_texts);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(&m_texts);
+        KsCommonWarningWidget::setCountdownMs(3000);
+    }
+
+    QTranslator m_texts;
 };
 
 TEST_F(LoginWindowsTest, ToastShowsItsPanelClosesItselfAndReportsItsType)
