@@ -5,7 +5,7 @@
 // - a mount change to the page's arrival signal (target < 200 ms), against the mount call
 //   itself: a bind mount, where this machine permits one.
 //
-//   loginpages_bench [rounds=50]
+//   loginpages_upan_bench [rounds=50]
 
 #include "FakeUsbSticks.h"
 #include "KsLoginUtils.h"
