@@ -10,6 +10,7 @@ std::atomic<int> tickIntervalMs { KsCodeCountdown::kStepMs };
 
 KsCodeCountdown::KsCodeCountdown(QObject *parent)
     : QObject(parent)
+    , m_timer(this)
 {
     connect(&m_timer, &QTimer::timeout, this, &KsCodeCountdown::timeout);
 }
