@@ -75,6 +75,8 @@ FakeDialog::FakeDialog()
 
 void FakeDialog::connectPage(Page kind, QObject *page, bool on)
 {
+    if (!page)
+        return;
     for (const Wire &wire : wiresOf(kind)) {
         QObject *from = wire.fromPage ? page : this;
         QObject *to = wire.fromPage ? this : page;
