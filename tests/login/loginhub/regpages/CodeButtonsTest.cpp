@@ -235,8 +235,18 @@ TEST_P(CodeButtonsTest, EachEventLeavesTheButtonsAsThePageWants)
             },
             { true, "ID_SEND_CODE", true, idleHint, true, speech, false, false },
             { true, "ID_SEND_CODE", true, idleHint, true, speech, false, false } },
+        { "network failure while the SMS count-down runs",
+            [](CodeButtonsTest &t) {
+                t.send->click();
+                tick(t.page, 0);
+                t.answer("slotHttpNetError", false, "ID_NetWork_Connect_Error");
+            },
+            { false, "ID_SEND_CODE", true, idleHint, true, speech, false, false },
+            { true, "ID_SEND_CODE", true, idleHint, true, speech, false, false } },
         { "network failure while both count",
             [](CodeButtonsTest &t) {
+                t.phone->setText("1");
+                t.phone->setText(kValid);
                 t.send->click();
                 tick(t.page, 0);
                 t.voice->click();
