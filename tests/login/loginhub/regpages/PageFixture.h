@@ -19,6 +19,13 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+inline void PrintTo(FakeDialog::Page page, std::ostream *out)
+{
+    *out << (page == FakeDialog::Page::Register  ? "registration"
+            : page == FakeDialog::Page::Retrieve ? "retrieval"
+                                                 : "new password");
+}
+
 // A fake dialog holding one page, both shown, the page connected as while it is the page shown.
 // Count-downs started during a test tick only through tick().
 class PageFixture : public ::testing::Test
