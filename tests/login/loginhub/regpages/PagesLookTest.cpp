@@ -230,7 +230,16 @@ TEST_F(PagesLookTest, ScreenshotsWithTheProgramsTexts)
             QWidget *page = makePage(s.page, settings, scale);
             if (s.page == Page::Register)
                 pageEdit(page, "phone")->setText("13812345678");
-            EXPECT_EQ(pageButton(page, "nextBtn")->text().left(3) == "ID_", false) << s.name;
+            // Every text the page holds, shown or not yet, has its Chinese text.
+            QStringList texts;
+            for (QLabel *label : page->findChildren<QLabel *>())
+                texts << label->text();
+            for (QPushButton *button : page->findChildren<QPushButton *>())
+                texts << button->text();
+            for (KsLineEdit *edit : page->findChildren<KsLineEdit *>())
+                texts << edit->placeholderText();
+            for (const QString &text : texts)
+                EXPECT_FALSE(text.contains("ID_")) << s.name << ": " << text.toStdString();
             const QString file = QStringLiteral("regpages_%1_%2.png").arg(s.name).arg(scale);
             EXPECT_TRUE(page->grab().save(file)) << file.toStdString();
         }
