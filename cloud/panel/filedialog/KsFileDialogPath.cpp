@@ -135,7 +135,9 @@ void KsFileDialogPath::fitSegments()
     bool hiding = false;
     for (int i = m_segments.size() - 1; i >= 0; --i) {
         AddressButton *segment = m_segments.at(i);
-        sum += segment->width();
+        // The preferred width: the layout has already squeezed the segments to the new width
+        // by the time the bar hears of it.
+        sum += segment->sizeHint().width();
         if (!hiding && sum > room)
             hiding = true;
         segment->setVisible(!hiding);
