@@ -78,6 +78,8 @@ void KsFileDialogViewListMode::styleList()
     m_list->setSpacing(px(1, s));
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->verticalScrollBar()->setSingleStep(10);
+    // Every row has the same height: the list lays out thousands of rows without measuring each.
+    m_list->setUniformItemSizes(true);
     m_list->setStyleSheet(QStringLiteral("QListWidget{border:none;}QListWidget::item{height:%1;border:1px;}")
                               .arg(real(30, s)));
     m_list->verticalScrollBar()->setStyleSheet(
@@ -155,15 +157,21 @@ void KsFileDialogViewListMode::loadRows(int from, int to)
     m_ready = false;
     const QList<FileItem> items = m_store->items();
     const QSet<int> selected = m_store->selectedIndexSet();
-    for (int i = from; i < to && i < items.size(); ++i) {
-        auto *row = new KsFileListItemWidget(m_scale, m_multiSelect, this);
+    const int last = qMin(to, items.size());
+    const int first = m_list->count();
+    // The page's list items arrive in one insertion: the list re-places every row widget it
+    // holds on each insertion, which made a page cost grow with the rows already made.
+    if (last > from)
+        m_list->model()->insertRows(first, last - from);
+    for (int i = from; i < last; ++i) {
+        // Made inside the list's viewport, where the list puts it anyway: one style pass, not two.
+        auto *row = new KsFileListItemWidget(m_scale, m_multiSelect, m_list->viewport());
         row->setItem(items.at(i));
         row->setIndex(i);
         if (m_multiSelect && selected.contains(i))
             row->setSelected(true);
-        auto *listItem = new QListWidgetItem;
+        QListWidgetItem *listItem = m_list->item(first + i - from);
         listItem->setSizeHint(QSize(0, px(30, m_scale)));
-        m_list->addItem(listItem);
         m_list->setItemWidget(listItem, row);
         m_rows.append(row);
         connect(row, &KsFileListItemWidget::sglSelectedStatusChanged, this,

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 
 using KsFileDialogStyle::integer;
 using KsFileDialogStyle::px;
@@ -57,10 +58,14 @@ KsFileListItemWidget::KsFileListItemWidget(double scale, bool multiSelect, QWidg
     row->addWidget(m_dateLabel);
     row->addWidget(m_sizeLabel);
 
-    const QString labelStyle = QStringLiteral("QLabel{font:%1px \"%2\";background:transparent;color:#333333;border:none;}")
-                                   .arg(integer(12, s), QApplication::font().family());
-    for (QLabel *label : {m_iconLabel, m_nameLabel, m_dateLabel, m_sizeLabel})
-        label->setStyleSheet(labelStyle);
+    // One sheet per row, set once: the looks switch by a property of the back widget, so a
+    // change of selection re-polishes that widget alone instead of parsing a new sheet.
+    setStyleSheet(QStringLiteral("QLabel{font:%1px \"%2\";background:transparent;color:#333333;border:none;}"
+                                 "QWidget#backwidget{background:transparent;border:none;}"
+                                 "QWidget#backwidget[look=\"hover\"]{background:#E6F7F0;border:none;}"
+                                 "QWidget#backwidget[look=\"selected\"]{background:#CCEFE0;"
+                                 "border:1px solid #99E0C1;}")
+                      .arg(integer(12, s), QApplication::font().family()));
     applyLook(Look::Plain);
 }
 
@@ -92,17 +97,14 @@ QString KsFileListItemWidget::formatSize(qint64 bytes)
 
 void KsFileListItemWidget::applyLook(Look look)
 {
-    switch (look) {
-    case Look::Plain:
-        m_back->setStyleSheet(QStringLiteral("QWidget#backwidget{background:transparent;border:none;}"));
-        break;
-    case Look::Hovered:
-        m_back->setStyleSheet(QStringLiteral("QWidget#backwidget{background:#E6F7F0;border:none;}"));
-        break;
-    case Look::Selected:
-        m_back->setStyleSheet(QStringLiteral("QWidget#backwidget{background:#CCEFE0;border:1px solid #99E0C1;}"));
-        break;
-    }
+    if (look == m_look)
+        return;
+    m_look = look;
+    static const char *const names[] = {"plain", "hover", "selected"};
+    m_back->setProperty("look", QLatin1String(names[static_cast<int>(look)]));
+    m_back->style()->unpolish(m_back);
+    m_back->style()->polish(m_back);
+    m_back->update();
     if (m_multiSelect)
         m_checkLabel->setPixmap(checkPicture(look == Look::Selected, m_scale));
 }

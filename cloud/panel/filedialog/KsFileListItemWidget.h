@@ -51,4 +51,5 @@ private:
     bool m_selected = false;
     bool m_multiSelect;
     int m_index = 0;
+    Look m_look = Look::Hovered; // anything but the first look applied
 };
