@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QProcess>
 #include <QStyle>
+#include <QTest>
 #include <QTranslator>
 #include <QWidget>
 
@@ -27,6 +28,8 @@ void keepScreenshot(QWidget *widget, const QString &name, double scale)
 {
     const QString dir = QStringLiteral(TAVO_FILEDIALOG_ARTEFACTS);
     QDir().mkpath(dir);
+    // Widgets that layouts show later, and the thumbnail grid's fitting, come first.
+    QTest::qWait(150);
     widget->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, name).arg(scale));
 }
 
