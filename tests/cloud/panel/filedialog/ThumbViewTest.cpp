@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,32 @@ TEST_F(ThumbViewTest, ReloadWhilePicturesAreReadDropsThemSafely)
     EXPECT_TRUE(old.isNull());
     ASSERT_TRUE(waitForPictures());
     QTest::qWait(50); // answers for the dropped tiles arrive and are ignored
+    for (KsFileThumbnaiWidget *tile : view->tiles())
+        EXPECT_EQ(shownSize(tile), QSize(86, 64));
+}
+
+TEST_F(ThumbViewTest, TilesAreMadeWithoutRunningEventsAndPicturesArriveLater)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(makePicture(dir.filePath("p.png"), {800, 600}));
+    QList<FileItem> items;
+    for (int i = 0; i < 20; ++i)
+        items.append(localFile(dir.path(), "p.png"));
+    store.setItems(items);
+
+    // A click or a listing answer waiting in the queue must not run while tiles are made: it
+    // could reload the view and delete the tiles being made.
+    bool ranMeanwhile = false;
+    QTimer::singleShot(0, view.get(), [&ranMeanwhile] { ranMeanwhile = true; });
+    view->refresh();
+    EXPECT_FALSE(ranMeanwhile);
+    EXPECT_EQ(view->tiles().size(), 20);
+    // Pictures are read elsewhere and come back through the event loop.
+    EXPECT_EQ(view->pendingPictures(), 20);
+    for (KsFileThumbnaiWidget *tile : view->tiles())
+        EXPECT_TRUE(shownSize(tile).isEmpty());
+    ASSERT_TRUE(waitForPictures());
+    EXPECT_TRUE(ranMeanwhile);
     for (KsFileThumbnaiWidget *tile : view->tiles())
         EXPECT_EQ(shownSize(tile), QSize(86, 64));
 }
