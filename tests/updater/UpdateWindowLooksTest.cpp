@@ -1,0 +1,121 @@
+#include "KsUpdateMainPage.h"
+#include "UpdaterResources.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class UpdateWindowLooksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { initUpdaterResources(); }
+    void TearDown() override
+    {
+        for (const char *key : { "style", "colorType", "defaultColor", "btnDefaultColor", "btnHoverColor", "backPicAddr" })
+            qApp->setProperty(key, QVariant());
+    }
+    std::unique_ptr<KsUpdateMainPage> build(double scale, const QString &style, const QString &colorType = QString())
+    {
+        qApp->setProperty("style", style);
+        qApp->setProperty("colorType", colorType);
+        qApp->setProperty("defaultColor", "#123456");
+        qApp->setProperty("btnDefaultColor", "#222222");
+        qApp->setProperty("btnHoverColor", "#333333");
+        auto page = std::make_unique<KsUpdateMainPage>(scale);
+        page->initStyle();
+        page->initUI();
+        return page;
+    }
+    static QString style(const QWidget *page, const char *name)
+    {
+        const QWidget *widget = page->findChild<QWidget *>(name);
+        return widget ? widget->styleSheet() : QString("<missing>");
+    }
+};
+
+} // namespace
+
+TEST_F(UpdateWindowLooksTest, SizesAndFontSizesFollowTheScale)
+{
+    auto page = build(1.25, "1");
+    EXPECT_EQ(page->size(), QSize(675, 475));
+    EXPECT_EQ(page->findChild<QStackedWidget *>("pageStack")->count(), 10);
+    EXPECT_TRUE(page->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(page->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(style(page.get(), "newVersionLabel").contains("font-size: 25px;"));
+    EXPECT_TRUE(style(page.get(), "searchTipLabel").contains("font-size: 17.5px;"));
+    EXPECT_TRUE(style(page.get(), "titleLabel").contains("font-size: 20px;"));
+    const QString primary = style(page.get(), "ID_UPDATE_NOW");
+    EXPECT_TRUE(primary.contains("border-radius: 5px;")) << primary.toStdString();
+    EXPECT_TRUE(primary.contains("font-size: 17px;"));
+    EXPECT_EQ(page->findChild<QToolButton *>("ID_UPDATE_NOW")->size(), QSize(110, 40));
+    EXPECT_EQ(page->findChild<QProgressBar *>("progressBar") != nullptr, true);
+}
+
+TEST_F(UpdateWindowLooksTest, ColourSetsFollowTheStyle)
+{
+    struct Case
+    {
+        QString style;
+        QString colorType;
+        QString title;
+        QString primaryNormal;
+        QString hover;
+        QString pressed;
+        bool darkButtons;
+    };
+    const Case cases[] = {
+        { "1", "2", "#1890FF", "#1890FF", "#2F9BFF", "#2089E9", true },
+        { "2", "2", "#00B266", "#00B266", "#009F5B", "#009F5B", true },
+        { "3", "2", "#123456", "#222222", "#333333", "#333333", false },
+        { "3", "1", "#123456", "#222222", "#333333", "#333333", true },
+        { "", "2", "#1890FF", "#1890FF", "#2F9BFF", "#2089E9", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(("style " + c.style + " colorType " + c.colorType).toStdString());
+        auto page = build(1.0, c.style, c.colorType);
+        EXPECT_EQ(page->size(), QSize(540, 380));
+        EXPECT_TRUE(style(page.get(), "titleBand").contains("background-color:" + c.title + ";"));
+        const QString primary = style(page.get(), "ID_UPDATE_NOW");
+        EXPECT_TRUE(primary.startsWith("QToolButton{background-color:" + c.primaryNormal + ";"));
+        EXPECT_TRUE(primary.contains("QToolButton:hover{background-color:" + c.hover + ";"));
+        EXPECT_TRUE(primary.contains("QToolButton:pressed{background-color:" + c.pressed + ";"));
+        EXPECT_EQ(style(page.get(), "minBtn").contains("ID_MIN_DARK.png"), c.darkButtons);
+        EXPECT_EQ(style(page.get(), "closeBtn").contains("ID_CLOSE_DARK.png"), c.darkButtons);
+    }
+}
+
+TEST_F(UpdateWindowLooksTest, TitleModeAndCloseButtonLooks)
+{
+    qApp->setProperty("backPicAddr", "/pics/back.png");
+    auto page = build(1.0, "2");
+    // The same title mode again changes nothing, not even the button looks.
+    page->findChild<QPushButton *>("minBtn")->setStyleSheet("marker");
+    page->setTitlePicture(false);
+    EXPECT_EQ(style(page.get(), "minBtn"), "marker");
+
+    page->setTitlePicture(true);
+    EXPECT_TRUE(style(page.get(), "titleBand").contains("border-image:url(/pics/back.png)"));
+    EXPECT_FALSE(page->findChild<QLabel *>("titleLabel")->isVisibleTo(page.get()));
+    EXPECT_TRUE(style(page.get(), "minBtn").contains("ID_MIN_DARK.png"));
+
+    page->setCloseEnabled(false);
+    EXPECT_FALSE(page->findChild<QPushButton *>("closeBtn")->isEnabled());
+    EXPECT_TRUE(style(page.get(), "closeBtn").contains("ID_CLOSE_ENABLE.png"));
+    page->setCloseEnabled(true);
+    EXPECT_TRUE(style(page.get(), "closeBtn").contains("ID_CLOSE_DARK.png"));
+    EXPECT_TRUE(style(page.get(), "titleBand").contains("border-image:url(/pics/back.png)"));
+    page->setTitlePicture(false);
+    EXPECT_TRUE(style(page.get(), "titleBand").contains("background-color:#00B266;"));
+    EXPECT_TRUE(page->findChild<QLabel *>("titleLabel")->isVisibleTo(page.get()));
+}
