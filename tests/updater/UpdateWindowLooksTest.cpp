@@ -1,7 +1,14 @@
+#include "KsStopDownloadWidget.h"
+#include "KsUpdateData.h"
 #include "KsUpdateMainPage.h"
 #include "UpdaterResources.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTest>
+#include <QTranslator>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -118,4 +125,55 @@ TEST_F(UpdateWindowLooksTest, TitleModeAndCloseButtonLooks)
     page->setTitlePicture(false);
     EXPECT_TRUE(style(page.get(), "titleBand").contains("background-color:#00B266;"));
     EXPECT_TRUE(page->findChild<QLabel *>("titleLabel")->isVisibleTo(page.get()));
+}
+
+// Pictures of the pages for review, kept in the build folder: the colour set of style "3" with
+// the light title buttons, in simplified Chinese.
+TEST_F(UpdateWindowLooksTest, Screenshots)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/translations/TavoSoftwareUpdate_zh_CN.qm"));
+    QCoreApplication::installTranslator(&translator);
+    qApp->setProperty("defaultColor", "#2C3E50");
+    QDir().mkpath(UPDATER_SCREENSHOT_DIR);
+    const auto save = [](QWidget *widget, const QString &name) {
+        widget->show();
+        QTest::qWait(30);
+        EXPECT_TRUE(widget->grab().save(QString(UPDATER_SCREENSHOT_DIR) + "/update_" + name + ".png")) << name.toStdString();
+    };
+    for (double scale : { 1.0, 1.25 }) {
+        qApp->setProperty("backPicAddr", QFileInfo(UPDATER_PROGRAM_PATH).path() + "/resource/update_back_pic.png");
+        auto page = build(scale, "3", "2");
+        qApp->setProperty("defaultColor", "#2C3E50");
+        page->initStyle();
+        page->updateData()->setParams(QJsonObject { { "curversion", "2.0.9" } });
+        page->updateData()->setMainApp(QJsonObject { { "version", "2.1.0" } });
+        const QString suffix = scale == 1.0 ? QString() : "_1.25";
+        page->showFindNewFrame();
+        save(page.get(), "page6_find_new" + suffix);
+        if (scale != 1.0)
+            continue;
+        page->showSearchVerFrame();
+        page->setSearchNetFromWide(false);
+        save(page.get(), "page1_searching");
+        page->showDowndingFrame(true);
+        page->showProgress(57);
+        save(page.get(), "page0_downloading");
+        page->showDownloadFailedFrame();
+        save(page.get(), "page0_download_failed");
+        page->showInstallingFrame(true);
+        save(page.get(), "page2_installing");
+        page->showInstallSucessFrame();
+        save(page.get(), "page4_installed");
+        page->showNewestFrame(false);
+        save(page.get(), "page5_newest");
+        for (int index : { 8, 9 }) {
+            page->findChild<QStackedWidget *>("pageStack")->setCurrentIndex(index);
+            save(page.get(), index == 8 ? "page8_network_error" : "page9_system_time");
+        }
+        KsStopDownloadWidget dialog(
+            style(page.get(), "ID_DO_NEXTTIME"), style(page.get(), "ID_UPDATE_NOW"), scale, page.get());
+        save(&dialog, "stop_dialog");
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
