@@ -1,10 +1,11 @@
 // The update window's looks: colour set, title bar and the ten pages.
 #include "KsUpdateMainPage.h"
 
+#include "KsDropShadow.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
@@ -116,11 +117,9 @@ void KsUpdateMainPage::initUI()
     background->setObjectName("backgroundFrame");
     background->setGeometry(px(4), px(4), width() - px(8), height() - px(8));
     background->setStyleSheet("QFrame{background-color:transparent;border-radius:4px}");
-    auto *shadow = new QGraphicsDropShadowEffect(background);
-    shadow->setOffset(0, 0);
-    shadow->setColor(QColor("#DADADA"));
-    shadow->setBlurRadius(8);
-    background->setGraphicsEffect(shadow);
+    // Offset 0, #DADADA, blur 8, drawn beneath the frame from a picture made once.
+    new KsDropShadow(background->geometry(), 4, QColor("#DADADA"), 8, this);
+    background->raise();
     auto *bands = new QVBoxLayout(background);
     bands->setContentsMargins(0, 0, 0, 0);
     bands->setSpacing(0);
