@@ -361,3 +361,27 @@ TEST_F(UpdateFlowTest, NewTypeSilentRunQuitsBeforeAnything)
     EXPECT_TRUE(m_link->sent.isEmpty());
     EXPECT_EQ(m_cloud->requests().size(), 0u);
 }
+
+TEST_F(UpdateFlowTest, AStopDialogThatClosedItselfIsNotDeletedAgainWhenTheDownloadEnds)
+{
+    replyNewer();
+    start();
+    ASSERT_TRUE(waitForPages({ 1, 6 }));
+    click("ID_UPDATE_NOW");
+    ASSERT_TRUE(waitForRequests("ID_update_To_Server", 1));
+    m_page->close();
+    ASSERT_NE(m_page->stopDialog(), nullptr);
+    m_page->stopDialog()->close();
+    QTest::qWait(20);
+    EXPECT_EQ(m_page->stopDialog(), nullptr);
+    // And one still open when the download ends goes with it.
+    m_page->close();
+    ASSERT_NE(m_page->stopDialog(), nullptr);
+    m_fake->sendEvent(QJsonObject { { "eventid", "ID_Server_Finished" },
+        { "msg", QJsonObject { { "customField_1", "TavoZeb_2" } } }, { "result", true } });
+    EXPECT_TRUE(waitForPage(2));
+    QTest::qWait(20);
+    EXPECT_EQ(m_page->stopDialog(), nullptr);
+    EXPECT_EQ(m_page->findChildren<KsStopDownloadWidget *>().size(), 0);
+    EXPECT_FALSE(m_page->findChild<QWidget *>("closeBtn")->isEnabled());
+}

@@ -1,4 +1,5 @@
 #include "KsStopDownloadWidget.h"
+#include "KsToolTipHelp.h"
 #include "KsUpdateData.h"
 #include "KsUpdateMainPage.h"
 #include "UpdaterResources.h"
@@ -176,4 +177,20 @@ TEST_F(UpdateWindowLooksTest, Screenshots)
         save(&dialog, "stop_dialog");
     }
     QCoreApplication::removeTranslator(&translator);
+}
+
+TEST_F(UpdateWindowLooksTest, FloatingNoticeFadesOutAndHidesOnRequest)
+{
+    KsToolTipHelp *tip = KsToolTipHelp::instance();
+    EXPECT_EQ(tip, KsToolTipHelp::instance());
+    EXPECT_EQ(tip->size(), QSize(210, 36));
+    EXPECT_NE(tip->findChild<QFrame *>("customToolBarUI"), nullptr);
+    tip->showTip("note");
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tip->isVisible(); }, 10000));
+    tip->showTip("again");
+    tip->hideTip();
+    EXPECT_FALSE(tip->isVisible());
+    tip->hideTip();
+    EXPECT_FALSE(tip->isVisible());
 }
