@@ -23,12 +23,24 @@
 
 namespace {
 
+// The looks need no service: nothing sent reaches anyone, and no line is opened on the port.
+class NowhereLink : public UpdateServiceLink
+{
+public:
+    int sentInfo(const QString &) override { return 0; }
+};
+
 class UpdateWindowLooksTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { initUpdaterResources(); }
+    void SetUp() override
+    {
+        initUpdaterResources();
+        KsUpdateMainPage::setServiceLinkFactory([] { return std::make_unique<NowhereLink>(); });
+    }
     void TearDown() override
     {
+        KsUpdateMainPage::setServiceLinkFactory(nullptr);
         for (const char *key : { "style", "colorType", "defaultColor", "btnDefaultColor", "btnHoverColor", "backPicAddr" })
             qApp->setProperty(key, QVariant());
     }
