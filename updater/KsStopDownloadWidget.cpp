@@ -1,17 +1,17 @@
 #include "KsStopDownloadWidget.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-KsStopDownloadWidget::KsStopDownloadWidget(const QString &okStyle, const QString &cancelStyle, double scale,
-    QWidget *parent)
+KsStopDownloadWidget::KsStopDownloadWidget(
+    const QString &okStyle, const QString &cancelStyle, double scale, QWidget *parent)
     : QWidget(parent)
     , m_scale(scale)
 {

@@ -5,8 +5,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QTimer>
-#include <QVariant>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace {
 

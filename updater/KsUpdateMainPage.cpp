@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
-#include <QScreen>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>

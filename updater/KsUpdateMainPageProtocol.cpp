@@ -65,8 +65,8 @@ void KsUpdateMainPage::setNetWorkManager(IKsNetWorkManager *networkManager)
         [check](QJsonObject infos) { check->sltCheckSoftwareVersion(infos); }, Qt::DirectConnection);
     connect(checkObject, SIGNAL(sigVersionCheckResult(QJsonObject)), this, SLOT(slotVersionCheckResult(QJsonObject)),
         Qt::UniqueConnection);
-    connect(checkObject, SIGNAL(sigHttpAuthenticateError()), this, SLOT(slotHttpAuthenticateError()),
-        Qt::UniqueConnection);
+    connect(
+        checkObject, SIGNAL(sigHttpAuthenticateError()), this, SLOT(slotHttpAuthenticateError()), Qt::UniqueConnection);
     connect(checkObject, SIGNAL(sigHttpError()), this, SLOT(slotHttpError()), Qt::UniqueConnection);
 }
 
@@ -86,10 +86,10 @@ void KsUpdateMainPage::setParam(const QJsonObject &command)
     initStyle();
     initUI();
     const QPixmap icon(QCoreApplication::applicationDirPath() + "/" + appProperty("iconpath"));
-    m_iconLabel->setPixmap(icon.isNull() ? QPixmap()
-                                         : icon.scaled(px(22), px(22), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_iconLabel->setPixmap(
+        icon.isNull() ? QPixmap() : icon.scaled(px(22), px(22), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_titleLabel->setText(appProperty("language") == "en_US" ? m_pUpdateData->paramValue("productmodel")
-                                                          : m_pUpdateData->paramValue("projectName"));
+                                                             : m_pUpdateData->paramValue("projectName"));
     m_nShowPos = qApp->property("showpos").toInt();
     showSearchVerFrame();
 
@@ -131,9 +131,8 @@ void KsUpdateMainPage::slotResultNetWorkCheck(bool bStatus, QString sContent)
 void KsUpdateMainPage::checkVersionFromWide()
 {
     armWait(Wait::DirectCheck);
-    emit sglCheckSoftwareVer(QJsonObject {
-        { "host", appProperty("host") }, { "productmodel", appProperty("productmodel") },
-        { "buildversion", appProperty("buildversion") } });
+    emit sglCheckSoftwareVer(QJsonObject { { "host", appProperty("host") },
+        { "productmodel", appProperty("productmodel") }, { "buildversion", appProperty("buildversion") } });
 }
 
 void KsUpdateMainPage::checkVersionFromInternet()
@@ -212,7 +211,8 @@ void KsUpdateMainPage::sendAppCentreCommand()
 {
     const QJsonObject command { { "from", "ID_UPDATE" }, { "to", "ID_APP_CENTER" }, { "event", "ID_SOFTWARE_UPDATE" },
         { "property",
-            QJsonObject { { "softname", appProperty("productmodel") }, { "version", appProperty("regeditversion") } } } };
+            QJsonObject {
+                { "softname", appProperty("productmodel") }, { "version", appProperty("regeditversion") } } } };
     sendToServer(command);
 }
 
@@ -333,8 +333,7 @@ void KsUpdateMainPage::slotClickedDownloadNow(bool)
 void KsUpdateMainPage::slotReceiveIPCMsg(QString sReceiveMsg)
 {
     QJsonParseError error;
-    const QJsonDocument document
-        = QJsonDocument::fromJson(QByteArray::fromBase64(sReceiveMsg.toUtf8()), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromBase64(sReceiveMsg.toUtf8()), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject() || m_bClosing)
         return;
     const QJsonObject event = document.object();
@@ -483,7 +482,8 @@ void KsUpdateMainPage::slotClickedCloseBtn(bool)
     if (m_bDownloading && m_bMainApp) {
         if (!m_stopDialog) {
             m_stopDialog = new KsStopDownloadWidget(m_secondaryStyle, m_primaryStyle, m_dScale, this);
-            connect(m_stopDialog, &KsStopDownloadWidget::stopDownload, this, &KsUpdateMainPage::slotClickedStopDownload);
+            connect(
+                m_stopDialog, &KsStopDownloadWidget::stopDownload, this, &KsUpdateMainPage::slotClickedStopDownload);
             connect(m_stopDialog, &KsStopDownloadWidget::stopCancel, this, &KsUpdateMainPage::slotClickedStopCancel);
         }
         m_stopDialog->show();

@@ -4,13 +4,13 @@
 #include "KsDropShadow.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,15 +60,14 @@ void KsUpdateMainPage::initStyle()
     }
     m_backPicture = qApp->property("backPicAddr").toString();
 
-    m_primaryStyle
-        = QString("QToolButton{background-color:%3;border: 0px ;border-radius: %1px;font-family: Microsoft "
-                  "YaHei;font-size: %2px;color:#FFFFFF;}QToolButton:hover{background-color:%4;border: "
-                  "0px;border-radius: %1px;font-family: Microsoft YaHei;font-size: "
-                  "%2px;color:#FFFFFF;}QToolButton:pressed{background-color:%5;font-family: Microsoft "
-                  "YaHei;font-size: %2px;color:#FFFFFF;}")
-              .arg(px(4))
-              .arg(px(14))
-              .arg(m_btnColor, m_btnHoverColor, m_btnPressedColor);
+    m_primaryStyle = QString("QToolButton{background-color:%3;border: 0px ;border-radius: %1px;font-family: Microsoft "
+                             "YaHei;font-size: %2px;color:#FFFFFF;}QToolButton:hover{background-color:%4;border: "
+                             "0px;border-radius: %1px;font-family: Microsoft YaHei;font-size: "
+                             "%2px;color:#FFFFFF;}QToolButton:pressed{background-color:%5;font-family: Microsoft "
+                             "YaHei;font-size: %2px;color:#FFFFFF;}")
+                         .arg(px(4))
+                         .arg(px(14))
+                         .arg(m_btnColor, m_btnHoverColor, m_btnPressedColor);
     m_secondaryStyle
         = QString("QToolButton{background-color:#FFFFFF;border: 1px solid #d9d9d9;border-radius: %1px;font-family: "
                   "Microsoft YaHei;font-size: %2px;color:#666666;}QToolButton:hover{background-color:#FFFFFF;border: "
@@ -88,7 +87,8 @@ void KsUpdateMainPage::initStyle()
     m_tipStyle = QString("QLabel{border:0px;background-color:transparent;font-family :Microsoft YaHei;font-size: "
                          "%1px;color: #D0E8FF;}")
                      .arg(fs(14));
-    m_minLightStyle = titleButtonStyle("minBtn", image("ID_MIN.png"), image("ID_MIN_HOVER.png"), image("ID_MIN_PRESS.png"));
+    m_minLightStyle
+        = titleButtonStyle("minBtn", image("ID_MIN.png"), image("ID_MIN_HOVER.png"), image("ID_MIN_PRESS.png"));
     m_closeLightStyle
         = titleButtonStyle("closeBtn", image("ID_CLOSE.png"), image("ID_CLOSE_HOVER.png"), image("ID_CLOSE_PRESS.png"));
     m_minDarkStyle = titleButtonStyle(
@@ -154,8 +154,8 @@ void KsUpdateMainPage::initUI()
     buildFindNewPage();
     QToolButton *retry = newButton("ID_TRY_DOWNLOAD", true, 108);
     connect(retry, &QToolButton::clicked, this, &KsUpdateMainPage::slotClickedDownloadNow);
-    addNoticePage("ID_FAIL.png", 72, "ID_DOWNLOAD_FAIL", 10, { retry, newClosingButton("ID_DO_NEXTTIME", false, 108) },
-        20);
+    addNoticePage(
+        "ID_FAIL.png", 72, "ID_DOWNLOAD_FAIL", 10, { retry, newClosingButton("ID_DO_NEXTTIME", false, 108) }, 20);
     addNoticePage("ID_FAIL.png", 72, "ID_INTER_NETWORK_ERROR", 10, { newClosingButton("ID_KNOWN", true) }, 0);
     addNoticePage("ID_FAIL.png", 72, "ID_ADJUST_SYSTEM_TIME", 10, { newClosingButton("ID_KNOWN", true) }, 0);
     windowLayout->addWidget(m_stack);
@@ -490,9 +490,9 @@ void KsUpdateMainPage::applyTitleStyles()
                                             "YaHei;font-size: %1px;color: %2;}")
                                         .arg(fs(16))
                                         .arg(m_titleColor));
-        m_titleBand->setStyleSheet(
-            QString("QFrame{border-image:url(%0);border-radius:0px; border-top-left-radius:4px;border-top-right-radius:4px}")
-                .arg(m_backPicture));
+        m_titleBand->setStyleSheet(QString(
+            "QFrame{border-image:url(%0);border-radius:0px; border-top-left-radius:4px;border-top-right-radius:4px}")
+                                       .arg(m_backPicture));
     } else {
         m_titleLabel->setStyleSheet(QString(kTitleLabelStyle).arg(m_titleColor).arg(fs(16)));
         m_titleBand->setStyleSheet(QString(kTitleBandStyle).arg(m_titleColor));

@@ -34,7 +34,7 @@ bool UpdatePackageGate::allows(const QJsonObject &entry) const
     const QUrl url(address, QUrl::StrictMode);
     const bool ok = url.isValid() && url.scheme() == "https" && m_hosts.contains(url.host().toLower());
     if (!ok)
-        qDebug() << "UpdatePackageGate::allows: refused, no digest and not an https address on"
-                 << m_hosts << ":" << address;
+        qDebug() << "UpdatePackageGate::allows: refused, no digest and not an https address on" << m_hosts << ":"
+                 << address;
     return ok;
 }

@@ -54,12 +54,13 @@ QJsonObject answeringScript(bool withCheck)
             answer({ { "eventid", "ID_Server_Finished" }, { "msg", msg }, { "result", true } }),
             answer({ { "eventid", "ID_Install_Finish" }, { "appname", "$appname" }, { "result", 0 } }) } } };
     if (withCheck) {
-        const QJsonArray refs { QJsonObject { { "firewareurl", "https://127.0.0.1/RefB.exe" },
-                                    { "firewarename", "B" }, { "version", "1" } },
-            QJsonObject { { "firewareurl", "https://127.0.0.1/RefA.exe" }, { "firewarename", "A" }, { "version", "1" } } };
-        const QString reference = QString::fromUtf8(
-            QJsonDocument(QJsonObject { { "data", QJsonObject { { "firewarename", "Bench" }, { "reference", refs } } } })
-                .toJson());
+        const QJsonArray refs { QJsonObject { { "firewareurl", "https://127.0.0.1/RefB.exe" }, { "firewarename", "B" },
+                                    { "version", "1" } },
+            QJsonObject {
+                { "firewareurl", "https://127.0.0.1/RefA.exe" }, { "firewarename", "A" }, { "version", "1" } } };
+        const QString reference = QString::fromUtf8(QJsonDocument(
+            QJsonObject { { "data", QJsonObject { { "firewarename", "Bench" }, { "reference", refs } } } })
+                                                        .toJson());
         events.insert("ID_Update_New_Version",
             QJsonArray { answer({ { "eventid", "ID_Check_Finish" }, { "appname", "$appname" }, { "version", "2.1.0" },
                 { "reference", reference } }) });
@@ -91,7 +92,8 @@ void prepareProgram(const QString &t, const QString &cloud)
     app.setValue("versionInformation/version", "2.0.9");
     app.setValue("versionInformation/updateHost", cloud);
     QSettings(t + "/sys/Pendra/TavoZeb.conf", QSettings::IniFormat).setValue("InstallPath", t + "/install");
-    QSettings(t + "/sys/Pendra/Netcore.conf", QSettings::IniFormat).setValue("openUrlSites", QStringList { cloud + "probe" });
+    QSettings(t + "/sys/Pendra/Netcore.conf", QSettings::IniFormat)
+        .setValue("openUrlSites", QStringList { cloud + "probe" });
     QFile::setPermissions(t + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(t + "/script.json", QJsonDocument(answeringScript(false)).toJson());
 }
@@ -178,7 +180,7 @@ void WindowBench::silentRun(const QString &t)
 namespace {
 
 // The longest lateness of a 10 ms timer while the event loop runs until done() holds.
-template<typename Done> double longestStallMs(Done done, int limitMs)
+template <typename Done> double longestStallMs(Done done, int limitMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -204,10 +206,10 @@ void WindowBench::guiThread(const QString &t)
     QDir().mkpath(t + "/gui-runtime");
     QFile::setPermissions(t + "/gui-runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(t + "/gui-runtime"));
-    for (const auto &p : std::initializer_list<std::pair<const char *, QVariant>> { { "autoupdate", false },
-             { "newupdate", false }, { "productmodel", "TavoZeb" }, { "buildversion", "2.0.9" },
-             { "regeditversion", "V2.0.9" }, { "projectName", "Tavo Zeb" }, { "style", "1" }, { "scalefactor", 2.0 },
-             { "host", "https://127.0.0.1/" } })
+    for (const auto &p :
+        std::initializer_list<std::pair<const char *, QVariant>> { { "autoupdate", false }, { "newupdate", false },
+            { "productmodel", "TavoZeb" }, { "buildversion", "2.0.9" }, { "regeditversion", "V2.0.9" },
+            { "projectName", "Tavo Zeb" }, { "style", "1" }, { "scalefactor", 2.0 }, { "host", "https://127.0.0.1/" } })
         qApp->setProperty(p.first, p.second);
 
     // Idle reference: the same timer with nothing else to do for a second.
@@ -217,7 +219,8 @@ void WindowBench::guiThread(const QString &t)
     FakeUpdarro fake(answeringScript(true));
     KsIPC serviceSide(23336, true);
     QObject::connect(&serviceSide, &KsIPC::sigRecvInfo, &fake, &FakeUpdarro::receiveText);
-    QObject::connect(&fake, &FakeUpdarro::sendText, &serviceSide, [&](const QString &text) { serviceSide.sentInfo(text); });
+    QObject::connect(
+        &fake, &FakeUpdarro::sendText, &serviceSide, [&](const QString &text) { serviceSide.sentInfo(text); });
     int installs = 0;
     QObject::connect(&fake, &FakeUpdarro::requestReceived, [&](const QJsonObject &request) {
         installs += request.value("eventid").toString() == "ID_update_To_Server" ? 1 : 0;
@@ -236,13 +239,13 @@ void WindowBench::guiThread(const QString &t)
 
     // Events to the handler: progress texts from the service side until the label shows each.
     qApp->setProperty("autoupdate", true);
-    FakeUpdarro quiet(QJsonObject { { "events", QJsonObject { { "ID_Update_New_Version", answeringScript(true)
-                                                                                               .value("events")
-                                                                                               .toObject()
-                                                                                               .value("ID_Update_New_Version") } } } });
+    FakeUpdarro quiet(QJsonObject { { "events",
+        QJsonObject { { "ID_Update_New_Version",
+            answeringScript(true).value("events").toObject().value("ID_Update_New_Version") } } } });
     QObject::disconnect(&serviceSide, nullptr, &fake, nullptr);
     QObject::connect(&serviceSide, &KsIPC::sigRecvInfo, &quiet, &FakeUpdarro::receiveText);
-    QObject::connect(&quiet, &FakeUpdarro::sendText, &serviceSide, [&](const QString &text) { serviceSide.sentInfo(text); });
+    QObject::connect(
+        &quiet, &FakeUpdarro::sendText, &serviceSide, [&](const QString &text) { serviceSide.sentInfo(text); });
     KsUpdateMainPage page(1.0);
     page.setParam(QJsonObject());
     auto *stack = page.findChild<QStackedWidget *>("pageStack");
@@ -276,5 +279,6 @@ void WindowBench::guiThread(const QString &t)
     }
     std::printf("events: %d progress events from the service side to the window's label, p50 %.2f ms, p99 %.2f ms "
                 "(target < 5); bare line reference p50 %.2f ms, p99 %.2f ms\n",
-        kEvents, percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(bare, 0.5), percentile(bare, 0.99));
+        kEvents, percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(bare, 0.5),
+        percentile(bare, 0.99));
 }

@@ -101,8 +101,7 @@ protected:
     // A package: a script that leaves its marker. Returns its entry with the digest of what is served.
     QJsonObject package(const QString &name, const QString &version, bool tampered = false)
     {
-        const QByteArray body
-            = QString("#!/bin/sh\necho %1 > '%2/markers/%1'\n").arg(name, m_tmp.path()).toUtf8();
+        const QByteArray body = QString("#!/bin/sh\necho %1 > '%2/markers/%1'\n").arg(name, m_tmp.path()).toUtf8();
         fakecloud::Route route;
         route.checkAuth = false;
         route.reply.body = body.toStdString();

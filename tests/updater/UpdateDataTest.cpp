@@ -59,8 +59,8 @@ TEST_F(UpdateDataTest, DirectReplyGivesTheMainEntryAndOnlyASuccessfulReplyCounts
 
     // Without an address the display name names the package, and the address stays empty.
     KsUpdateData bare;
-    bare.parseVersionReply(QJsonObject { { "success", true },
-        { "data", QJsonObject { { "firewarename", "Tavo Zeb" }, { "version", "3.0" } } } });
+    bare.parseVersionReply(QJsonObject {
+        { "success", true }, { "data", QJsonObject { { "firewarename", "Tavo Zeb" }, { "version", "3.0" } } } });
     EXPECT_EQ(bare.mainAppValue("appname"), "Tavo Zeb");
     EXPECT_TRUE(bare.mainApp().contains("url"));
     EXPECT_EQ(bare.mainAppValue("url"), "");
@@ -92,8 +92,7 @@ TEST_F(UpdateDataTest, DownloadListLeavesOutInstalledAndNamelessEntriesAndKeepsT
     install("Fonts", "V2.0"); // another version than the one asked for
     const QJsonArray refs {
         reference("https://h/Codec_1.0.exe", "Codec", "1.0"), // installed
-        reference("https://h/Fonts.exe", "Fonts", "3.0"),
-        reference("https://h/Nameless.exe", "", "1.0"),
+        reference("https://h/Fonts.exe", "Fonts", "3.0"), reference("https://h/Nameless.exe", "", "1.0"),
         reference("https://h/a/Shared.1.exe", "Shared old", "1.0"),
         reference("https://h/b/Shared.2.exe", "Shared new", "2.0"),
         reference("https://h/Codec_1.0.exe", "Codec", "v1.0"), // case counts: not installed
@@ -118,8 +117,8 @@ TEST_F(UpdateDataTest, ADigestGivenByTheReplyTravelsWithItsEntry)
 {
     QJsonObject withDigest = reference("http://h/Lib.exe", "Lib", "1");
     withDigest.insert("sha256", "ab12");
-    EXPECT_EQ(KsUpdateData::buildDownloadList(QJsonArray { withDigest }).value("Lib").value("sha256").toString(),
-        "ab12");
+    EXPECT_EQ(
+        KsUpdateData::buildDownloadList(QJsonArray { withDigest }).value("Lib").value("sha256").toString(), "ab12");
     KsUpdateData data;
     data.parseVersionReply(QJsonObject { { "success", true },
         { "data", QJsonObject { { "firewareurl", "http://h/Main.exe" }, { "sha256", "cd34" } } } });
@@ -159,8 +158,8 @@ TEST(UpdatePackageGateTest, HostsComeFromTheMachineSettingsElseFromTheUpdateHost
         QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", "TavoSoftwareUpdate");
         settings.setValue("downloadHosts", QStringList { "cdn.example.test", "update.example.test" });
     }
-    EXPECT_EQ(UpdatePackageGate::fromSettings().allowedHosts(),
-        (QStringList { "cdn.example.test", "update.example.test" }));
+    EXPECT_EQ(
+        UpdatePackageGate::fromSettings().allowedHosts(), (QStringList { "cdn.example.test", "update.example.test" }));
     qApp->setProperty("host", QVariant());
 }
 

@@ -55,8 +55,9 @@ TEST_F(UpdateFlowTest, OnlineReferencesGoFirstInKeyOrderEachAfterTheLastInstallT
     ASSERT_TRUE(waitForPages({ 1, 6, 0, 2, 0, 2, 0, 2, 4 }));
     const QList<QJsonObject> sent = requests("ID_update_To_Server");
     ASSERT_EQ(sent.size(), 3);
-    EXPECT_EQ(sent[0], (QJsonObject { { "url", tlsUrl("dl/RefA.exe") }, { "appname", "RefA" },
-                           { "displayname", "Ref A" }, { "version", "1.0" } }));
+    EXPECT_EQ(sent[0],
+        (QJsonObject { { "url", tlsUrl("dl/RefA.exe") }, { "appname", "RefA" }, { "displayname", "Ref A" },
+            { "version", "1.0" } }));
     EXPECT_EQ(sent[1].value("appname").toString(), "RefB");
     EXPECT_EQ(sent[2].value("appname").toString(), "TavoZeb_2");
     EXPECT_EQ(sent[2].value("url").toString(), tlsUrl("dl/TavoZeb_2.1.exe"));
@@ -125,7 +126,8 @@ TEST_F(UpdateFlowTest, ProgressShowsPositiveValuesWithABarOfAtLeastFour)
         QString label;
         int bar;
     };
-    for (const Step &step : { Step { 0, "0%", 0 }, Step { 2, "2%", 4 }, Step { 57, "57%", 57 }, Step { -3, "57%", 57 } }) {
+    for (const Step &step :
+        { Step { 0, "0%", 0 }, Step { 2, "2%", 4 }, Step { 57, "57%", 57 }, Step { -3, "57%", 57 } }) {
         m_fake->sendEvent(QJsonObject { { "eventid", "ID_Server_Progress" },
             { "msg", QJsonObject { { "customField_1", "TavoZeb_2" } } }, { "progess", step.progress } });
         QTest::qWait(50);
@@ -213,7 +215,8 @@ TEST_F(UpdateFlowTest, DirectAnswersDecideThePage)
         if (c.newUpdate) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->isClosing(); }, 15000));
             ASSERT_FALSE(m_link->sent.isEmpty());
-            const QJsonObject command = QJsonDocument::fromJson(QByteArray::fromBase64(m_link->sent.last().toLatin1())).object();
+            const QJsonObject command
+                = QJsonDocument::fromJson(QByteArray::fromBase64(m_link->sent.last().toLatin1())).object();
             EXPECT_EQ(command,
                 (QJsonObject { { "from", "ID_UPDATE" }, { "to", "ID_APP_CENTER" }, { "event", "ID_SOFTWARE_UPDATE" },
                     { "property", QJsonObject { { "softname", "TavoZeb" }, { "version", "V2.0.9" } } } }));
@@ -271,8 +274,8 @@ TEST_F(UpdateFlowTest, StuckDownloadShowsTheErrorRowAndAStuckInstallTheFailedPag
     ASSERT_TRUE(waitForPages({ 1, 6 }));
     click("ID_UPDATE_NOW");
     ASSERT_TRUE(waitForRequests("ID_update_To_Server", 1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_page->findChild<QWidget *>("errorRow")->isVisibleTo(m_page.get()); },
-        5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_page->findChild<QWidget *>("errorRow")->isVisibleTo(m_page.get()); }, 5000));
     EXPECT_EQ(currentPage(), 0);
 }
 

@@ -7,15 +7,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonObject>
-#include <QTest>
-#include <QTranslator>
 #include <QFrame>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ protected:
     void TearDown() override
     {
         KsUpdateMainPage::setServiceLinkFactory(nullptr);
-        for (const char *key : { "style", "colorType", "defaultColor", "btnDefaultColor", "btnHoverColor", "backPicAddr" })
+        for (const char *key :
+            { "style", "colorType", "defaultColor", "btnDefaultColor", "btnHoverColor", "backPicAddr" })
             qApp->setProperty(key, QVariant());
     }
     std::unique_ptr<KsUpdateMainPage> build(double scale, const QString &style, const QString &colorType = QString())
@@ -152,7 +153,8 @@ TEST_F(UpdateWindowLooksTest, Screenshots)
     const auto save = [](QWidget *widget, const QString &name) {
         widget->show();
         QTest::qWait(30);
-        EXPECT_TRUE(widget->grab().save(QString(UPDATER_SCREENSHOT_DIR) + "/update_" + name + ".png")) << name.toStdString();
+        EXPECT_TRUE(widget->grab().save(QString(UPDATER_SCREENSHOT_DIR) + "/update_" + name + ".png"))
+            << name.toStdString();
     };
     for (double scale : { 1.0, 1.25 }) {
         qApp->setProperty("backPicAddr", QFileInfo(UPDATER_PROGRAM_PATH).path() + "/resource/update_back_pic.png");

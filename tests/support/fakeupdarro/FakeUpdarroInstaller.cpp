@@ -108,7 +108,8 @@ void FakeUpdarroInstaller::joinWorker()
 
 void FakeUpdarroInstaller::postEvent(const QJsonObject &event)
 {
-    QMetaObject::invokeMethod(this, [this, event] { emit this->event(event); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, event] { emit this->event(event); }, Qt::QueuedConnection);
 }
 
 void FakeUpdarroInstaller::start(const QJsonObject &property)

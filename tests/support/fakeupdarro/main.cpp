@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
     applySystemSettingsPath();
     QCoreApplication app(argc, argv);
     TavoTerminationSignals termination;
-    QObject::connect(&termination, &TavoTerminationSignals::sigTerminationRequested, &app,
-        [] { QCoreApplication::exit(0); });
+    QObject::connect(
+        &termination, &TavoTerminationSignals::sigTerminationRequested, &app, [] { QCoreApplication::exit(0); });
 
     FakeUpdarro fake(FakeUpdarro::scriptFromEnvironment());
     // Its own answers need not come back to it.
