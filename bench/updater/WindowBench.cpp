@@ -159,15 +159,13 @@ void WindowBench::silentRun(const QString &t)
     const QString argument
         = QString::fromLatin1(QJsonDocument(QJsonObject { { "property", property } }).toJson().toBase64());
 
-    // Reference: the same program where nothing needs updating (the cloud's version is the installed one).
     runs(t + "/app/TavoSoftwareUpdate", env, argument, 1); // warm-up: starts the service programs
     const RunFigures full = runs(t + "/app/TavoSoftwareUpdate", env, argument, kRuns);
+    // Reference: the same program where nothing needs updating (the cloud's version is the installed one).
     QJsonObject same = reply;
     QJsonObject data = same.value("data").toObject();
     data.insert("version", "2.0.9");
     same.insert("data", data);
-    QJsonObject installed = property;
-    installed.insert("regeditversion", "V2.0.9");
     cloud.setReply("GET", "/api/firewares/upwarenew", 200, QJsonDocument(same).toJson().toStdString());
     const RunFigures reference = runs(t + "/app/TavoSoftwareUpdate", env, argument, kRuns);
     std::printf("silent run: %d runs (exit 0: %d), median %.0f ms from start to exit with two references and the "
