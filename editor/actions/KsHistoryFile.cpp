@@ -27,7 +27,7 @@ bool writeDocument(const QString &path, const QJsonObject &root)
 {
     QSaveFile file(path);
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()) {
         qWarning() << "KsHistoryFile"
                    << "write failed:" << path << file.errorString();
         return false;

@@ -23,10 +23,12 @@ QString sourcePath(const IKsActionFactory::SourceLoadInfo &info)
     return info.path;
 }
 
+// Unbuffered, so that a short write (a full disk, a file size limit) shows in write()'s count
+// instead of being lost in a flush that commit() does not report.
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning() << "KsProjectSave::saveToFile"
                    << "open failed:" << path << file.errorString();
         return false;
