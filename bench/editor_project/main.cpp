@@ -51,8 +51,8 @@ bool makeMedia(const QString &dir, QStringList &files)
         const QString file = QString("%1/m%2.mp4").arg(dir).arg(i, 2, 10, QChar('0'));
         const QString video = QString("testsrc2=size=1920x1080:rate=25:duration=2,hue=h=%1").arg(i * 36);
         if (!ffmpeg({ "-f", "lavfi", "-i", video, "-f", "lavfi", "-i",
-                QString("sine=frequency=%1:duration=2").arg(300 + 50 * i), "-c:v", "libx264", "-preset",
-                "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", file }))
+                QString("sine=frequency=%1:duration=2").arg(300 + 50 * i), "-c:v", "libx264", "-preset", "ultrafast",
+                "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", file }))
             return false;
         files << file;
     }
@@ -76,8 +76,8 @@ QString writeProjectFile(const QString &dir, const QStringList &files)
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return QString();
-    out.write(QJsonDocument(QJsonObject { { "project", project },
-                                { "source", QJsonObject { { "files", entries } } }, { "version", 1 } })
+    out.write(QJsonDocument(
+        QJsonObject { { "project", project }, { "source", QJsonObject { { "files", entries } } }, { "version", 1 } })
                   .toJson());
     return path;
 }
@@ -157,7 +157,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/home/.config"));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) { });
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
     qApp->setProperty("data_path", dir.path() + "/data");
@@ -203,8 +203,8 @@ int main(int argc, char **argv)
         tick.push_back(t.nsecsElapsed() / 1e6);
     }
     const bool saved = QFile::exists(status.path) && QFile::exists(dir.path() + "/data/Data/bench.kswk.autosave");
-    std::printf("save, %d clips         median %8.2f ms (first %.2f ms) file=%s, %.0f kB\n", kSavedClips,
-        median(save), save.front(), saved ? "yes" : "NO", QFile(status.path).size() / 1e3);
+    std::printf("save, %d clips         median %8.2f ms (first %.2f ms) file=%s, %.0f kB\n", kSavedClips, median(save),
+        save.front(), saved ? "yes" : "NO", QFile(status.path).size() / 1e3);
     std::printf("autosave tick           median %8.2f ms (first %.2f ms)\n", median(tick), tick.front());
     std::printf("target at most %.0f ms each: %s\n", kSaveTargetMs,
         median(save) <= kSaveTargetMs && median(tick) <= kSaveTargetMs ? "met" : "MISSED");

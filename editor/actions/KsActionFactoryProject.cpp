@@ -79,8 +79,7 @@ QString KsActionFactory::getCrashedAutoSaveFilePath()
 {
     qInfo() << "KsActionFactory::getCrashedAutoSaveFilePath" << m_status.name;
     const QString name = m_status.name.isEmpty() ? ProjectStatus::defaultProjectName() : m_status.name;
-    const QString path
-        = QStringLiteral("%1/Data/%2.kswk.autosave").arg(qApp->property("data_path").toString(), name);
+    const QString path = QStringLiteral("%1/Data/%2.kswk.autosave").arg(qApp->property("data_path").toString(), name);
     QString &last = lastAutoSavePath();
     if (!last.isEmpty() && last != path) {
         // A renamed project leaves no autosave file under its old name.

@@ -77,9 +77,9 @@ void KsActionProjectOpen::onActionResult(bool ok)
         return;
     if (!m_pathGiven) {
         QString filter;
-        const QStringList chosen = IKsClound::getInstance()->getOpenFileNames(factory()->getParentWidget(),
-            tr("ID_FILE_OPEN"), KsProjectDialogs::documentsPlace(), KsProjectDialogs::fileFilter(), &filter, false,
-            true, false);
+        const QStringList chosen
+            = IKsClound::getInstance()->getOpenFileNames(factory()->getParentWidget(), tr("ID_FILE_OPEN"),
+                KsProjectDialogs::documentsPlace(), KsProjectDialogs::fileFilter(), &filter, false, true, false);
         m_path = chosen.isEmpty() ? QString() : chosen.first();
         if (m_path.isEmpty())
             return;
@@ -168,7 +168,8 @@ void KsActionProjectOpen::restoreTitleAndSelection()
     if (auto track = project->getTrack(0))
         track->getClips(clips);
     if (!clips.isEmpty())
-        IKsSelection::getInstance()->setSelection(clips.first(), IKsSelection::SelObject_Clip, IKsSelection::SelUI_None);
+        IKsSelection::getInstance()->setSelection(
+            clips.first(), IKsSelection::SelObject_Clip, IKsSelection::SelUI_None);
 }
 
 void KsActionProjectOpen::onCancelClicked()

@@ -22,9 +22,9 @@ void KsActionProjectSave::onTriggered()
     IKsActionFactory::ProjectStatus status = factory()->getProjectStatus();
     const bool firstSave = status.firstSave;
     if (status.path.isEmpty()) {
-        const QString chosen = IKsClound::getInstance()->getSaveFileName(factory()->getParentWidget(),
-            tr("ID_PROJECT_SAVE"), KsProjectDialogs::documentsPlace(), KsProjectDialogs::fileFilter(), status.name,
-            false, true, false);
+        const QString chosen
+            = IKsClound::getInstance()->getSaveFileName(factory()->getParentWidget(), tr("ID_PROJECT_SAVE"),
+                KsProjectDialogs::documentsPlace(), KsProjectDialogs::fileFilter(), status.name, false, true, false);
         if (chosen.isEmpty()) {
             finish(false);
             return;

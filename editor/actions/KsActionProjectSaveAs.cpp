@@ -26,8 +26,7 @@ void KsActionProjectSaveAs::onTriggered()
         KsProjectSave().saveToFile(chosen, &written);
         if (written) {
             factory()->addHistoryFiles(chosen);
-            KsProjectDialogs::showNotice(
-                factory()->getParentWidget(), tr("ID_SAVE_AS_OK"), tr("ID_SAVE_AS_OK_TIP"));
+            KsProjectDialogs::showNotice(factory()->getParentWidget(), tr("ID_SAVE_AS_OK"), tr("ID_SAVE_AS_OK_TIP"));
         } else {
             KsProjectDialogs::showFileError(factory()->getParentWidget());
         }

@@ -51,8 +51,7 @@ bool readDocument(const QString &path, QJsonDocument &document)
 
 KsHistoryFile::KsHistoryFile(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 void KsHistoryFile::setClock(Clock clock)
 {

@@ -51,8 +51,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 
 KsProjectSave::KsProjectSave(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 KsProjectSave::~KsProjectSave() = default;
 

@@ -130,8 +130,8 @@ TEST_F(editor_project_AutoSave, ChildEditsUntilKilled)
     QTimer edits;
     QObject::connect(&edits, &QTimer::timeout, [&] {
         ++step;
-        trigger(f()->getActionTitleChanged(QString("step %1").arg(step), Qt::yellow, QRect(10, 10, 200, 40), 30,
-            "Microsoft YaHei"));
+        trigger(f()->getActionTitleChanged(
+            QString("step %1").arg(step), Qt::yellow, QRect(10, 10, 200, 40), 30, "Microsoft YaHei"));
     });
     edits.start(150);
     QTest::qWait(60000);
@@ -149,18 +149,21 @@ TEST_F(editor_project_AutoSave, RealCrashIsRecovered)
     env.insert("TAVO_PROJECT_CHILD_ROOT", root());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), { "--gtest_filter=editor_project_AutoSave.ChildEditsUntilKilled" });
+    child.start(
+        QCoreApplication::applicationFilePath(), { "--gtest_filter=editor_project_AutoSave.ChildEditsUntilKilled" });
     ASSERT_TRUE(child.waitForStarted());
     // Two ticks, so the file has been rewritten over an earlier one at least once.
     bool seen = false;
     QByteArray first;
-    (void)QTest::qWaitFor([&] {
-        const QByteArray now = readAll(file);
-        if (first.isEmpty())
-            first = now;
-        seen = !first.isEmpty() && !now.isEmpty() && now != first;
-        return seen || child.state() == QProcess::NotRunning;
-    }, 60000);
+    (void)QTest::qWaitFor(
+        [&] {
+            const QByteArray now = readAll(file);
+            if (first.isEmpty())
+                first = now;
+            seen = !first.isEmpty() && !now.isEmpty() && now != first;
+            return seen || child.state() == QProcess::NotRunning;
+        },
+        60000);
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished(10000);
     ASSERT_TRUE(seen) << "no rewritten autosave file";

@@ -27,8 +27,8 @@ struct ActionLog
     {
         auto *impl = static_cast<KsActionImpl *>(action);
         QObject::connect(impl, &KsActionImpl::actionDone, &context, [this] { lines << "done"; });
-        QObject::connect(impl, &KsActionImpl::actionResult, &context,
-            [this](bool ok) { lines << QString("result %1").arg(ok); });
+        QObject::connect(
+            impl, &KsActionImpl::actionResult, &context, [this](bool ok) { lines << QString("result %1").arg(ok); });
     }
     QObject context;
     QStringList lines;

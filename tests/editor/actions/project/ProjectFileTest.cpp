@@ -28,7 +28,10 @@ struct LoadRecord
             ++done;
         });
     }
-    bool wait() { return QTest::qWaitFor([this] { return done > 0; }, 30000); }
+    bool wait()
+    {
+        return QTest::qWaitFor([this] { return done > 0; }, 30000);
+    }
     QList<int> progress;
     QList<IKsActionFactory::SourceLoadInfo> infos;
     bool openingAtDone = true;
@@ -42,8 +45,8 @@ QJsonObject clipNode(const QString &url, double start, double duration)
 }
 
 // A project file of the given clips and source entries, written by the test.
-QString writeProject(const QString &name, const QJsonArray &clips, const QStringList &files,
-    const QJsonObject &extra = {})
+QString writeProject(
+    const QString &name, const QJsonArray &clips, const QStringList &files, const QJsonObject &extra = {})
 {
     QJsonObject project { { "type", "nleproj" }, { "version", "1.0" },
         { "tracks", QJsonArray { QJsonObject { { "type", "track" }, { "version", "1.0" }, { "clips", clips } } } },
@@ -114,10 +117,13 @@ TEST_F(editor_project_File, CancelDuringTheSecondOpenLeavesUnboundClips)
     LoadRecord record(reader);
     int stops = 0;
     // Delivered after the reader's own slot, which has just started the second open.
-    QObject::connect(&reader, &KsProjectOpen::sgnlThreadStoped, &reader, [&](bool) {
-        if (++stops == 1)
-            reader.cancel();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &reader, &KsProjectOpen::sgnlThreadStoped, &reader,
+        [&](bool) {
+            if (++stops == 1)
+                reader.cancel();
+        },
+        Qt::QueuedConnection);
     reader.read(file);
     ASSERT_TRUE(record.wait());
     EXPECT_EQ(reader.loadResult(), KsProjectOpen::LoadResult::Cancelled);
