@@ -94,7 +94,7 @@ TEST_F(editor_project_Actions, SaveNewOpenRoundTrip)
         KsProjectOpen reader;
         QList<int> progress;
         bool done = false;
-        QObject::connect(&reader, &KsProjectOpen::sgnlProgressUpdate, [&](int p) { progress << p; });
+        QObject::connect(&reader, &KsProjectOpen::sgnlProgressUpdate, &reader, [&](int p) { progress << p; });
         QObject::connect(&reader, &KsProjectOpen::sgnlLoadDone, [&] { done = true; });
         reader.read(path);
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));

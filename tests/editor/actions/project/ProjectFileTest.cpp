@@ -21,7 +21,8 @@ struct LoadRecord
 {
     explicit LoadRecord(KsProjectOpen &reader)
     {
-        QObject::connect(&reader, &KsProjectOpen::sgnlProgressUpdate, [this](int p) { progress << p; });
+        // Reported on the open threads: queued to this thread through the reader as context.
+        QObject::connect(&reader, &KsProjectOpen::sgnlProgressUpdate, &reader, [this](int p) { progress << p; });
         QObject::connect(&reader, &KsProjectOpen::sgnlLoadDone, [this](QList<IKsActionFactory::SourceLoadInfo> l) {
             infos = l;
             openingAtDone = IKsActionFactory::getInstance()->isOpeningProject();
