@@ -102,6 +102,7 @@ private:
     std::shared_ptr<KsEffectMovieLoader> m_loader;
 };
 
+// In the header: the getters are split across the factory's source files by concern.
 template <class Action>
 Action *KsActionFactory::action(const char *className)
 {
