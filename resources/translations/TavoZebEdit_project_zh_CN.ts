@@ -95,4 +95,15 @@
         <translation>恢复</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>ID_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>ID_CANCEL</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>

@@ -17,6 +17,7 @@ public:
     QList<int> answers;
     QStringList seen;
     bool cancelProgress = false;
+
     // When set, the first question is grabbed into this file before it is answered.
     QString screenshot;
 

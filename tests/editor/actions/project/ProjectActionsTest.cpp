@@ -9,11 +9,13 @@
 #include "KsActionProjectOpen.h"
 #include "KsProjectOpen.h"
 #include "KsProjectSave.h"
+#include "KsZebEditTranslations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTranslator>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -358,4 +360,39 @@ TEST_F(editor_project_Actions, YesThenCancelledSaveKeepsTheProject)
         EXPECT_TRUE(f()->checkSaved());
         EXPECT_TRUE(modals.seen.isEmpty());
     }
+}
+
+TEST_F(editor_project_Actions, ShownTextsAreTranslated)
+{
+    initEditorTranslations();
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(":/TavoZebEdit_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    // Texts made once with their widget or action (titles, action names) are checked by key.
+    const char *const made[][2] = { { "KsActionProjectNew", "ID_FILE_NEW" }, { "KsActionProjectOpen", "ID_FILE_OPEN" },
+        { "KsActionProjectOpen", "ID_PROJECT_OPENING" }, { "KsActionProjectSave", "ID_PROJECT_SAVE" },
+        { "KsActionProjectSaveAs", "ID_PROJECT_SAVE_AS" }, { "QObject", "ID_CANCEL" }, { "QObject", "ID_OK" } };
+    for (const auto &text : made) {
+        EXPECT_NE(QCoreApplication::translate(text[0], text[1]), QString::fromLatin1(text[1]))
+            << text[0] << " " << text[1];
+    }
+    // The dialogs of each run.
+    ModalAnswerer modals({ 1, 3 });
+    ASSERT_TRUE(importAll({ media("a.mp4") }));
+    QFile plain(docs("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    projectCloud().saveAnswer = docs("plain.txt/p.kswk");
+    trigger(f()->getActionProjectSave()); // the error tip
+    projectCloud().saveAnswer = docs("zh.kswk");
+    trigger(f()->getActionProjectSave()); // the notice
+    trigger(f()->getActionProjectSaveAs()); // its notice
+    auto status = f()->getProjectStatus();
+    status.edited = true;
+    f()->setProjectStatus(status);
+    trigger(f()->getActionProjectNew(true)); // the question, cancelled
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_EQ(modals.seen.size(), 4) << modals.seen.join('\n').toStdString();
+    for (const QString &line : modals.seen)
+        EXPECT_FALSE(line.contains("ID_")) << line.toStdString();
 }
