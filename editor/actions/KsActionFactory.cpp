@@ -17,6 +17,7 @@
 #include "KsActionTitleChanged.h"
 #include "KsActionUndo.h"
 #include "KsActionVideoAdd.h"
+#include "KsActionVideoExport.h"
 #include "KsActionVideoPos.h"
 #include "KsActionVideoSeg.h"
 #include "KsEffectMovieLoader.h"
@@ -148,12 +149,11 @@ QAction *KsActionFactory::getActionSourceAdd(QStringList files, bool showDialog)
     return add;
 }
 
-// The export action is not part of this library yet; callers get no action and must not
-// trigger one.
-QAction *KsActionFactory::getActionVideoExport(const EncodeFormats &)
+QAction *KsActionFactory::getActionVideoExport(const EncodeFormats &formats)
 {
-    qWarning() << "KsActionFactory: no export action yet";
-    return nullptr;
+    auto *exporter = action<KsActionVideoExport>("KsActionVideoExport");
+    exporter->setInfo(formats);
+    return exporter;
 }
 
 QAction *KsActionFactory::getActionVideoAdd(std::shared_ptr<IKsMediafeed> media, int64_t time)
