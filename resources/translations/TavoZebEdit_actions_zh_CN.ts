@@ -95,15 +95,4 @@
         <translation>视频已成功导出。</translation>
     </message>
 </context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>ID_CANCEL</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>ID_OK</source>
-        <translation>确定</translation>
-    </message>
-</context>
 </TS>
