@@ -1,5 +1,6 @@
 #include "KsZebTimelineMetaTypes.h"
 
+#include "KsMaterialData.h"
 #include "KsResCollection.h"
 
 #include <QImage>
@@ -17,6 +18,7 @@ void registerTimelineMetaTypes()
         qRegisterMetaType<QMap<uint64_t, QImage>>("QMap<uint64_t,QImage>");
         qRegisterMetaType<std::shared_ptr<IKsSerializeItem>>("std::shared_ptr<IKsSerializeItem>");
         qRegisterMetaType<IKsCompEffect::EffType_t>("IKsCompEffect::EffType_t");
+        KsMaterialData::metaTypeId();
         return true;
     }();
     Q_UNUSED(done);
