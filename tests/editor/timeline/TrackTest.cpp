@@ -138,10 +138,11 @@ TEST_F(editor_timeline_Slice, OnlyRequestedUncachedResultsOfItsOwnClipAreKept)
 TEST_F(editor_timeline_Slice, CollectionIsAskedOnlyForMissingKeysOnce)
 {
     KsResCollection collection;
+    KsZebTrackSliceWidget *slice = makeSlice(&collection, -100, 900, clip(0, 100 * kS, "/nowhere/none.mp4"));
+    // The spy reads the signal's types by name: made after the slice has registered them.
     QSignalSpy answers(&collection,
         static_cast<void (KsResCollection::*)(std::shared_ptr<IKsCompClip>, QMap<int64_t, QImage>)>(
             &KsResCollection::imageCreated));
-    KsZebTrackSliceWidget *slice = makeSlice(&collection, -100, 900, clip(0, 100 * kS, "/nowhere/none.mp4"));
     slice->requestThumbImgs();
     slice->requestThumbImgs(); // outstanding keys are not asked again
     ASSERT_TRUE(QTest::qWaitFor([&] { return slice->cachedKeys().size() == 4; }, 10000));
