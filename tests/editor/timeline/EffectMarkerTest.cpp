@@ -1,4 +1,5 @@
 #include "FailOnConnectWarnings.h"
+#include "KsZebEditTranslations.h"
 #include "KsZebEffectWidget.h"
 #include "TrackFixtures.h"
 
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -194,4 +196,21 @@ TEST_F(editor_timeline_EffectMarker, LeftClickSelectsTheTransitionFromTheUser)
     EXPECT_EQ(selected.count(), 2);
     marker.setSelected(false, true);
     EXPECT_EQ(selected.count(), 2);
+}
+
+TEST(editor_timeline_TrackTexts, MenusAndTilesShowChineseTexts)
+{
+    initEditorTranslations();
+    QTranslator texts;
+    ASSERT_TRUE(texts.load(QStringLiteral(":/TavoZebEdit_zh_CN.qm")));
+    QCoreApplication::installTranslator(&texts);
+    KsZebTimeLineData model;
+    model.setGeometry(0, 1536, 0, 768000);
+    KsZebEffectWidget marker(1.0);
+    marker.setTimeLineData(model);
+    marker.setTransition(TrackFixtures::transition(0, 2000000, 3), 5000);
+    const MenuSeen seen = clickAndPick(marker, Qt::RightButton, QString());
+    EXPECT_EQ(seen.entries, QStringList({ "*从左划入?", "从右划入?", "淡入淡出?", "-", "转场设置?" }));
+    EXPECT_EQ(QCoreApplication::translate("KsZebTrackSliceWidget", "ID_PARSE_ERROR"), QStringLiteral("解析失败"));
+    QCoreApplication::removeTranslator(&texts);
 }
