@@ -185,8 +185,6 @@ void KsZebTrackSliceWidget::positionAddMarker()
     const int x = int(d->model.mapToPixel(QPointF(endMs, 0)).x() - 12 * d->scale) + d->markerX;
     d->marker->move(x, d->markerY);
     d->marker->setVisible(d->markerVisible);
-    if (d->markerVisible)
-        d->marker->raise();
 }
 
 void KsZebTrackSliceWidget::resetForReuse()

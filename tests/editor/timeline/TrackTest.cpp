@@ -106,12 +106,15 @@ TEST_F(editor_timeline_Slice, OnlyRequestedUncachedResultsOfItsOwnClipAreKept)
     EXPECT_TRUE(slice->cachedKeys().isEmpty()) << "another clip's result";
     slice->onImageCreated(mine, QMap<int64_t, QImage> { { 0, red }, { 1000, red } });
     EXPECT_EQ(slice->cachedKeys(), QList<int64_t>({ 0 })) << "1000 µs was never asked for";
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    slice->onImageCreated(mine, QMap<int64_t, QImage> { { 0, blue } });
     slice->onImageCreated(mine, QMap<int64_t, QImage> { { 230000, QImage() } });
     EXPECT_EQ(slice->cachedKeys(), QList<int64_t>({ 0, 230000 })) << "a failed picture is kept as such";
 
     // A failed picture is painted as a dark tile, the good one as itself.
     const QImage shot = slice->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(100, 60), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(100, 60), QColor(Qt::red)) << "a key already cached keeps its first picture";
     EXPECT_EQ(shot.pixelColor(235, 20), QColor(0x33, 0x33, 0x33));
 
     // Scrolling keeps the visible tiles and forgets the others; the tile at 460 that is still
@@ -240,12 +243,17 @@ TEST_F(editor_timeline_Track, RebuildsKeepSlicesByTimesAndFile)
             } },
         { "file", [&] { c->setFileUrl("/m/other.mp4"); } },
     };
+    // A kept slice keeps its mark; a recycled one comes back from the pool without it.
+    sb->setSelected(true, true);
     for (const Change &change : changes) {
         KsZebTrackSliceWidget *before = track.sliceOf(c);
+        before->setSelected(true, true);
         change.apply();
         track.setDataList(nullptr, records({ a, b, c }));
         EXPECT_EQ(track.slicesCreated(), 3) << change.name;
         EXPECT_EQ(track.sliceOf(c), before) << change.name << ": the recycled slice shows it again";
+        EXPECT_FALSE(before->isSelected()) << change.name << ": a new key makes the slice anew";
+        EXPECT_TRUE(sb->isSelected()) << change.name;
         EXPECT_TRUE(track.sparePool().isEmpty()) << change.name;
         EXPECT_EQ(track.slices().size(), 3) << change.name;
     }
@@ -321,6 +329,26 @@ TEST_F(editor_timeline_Track, DeleteSlicesEmptiesMapAndPoolAndForgetsTheItem)
     EXPECT_TRUE(spare.isNull());
     EXPECT_TRUE(track.slices().isEmpty());
     EXPECT_TRUE(track.sparePool().isEmpty());
+}
+
+TEST(editor_timeline_Combo, EachClipGetsTheFirstTransitionStartingInsideIt)
+{
+    tavoFailOnConnectWarnings();
+    KsZebComboTrackWidget combo(1.0);
+    combo.resize(1586, combo.height());
+    // Past 2^31 µs: a 32-bit compare would place these wrongly.
+    const int64_t m = 60 * kS;
+    auto a = clip(0, 36 * m), b = clip(36 * m, 3 * m, "/m/b.mp4"), c = clip(39 * m, 2 * m, "/m/c.mp4");
+    auto atEndOfA = transition(36 * m, kS, 1); // starts at b's first microsecond: b's
+    auto inB1 = transition(38 * m, kS, 2), inB2 = transition(37 * m, kS, 3);
+    auto beforeC = transition(39 * m - 1, kS, 1); // b's last microsecond
+    combo.setTrackData(nullptr, { a, b, c }, { inB1, atEndOfA, inB2, beforeC });
+    KsZebTrackWidget *track = combo.track();
+    EXPECT_EQ(track->sliceOf(a)->transition(), nullptr);
+    EXPECT_EQ(track->sliceOf(b)->transition(), inB1) << "the first of the list that starts inside";
+    EXPECT_EQ(track->sliceOf(c)->transition(), nullptr);
+    EXPECT_EQ(track->sliceOf(a)->marker()->parentWidget(), &combo);
+    EXPECT_EQ(track->sliceOf(b)->marker()->parentWidget(), track->sliceOf(b));
 }
 
 TEST(editor_timeline_Combo, TransitionAtAThirtyNineMinuteJunctionLeavesUnwrapped)
