@@ -364,12 +364,10 @@ void KsZebTrackSliceWidget::paintEvent(QPaintEvent *event)
         painter.drawPixmap(QPoint(x, tiles.top()), pixmap, QRect(0, 0, qMin(t, pixmap.width()), tiles.height()));
     }
 
+    // The strip starts at the widget's left edge, which is 0: the unit grid needs no offset.
     const QRect w = rect();
-    const QFontMetrics fm(d->font);
     const QString text = nameStripText();
-    const int u = fm.horizontalAdvance(QFileInfo(d->clip ? d->clip->getFileUrl() : QString()).fileName() + "  ");
-    const int left = u > 0 ? w.left() - w.left() % u : w.left();
-    QRect strip(QPoint(left, int(w.bottom() - 24 * s)), w.bottomRight());
+    QRect strip(QPoint(w.left(), int(w.bottom() - 24 * s)), w.bottomRight());
     painter.setPen(Qt::NoPen);
     painter.fillRect(strip, QColor(0, 0, 0, 127));
     strip.adjust(int(10 * s), int(5 * s), int(-10 * s), int(-5 * s));
