@@ -22,3 +22,13 @@ int KsLoginTimings::searchIntervalMs()
 {
     return positiveFromEnv("TAVO_LOGINHUB_SEARCH_MS", 1000);
 }
+
+int KsLoginTimings::userQueryDelayMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_QUERY_MS", 300);
+}
+
+int KsLoginTimings::paintDelayMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_PAINT_MS", 100);
+}

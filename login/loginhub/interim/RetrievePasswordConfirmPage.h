@@ -1,0 +1,34 @@
+#pragma once
+
+#include "KsInterimPage.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QVariant>
+
+// Stand-in for the second step of the password retrieval: the dialog's protocol and signals, no form yet.
+class RetrievePasswordConfirmPage : public KsInterimPage
+{
+    Q_OBJECT
+
+public:
+    RetrievePasswordConfirmPage(double scale, QWidget *parent = nullptr);
+
+    void initWidget(const QMap<QString, QVariant> &settings);
+    void resetPage();
+    void setPageVisible(bool visible);
+
+signals:
+    void sigDoResetPwd(QString);
+    void sigGoToLoginPage();
+    void sigGoToNoGeneralTips(QString, QString);
+
+public slots:
+    void slotResetPwd(int a0, QString a1);
+    void slotHttpNetError(bool a0, QString a1);
+    void sltPosChanged(int a0, int a1);
+
+private:
+    QMap<QString, QVariant> m_settings;
+};
