@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,6 +41,18 @@ constexpr int faceEnableDelayMs = 1000;
 int scaled(int base, double scale)
 {
     return int(base * scale);
+}
+
+// Settings come from JSON through the host: an object may arrive as such, as a map or as text.
+QJsonObject jsonObjectOf(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QJsonObject)
+        return value.toJsonObject();
+    if (value.userType() == QMetaType::QVariantMap)
+        return QJsonObject::fromVariantMap(value.toMap());
+    if (value.userType() == QMetaType::QString)
+        return QJsonDocument::fromJson(value.toString().toUtf8()).object();
+    return QJsonObject();
 }
 
 bool settingsBool(const QJsonObject &object, const char *group, const char *key)
@@ -114,12 +127,12 @@ void KsCommonLoginDialog::readSwitches(const QMap<QString, QVariant> &settings)
     m_faceLogin = false;
 
     if (settings.contains(QStringLiteral("extendParam"))) {
-        const QJsonObject extend = settings.value(QStringLiteral("extendParam")).toJsonObject();
+        const QJsonObject extend = jsonObjectOf(settings.value(QStringLiteral("extendParam")));
         m_supportShake = extend.value(QStringLiteral("supportShake")).toBool();
         m_inputMoreInfoAfterLogin = extend.value(QStringLiteral("inputMoreInfoAfterLogin")).toBool();
     }
     if (settings.contains(QStringLiteral("tabSetting"))) {
-        const QJsonObject tabs = settings.value(QStringLiteral("tabSetting")).toJsonObject();
+        const QJsonObject tabs = jsonObjectOf(settings.value(QStringLiteral("tabSetting")));
         m_showUpanAutoLogin = settingsBool(tabs, "upanLogin", "show");
         m_showOrganizationLogin = settingsBool(tabs, "organizationLogin", "show");
         m_organizationTabType = tabs.value(QStringLiteral("organizationLogin")).toObject().value(QStringLiteral("type")).toString();

@@ -41,8 +41,9 @@ KsLoginhub::KsLoginhub(QObject *parent)
 
 KsLoginhub::~KsLoginhub()
 {
-    // A window without a parent has no other owner.
-    if (m_tickOffWindow && !m_tickOffWindow->parent())
+    // A window without a parent has no other owner; after the application object is gone (the
+    // plug-in is unloaded at exit) no widget may be touched, and the process ends anyway.
+    if (QCoreApplication::instance() && m_tickOffWindow && !m_tickOffWindow->parent())
         delete m_tickOffWindow.data();
 }
 
