@@ -464,3 +464,23 @@ INSTANTIATE_TEST_SUITE_P(Paths, LoginDialogFaceClose,
     ::testing::Values(CloseCase { "CloseButton", true }, CloseCase { "FacePageAfterLogin", false },
         CloseCase { "FromOutside", false }, CloseCase { "Destroyed", false }),
     [](const ::testing::TestParamInfo<CloseCase> &info) { return std::string(info.param.name); });
+
+TEST_F(LoginDialogTest, TabClickReachesTheStoreOnceHoweverOftenTheWindowOpened)
+{
+    ASSERT_NE(openWindow(baseSettings()), nullptr);
+    QPointer<QWidget> first = m_dialog;
+    m_hub->closeLoginWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    m_hostPage = new QWidget;
+    m_hostPage->setObjectName("Host");
+    m_hostPage->setWindowTitle("Host");
+    ASSERT_NE(openWindow(baseSettings()), nullptr);
+
+    QSignalSpy clicks(&m_store, SIGNAL(sglClickLoginTab(QJsonObject)));
+    const QJsonObject tab { { "tab", "x" } };
+    QMetaObject::invokeMethod(m_dialog, "sglClickLoginTab", Q_ARG(QJsonObject, tab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_store.count("sltClickLoginTab") >= 1; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(m_store.count("sltClickLoginTab"), 1);
+}
