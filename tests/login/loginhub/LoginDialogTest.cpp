@@ -67,14 +67,14 @@ protected:
 
 TEST_F(LoginDialogTest, OpensWithStateAndUserQueriesAfterTheCallReturned)
 {
-    m_store.users = QJsonArray { user("alice", "1", "200"), user("bob", "2", "100") };
-    QSignalSpy windowState(&m_store, SIGNAL(sglLoginWindowState(bool)));
+    setRememberedUsers(QJsonArray { user("alice", "1", "200"), user("bob", "2", "100") });
+    QSignalSpy windowState(m_store, SIGNAL(sglLoginWindowState(bool)));
     ASSERT_NE(openWindow(baseSettings()), nullptr);
-    EXPECT_TRUE(m_store.calls.isEmpty());
+    EXPECT_TRUE(storeCalls().isEmpty());
     EXPECT_EQ(windowState.count(), 0);
 
-    ASSERT_TRUE(waitForCall(m_store, "sltQueryLoginUser"));
-    EXPECT_EQ(m_store.calls,
+    ASSERT_TRUE(waitForStoreCall("sltQueryLoginUser"));
+    EXPECT_EQ(storeCalls(),
         (QStringList { "sltLoginWindowState(true)", "sltQueryQuckLoginUser", "sltQueryLoginUser" }));
     ASSERT_EQ(windowState.count(), 1);
     EXPECT_TRUE(windowState.first().first().toBool());
@@ -199,7 +199,7 @@ TEST_F(LoginDialogTest, TabsShowTheirPagesAndTheAccountTabAsksForUsers)
         json(R"({"upanLogin":{"show":true,"index":6},"organizationLogin":{"show":true,"index":8},
                   "codeLogin":{"show":true,"index":1}})"));
     ASSERT_NE(openWindow(settings), nullptr);
-    ASSERT_TRUE(waitForCall(m_store, "sltQueryLoginUser"));
+    ASSERT_TRUE(waitForStoreCall("sltQueryLoginUser"));
 
     const struct
     {
@@ -213,13 +213,13 @@ TEST_F(LoginDialogTest, TabsShowTheirPagesAndTheAccountTabAsksForUsers)
         { "Account", { "KsCommonLoginPage" } },
     };
     for (const auto &tab : tabs) {
-        m_store.calls.clear();
+        clearStoreCalls();
         clickTab(tab.caption);
         EXPECT_EQ(shownPages(m_dialog), tab.shown) << tab.caption;
     }
     // The account tab asks for the quick-login user, the list and the token user, in order.
-    ASSERT_TRUE(waitForCall(m_store, "sltGetQuckLoginUserInfo"));
-    EXPECT_EQ(m_store.calls.mid(0, 3),
+    ASSERT_TRUE(waitForStoreCall("sltGetQuckLoginUserInfo"));
+    EXPECT_EQ(storeCalls().mid(0, 3),
         (QStringList { "sltQueryQuckLoginUser", "sltQueryLoginUser", "sltGetQuckLoginUserInfo" }));
     QCoreApplication::removeTranslator(&translator);
 }
@@ -253,7 +253,7 @@ TEST_F(LoginDialogTest, MissingPagesLeaveTheStackEmptyAndReportNothing)
 TEST_F(LoginDialogTest, RetrievalConfirmationFollowsOnlyTheVisibleFirstStep)
 {
     ASSERT_NE(openWindow(baseSettings()), nullptr);
-    ASSERT_TRUE(waitForCall(m_store, "sltQueryLoginUser"));
+    ASSERT_TRUE(waitForStoreCall("sltQueryLoginUser"));
     QMetaObject::invokeMethod(m_dialog, "slotGoToRetrievePasswordConfirmPage");
     EXPECT_EQ(shownPages(m_dialog), QStringList { "KsCommonLoginPage" });
 
@@ -264,13 +264,13 @@ TEST_F(LoginDialogTest, RetrievalConfirmationFollowsOnlyTheVisibleFirstStep)
     EXPECT_EQ(shownPages(m_dialog), QStringList { "RetrievePasswordConfirmPage" });
 
     // Back to login resets the three pages and asks for the users again.
-    m_store.calls.clear();
+    clearStoreCalls();
     QMetaObject::invokeMethod(page("RetrievePasswordConfirmPage"), "sigGoToLoginPage");
     EXPECT_EQ(shownPages(m_dialog), QStringList { "KsCommonLoginPage" });
     for (const char *name : { "KsRegisterPage", "KsRetrievePasswordPage", "RetrievePasswordConfirmPage" })
         EXPECT_TRUE(interimCalls(page(name)).contains("resetPage")) << name;
-    ASSERT_TRUE(waitForCall(m_store, "sltGetQuckLoginUserInfo"));
-    EXPECT_EQ(m_store.calls,
+    ASSERT_TRUE(waitForStoreCall("sltGetQuckLoginUserInfo"));
+    EXPECT_EQ(storeCalls(),
         (QStringList { "sltQueryQuckLoginUser", "sltQueryLoginUser", "sltGetQuckLoginUserInfo" }));
 }
 
@@ -306,7 +306,7 @@ TEST_F(LoginDialogTest, RepliesReachOnlyTheShownPage)
 
 TEST_F(LoginDialogTest, CloseButtonReportsTheClosedWindow)
 {
-    QSignalSpy windowState(&m_store, SIGNAL(sglLoginWindowState(bool)));
+    QSignalSpy windowState(m_store, SIGNAL(sglLoginWindowState(bool)));
     ASSERT_NE(openWindow(baseSettings()), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowState.count() == 1; }, 5000));
     QAbstractButton *close = m_dialog->findChild<QAbstractButton *>("loginCloseBtn");
@@ -315,13 +315,13 @@ TEST_F(LoginDialogTest, CloseButtonReportsTheClosedWindow)
     close->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowState.count() == 2; }, 5000));
     EXPECT_FALSE(windowState.at(1).first().toBool());
-    EXPECT_TRUE(m_store.calls.contains("sltLoginWindowState(false)"));
+    EXPECT_TRUE(storeCalls().contains("sltLoginWindowState(false)"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
 }
 
 TEST_F(LoginDialogTest, ClosingAfterLoginOrFromOutsideReportsNothing)
 {
-    QSignalSpy windowState(&m_store, SIGNAL(sglLoginWindowState(bool)));
+    QSignalSpy windowState(m_store, SIGNAL(sglLoginWindowState(bool)));
     ASSERT_NE(openWindow(baseSettings()), nullptr);
     QPointer<QWidget> first = m_dialog;
     QMetaObject::invokeMethod(page("KsCommonLoginPage"), "sigCloseWindow", Q_ARG(bool, false));
@@ -428,7 +428,7 @@ class LoginDialogFaceClose : public LoginDialogFaceTest, public ::testing::WithP
 TEST_P(LoginDialogFaceClose, ReleasesTheFacePluginOnce)
 {
     const std::string how = GetParam().name;
-    QSignalSpy windowState(&m_store, SIGNAL(sglLoginWindowState(bool)));
+    QSignalSpy windowState(m_store, SIGNAL(sglLoginWindowState(bool)));
     ASSERT_NE(openWindow(faceSettings()), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowState.count() == 1; }, 5000));
     QMetaObject::invokeMethod(m_dialog, "sltGoToFaceLogin");
@@ -476,11 +476,11 @@ TEST_F(LoginDialogTest, TabClickReachesTheStoreOnceHoweverOftenTheWindowOpened)
     m_hostPage->setWindowTitle("Host");
     ASSERT_NE(openWindow(baseSettings()), nullptr);
 
-    QSignalSpy clicks(&m_store, SIGNAL(sglClickLoginTab(QJsonObject)));
+    QSignalSpy clicks(m_store, SIGNAL(sglClickLoginTab(QJsonObject)));
     const QJsonObject tab { { "tab", "x" } };
     QMetaObject::invokeMethod(m_dialog, "sglClickLoginTab", Q_ARG(QJsonObject, tab));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_store.count("sltClickLoginTab") >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeCount("sltClickLoginTab") >= 1; }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(clicks.count(), 1);
-    EXPECT_EQ(m_store.count("sltClickLoginTab"), 1);
+    EXPECT_EQ(storeCount("sltClickLoginTab"), 1);
 }

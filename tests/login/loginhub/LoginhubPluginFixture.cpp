@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QJsonArray>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QPluginLoader>
 #include <QTest>
 
@@ -25,6 +27,12 @@ void LoginhubPluginFixture::SetUp()
     ASSERT_NE(m_hubObject, nullptr) << loader.errorString().toStdString();
     m_hub = qobject_cast<IKsLoginhub *>(m_hubObject);
     ASSERT_NE(m_hub, nullptr);
+
+    QPluginLoader storeLoader(QStringLiteral(TAVO_TESTSTORE_PLUGIN));
+    m_store = storeLoader.instance();
+    ASSERT_NE(m_store, nullptr) << storeLoader.errorString().toStdString();
+    clearStoreCalls();
+    setRememberedUsers(QJsonArray());
 
     m_hostPage = new QWidget;
     m_hostPage->setWindowTitle(QStringLiteral("Host"));
@@ -72,7 +80,7 @@ QWidget *LoginhubPluginFixture::openWindow(const QMap<QString, QVariant> &settin
         return found;
     };
     const QList<QWidget *> before = dialogs();
-    m_hub->getLoginWindow(settings, { m_hostPage.data() }, nullptr, &m_store);
+    m_hub->getLoginWindow(settings, { m_hostPage.data() }, nullptr, m_store);
     for (QWidget *widget : dialogs()) {
         if (!before.contains(widget) && widget->isVisible())
             m_dialog = widget;
@@ -142,4 +150,43 @@ QObject *LoginhubPluginFixture::findOperator() const
             return child;
     }
     return nullptr;
+}
+
+QStringList LoginhubPluginFixture::storeCalls() const
+{
+    static const QStringList bare { "sltHttpNetError", "sltClickLoginTab", "sltDeleteLoginUser",
+        "sltAfterModfiypassword" };
+    static const QRegularExpression call(QStringLiteral("^(\\w+)\\((.*)\\)$"));
+    QStringList calls;
+    for (const QString &recorded : m_store->property("calls").toStringList()) {
+        const QRegularExpressionMatch match = call.match(recorded);
+        if (!match.hasMatch()) {
+            calls << recorded;
+            continue;
+        }
+        const QString name = match.captured(1);
+        const QString first = match.captured(2).section(QLatin1Char(','), 0, 0);
+        if (first.isEmpty() || bare.contains(name))
+            calls << name;
+        else if (first == QLatin1String("1") || first == QLatin1String("0"))
+            calls << name + (first == QLatin1String("1") ? "(true)" : "(false)");
+        else
+            calls << name + '(' + first + ')';
+    }
+    return calls;
+}
+
+bool LoginhubPluginFixture::waitForStoreCall(const QString &call, int count) const
+{
+    return QTest::qWaitFor([&] { return storeCount(call) >= count; }, 5000);
+}
+
+void LoginhubPluginFixture::clearStoreCalls()
+{
+    QMetaObject::invokeMethod(m_store, "clearCalls");
+}
+
+void LoginhubPluginFixture::setRememberedUsers(const QJsonArray &users)
+{
+    QMetaObject::invokeMethod(m_store, "setRememberedUsers", Q_ARG(QJsonArray, users));
 }

@@ -41,11 +41,19 @@ protected:
     static QStringList stubCalls(QObject *object);
     bool waitForCall(const RecordingLoginStore &store, const QString &call, int count = 1);
 
+    // The test store (tests/support/teststore) as receiver: its calls as "name", or
+    // "name(true|false)" for a first argument that is a flag, or "name(first argument)".
+    QStringList storeCalls() const;
+    int storeCount(const QString &call) const { return storeCalls().count(call); }
+    bool waitForStoreCall(const QString &call, int count = 1) const;
+    void clearStoreCalls();
+    void setRememberedUsers(const QJsonArray &users);
+
     QTemporaryDir m_home;
     QByteArray m_oldHome;
     QObject *m_hubObject = nullptr;
     IKsLoginhub *m_hub = nullptr;
-    RecordingLoginStore m_store;
+    QObject *m_store = nullptr;
     // Owned by the dialog once laid out; the fixture deletes it only while it has no parent.
     QPointer<QWidget> m_hostPage;
     QPointer<QWidget> m_dialog;

@@ -48,43 +48,43 @@ TEST_F(LoginhubPluginTest, RepeatedSilentLoginsDeliverEachReplyOnce)
     m_cloud->setReply("*", "/api/userstep/login", 200, loginOk);
     m_cloud->setReply("*", "/api/userstep/loginbytoken", 200, loginOk);
     // Without an operator there is nothing to end.
-    m_hub->endSignal("LoginProcess", &m_store);
+    m_hub->endSignal("LoginProcess", m_store);
 
-    m_hub->LoginProcess("13800000000", "pw", 1, false, &m_store);
+    m_hub->LoginProcess("13800000000", "pw", 1, false, m_store);
     QObject *op = findOperator();
     ASSERT_NE(op, nullptr);
     QSignalSpy replies(op, SIGNAL(sigInfoMain(QJsonObject)));
-    m_hub->LoginProcess("13800000000", "pw", 1, false, &m_store);
-    m_hub->quckLoginProcess("7", "tok", true, false, &m_store);
+    m_hub->LoginProcess("13800000000", "pw", 1, false, m_store);
+    m_hub->quckLoginProcess("7", "tok", true, false, m_store);
     ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() == 3; }, 5000));
-    EXPECT_EQ(m_store.count("sltAutoLoginInfoMain(true)"), 3) << m_store.calls.join(' ').toStdString();
+    EXPECT_EQ(storeCount("sltAutoLoginInfoMain(true)"), 3) << storeCalls().join(' ').toStdString();
 
     // Another word leaves the link in place; a silent-login word ends it before the reply.
-    m_hub->LoginProcess("13800000000", "pw", 1, false, &m_store);
-    m_hub->endSignal("somethingElse", &m_store);
+    m_hub->LoginProcess("13800000000", "pw", 1, false, m_store);
+    m_hub->endSignal("somethingElse", m_store);
     ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() == 4; }, 5000));
-    EXPECT_EQ(m_store.count("sltAutoLoginInfoMain(true)"), 4);
-    m_hub->quckLoginProcess("7", "tok", true, false, &m_store);
-    m_hub->endSignal("quckLoginProcess", &m_store);
+    EXPECT_EQ(storeCount("sltAutoLoginInfoMain(true)"), 4);
+    m_hub->quckLoginProcess("7", "tok", true, false, m_store);
+    m_hub->endSignal("quckLoginProcess", m_store);
     ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() == 5; }, 5000));
-    EXPECT_EQ(m_store.count("sltAutoLoginInfoMain(true)"), 4);
+    EXPECT_EQ(storeCount("sltAutoLoginInfoMain(true)"), 4);
 }
 
 TEST_F(LoginhubPluginTest, SecondReceiverGetsTheReplyButNotTheErrors)
 {
     m_cloud->setReply("*", "/api/userstep/login", 200, loginOk);
     RecordingLoginStore second;
-    m_hub->LoginProcess("13800000000", "pw", 0, false, &m_store);
-    ASSERT_TRUE(waitForCall(m_store, "sltAutoLoginInfoMain(true)"));
-    m_hub->endSignal("LoginProcess", &m_store);
+    m_hub->LoginProcess("13800000000", "pw", 0, false, m_store);
+    ASSERT_TRUE(waitForStoreCall("sltAutoLoginInfoMain(true)"));
+    m_hub->endSignal("LoginProcess", m_store);
 
     m_hub->LoginProcess("13800000000", "pw", 0, false, &second);
     ASSERT_TRUE(waitForCall(second, "sltAutoLoginInfoMain(true)"));
-    EXPECT_EQ(m_store.count("sltAutoLoginInfoMain(true)"), 1);
+    EXPECT_EQ(storeCount("sltAutoLoginInfoMain(true)"), 1);
 
     m_cloud->setReply("*", "/api/userstep/login", 500, "{}");
     m_hub->LoginProcess("13800000000", "pw", 0, false, &second);
-    ASSERT_TRUE(waitForCall(m_store, "sltHttpNetError"));
+    ASSERT_TRUE(waitForStoreCall("sltHttpNetError"));
     EXPECT_EQ(second.count("sltHttpNetError"), 0);
     // A refused login reaches nobody through this road.
     m_cloud->setReply("*", "/api/userstep/login", 200, R"({"success":false,"message":"no"})");
@@ -100,14 +100,14 @@ TEST_F(LoginhubPluginTest, TokenLoginAnswersOnceAndNeverLogsTheToken)
     QStringList messages;
     capturedMessages = &messages;
     previousHandler = qInstallMessageHandler(captureMessage);
-    m_hub->loginToken("secret-user-4711", &m_store);
-    m_hub->loginToken("secret-user-4711", &m_store);
+    m_hub->loginToken("secret-user-4711", m_store);
+    m_hub->loginToken("secret-user-4711", m_store);
     qInstallMessageHandler(previousHandler);
     capturedMessages = nullptr;
 
     QSignalSpy replies(findOperator(), SIGNAL(sglLoginTokenReturn(bool, QString, QString)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() == 2; }, 5000));
-    EXPECT_EQ(m_store.count("sltLoginTokenReturn(true)"), 2);
+    EXPECT_EQ(storeCount("sltLoginTokenReturn(true)"), 2);
     EXPECT_FALSE(messages.filter("KsLoginhub::loginToken").isEmpty());
     EXPECT_TRUE(messages.filter("secret-user-4711").isEmpty()) << messages.join('\n').toStdString();
 }
@@ -128,8 +128,8 @@ TEST_F(LoginhubPluginTest, InstantMessagingUsesDefaultsUntilInitAndConnectsKickO
 
     qApp->setProperty("imLog", m_home.path());
     im->clearCalls();
-    m_hub->initIM(2, 1234567890, 123, &m_store);
-    m_hub->initIM(2, 1234567890, 123, &m_store);
+    m_hub->initIM(2, 1234567890, 123, m_store);
+    m_hub->initIM(2, 1234567890, 123, m_store);
     m_hub->loginIM("u2", "sig-two");
     EXPECT_EQ(im->calls().mid(0, 3),
         (QStringList { "setLogPath(" + m_home.path() + ")", "setIMModel(2)", "initIM()" }));
@@ -137,10 +137,10 @@ TEST_F(LoginhubPluginTest, InstantMessagingUsesDefaultsUntilInitAndConnectsKickO
     EXPECT_TRUE(im->calls().filter("sig-").isEmpty());
 
     im->emitKickOffline();
-    EXPECT_EQ(m_store.count("sltKickOffline"), 1);
-    m_hub->logoutIM(&m_store);
+    EXPECT_EQ(storeCount("sltKickOffline"), 1);
+    m_hub->logoutIM(m_store);
     im->emitKickOffline();
-    EXPECT_EQ(m_store.count("sltKickOffline"), 1);
+    EXPECT_EQ(storeCount("sltKickOffline"), 1);
     m_hub->uninitIM();
     EXPECT_EQ(im->calls().mid(im->calls().size() - 2), (QStringList { "logout()", "uninitIM()" }));
     qApp->setProperty("imLog", QVariant());
@@ -150,7 +150,7 @@ TEST_F(LoginhubPluginTest, TickOffWindowIsMadeOnceAndAsksForLoginAgain)
 {
     auto settings = baseSettings();
     for (int i = 0; i < 3; ++i)
-        m_hub->getLoginTickOffWindow(settings, nullptr, &m_store);
+        m_hub->getLoginTickOffWindow(settings, nullptr, m_store);
     QList<QWidget *> windows;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->inherits("KsCommonLoginTickOffDialog"))
@@ -159,5 +159,5 @@ TEST_F(LoginhubPluginTest, TickOffWindowIsMadeOnceAndAsksForLoginAgain)
     ASSERT_EQ(windows.size(), 1);
     EXPECT_TRUE(windows.first()->isVisible());
     QMetaObject::invokeMethod(windows.first(), "sigGoToLoginAgain");
-    EXPECT_EQ(m_store.count("sltGoToLoginAgain"), 1);
+    EXPECT_EQ(storeCount("sltGoToLoginAgain"), 1);
 }
