@@ -16,8 +16,8 @@ class IKsLoginhub
 {
 public:
     virtual QObject *getObject() = 0;
-    virtual void getLoginWindow(const QMap<QString, QVariant> &settings, QList<QWidget *> extraPages, QWidget *parent,
-        QObject *receiver)
+    virtual void getLoginWindow(
+        const QMap<QString, QVariant> &settings, QList<QWidget *> extraPages, QWidget *parent, QObject *receiver)
         = 0;
     virtual void closeLoginWindow() = 0;
     virtual void getLoginTickOffWindow(const QMap<QString, QVariant> &settings, QWidget *parent, QObject *receiver) = 0;

@@ -62,8 +62,8 @@ bool settingsBool(const QJsonObject &object, const char *group, const char *key)
 
 } // namespace
 
-KsCommonLoginDialog::KsCommonLoginDialog(double scale, QList<QWidget *> extraPages, IKsFacehub *facehub,
-    QWidget *parent)
+KsCommonLoginDialog::KsCommonLoginDialog(
+    double scale, QList<QWidget *> extraPages, IKsFacehub *facehub, QWidget *parent)
     : KsLoginBaseDialog(parent, true)
     , m_scale(scale)
     , m_extraPages(extraPages)
@@ -135,7 +135,8 @@ void KsCommonLoginDialog::readSwitches(const QMap<QString, QVariant> &settings)
         const QJsonObject tabs = jsonObjectOf(settings.value(QStringLiteral("tabSetting")));
         m_showUpanAutoLogin = settingsBool(tabs, "upanLogin", "show");
         m_showOrganizationLogin = settingsBool(tabs, "organizationLogin", "show");
-        m_organizationTabType = tabs.value(QStringLiteral("organizationLogin")).toObject().value(QStringLiteral("type")).toString();
+        m_organizationTabType
+            = tabs.value(QStringLiteral("organizationLogin")).toObject().value(QStringLiteral("type")).toString();
         m_faceLogin = settingsBool(tabs, "faceLogin", "show");
     }
 }
@@ -305,10 +306,10 @@ QWidget *KsCommonLoginDialog::createStackPage(QWidget *page, int width, int heig
 
 void KsCommonLoginDialog::buildPagesAndLayout()
 {
-    static const char *const order[] = { "ID_MAIN_LEFT_PAGE", "ID_MAIN_RIGHT_PAGE_TITLE", "ID_MAIN_COMMON_LOGIN",
-        "ID_MAIN_CODE_LOGIN", "ID_MAIN_REG", "ID_MAIN_FIND", "ID_MAIN_FIND_SP", "ID_MAIN_REG_MOREINFO",
-        "ID_MAIN_UPAN_LOGIN", "ID_MAIN_MAKE_UPAN", "ID_MAIN_ORGANIZATION_LOGIN", "ID_MAIN_FACE_LOGIN",
-        "ID_MAIN_FACE_REG" };
+    static const char *const order[]
+        = { "ID_MAIN_LEFT_PAGE", "ID_MAIN_RIGHT_PAGE_TITLE", "ID_MAIN_COMMON_LOGIN", "ID_MAIN_CODE_LOGIN",
+              "ID_MAIN_REG", "ID_MAIN_FIND", "ID_MAIN_FIND_SP", "ID_MAIN_REG_MOREINFO", "ID_MAIN_UPAN_LOGIN",
+              "ID_MAIN_MAKE_UPAN", "ID_MAIN_ORGANIZATION_LOGIN", "ID_MAIN_FACE_LOGIN", "ID_MAIN_FACE_REG" };
     for (const char *id : order)
         getPage(QLatin1String(id));
 
@@ -614,9 +615,8 @@ void KsCommonLoginDialog::sltLoginSheet(int index, QString objectName)
 {
     if (m_codeTimer && m_codeTimer->isActive())
         m_codeTimer->stop();
-    const auto named = [&](const char *key) {
-        return objectName.contains(QLatin1Char('_') + tabCaption(key) + QLatin1Char('_'));
-    };
+    const auto named
+        = [&](const char *key) { return objectName.contains(QLatin1Char('_') + tabCaption(key) + QLatin1Char('_')); };
     if (named("ID_RUVELLE_TEST") || named("ID_ACCOUNT_LOGIN"))
         showStartPage();
     else if (named("ID_CODE_LOGIN"))

@@ -151,8 +151,8 @@ public slots:
     void sltCreateSchoolInfo(int areaId, QString schoolName);
     void sltSaveMoreUserInfoMakeTwo(QString uid, QString realname, QString subject, QString grade, QString subjectid,
         QString gradeid, QString usertype, QString issign);
-    void sltSaveMoreUserInfoMakeThree(QString uid, QString usertype, QString schoolid, QString schoolname,
-        QString areaid);
+    void sltSaveMoreUserInfoMakeThree(
+        QString uid, QString usertype, QString schoolid, QString schoolname, QString areaid);
     void sltGoToLoginSelf(bool flag, QString message, QJsonObject profile);
     void sltQueryBrenuConnection();
     void sltStartCodeLogin(QString enstr, QString actiontype);
@@ -162,8 +162,8 @@ public slots:
     void sltAutoFaceLoginProcess(QString token);
     void slotPollingFaceRegResulut(QString token, QString host);
     void sltQueryOrganization();
-    void sltQueryOrganizationLogin(QString username, QString password, QString ulogintype, int usertype,
-        int rememberMe);
+    void sltQueryOrganizationLogin(
+        QString username, QString password, QString ulogintype, int usertype, int rememberMe);
     void sltGoToOrganizationBind(QString ulogintype, QString uopenid);
     void sltGotoOrganizationBindByUserName(QString username, QString password, QString ulogintype, QString uopenid);
     void sltShowMakePanOkWidget(QString messageOne, QString messageTwo);

@@ -7,17 +7,11 @@ void KsCommonLoginDialog::sltHttpNetError(QString mark)
     Q_UNUSED(mark)
 }
 
-void KsCommonLoginDialog::sltHttpAuthenticateError()
-{
-}
+void KsCommonLoginDialog::sltHttpAuthenticateError() { }
 
-void KsCommonLoginDialog::sltHttpConnectError()
-{
-}
+void KsCommonLoginDialog::sltHttpConnectError() { }
 
-void KsCommonLoginDialog::slthttptimeout()
-{
-}
+void KsCommonLoginDialog::slthttptimeout() { }
 
 void KsCommonLoginDialog::sltInfoMain(QJsonObject reply)
 {
@@ -112,9 +106,7 @@ void KsCommonLoginDialog::sltmodfiypassword(int code, QString message)
     Q_UNUSED(message)
 }
 
-void KsCommonLoginDialog::sltgetAllSubjects()
-{
-}
+void KsCommonLoginDialog::sltgetAllSubjects() { }
 
 void KsCommonLoginDialog::sltGetAllSubjects(QVariantList subjects)
 {
@@ -131,7 +123,8 @@ void KsCommonLoginDialog::sltGetGrades(QString subjectId)
     Q_UNUSED(subjectId)
 }
 
-void KsCommonLoginDialog::sltFindSchoolInfo(QString cityName, QString districtName, QString keyword, int limit, int currentPage)
+void KsCommonLoginDialog::sltFindSchoolInfo(
+    QString cityName, QString districtName, QString keyword, int limit, int currentPage)
 {
     Q_UNUSED(cityName)
     Q_UNUSED(districtName)
@@ -152,7 +145,8 @@ void KsCommonLoginDialog::sltCreateSchoolInfo(int areaId, QString schoolName)
     Q_UNUSED(schoolName)
 }
 
-void KsCommonLoginDialog::sltSaveMoreUserInfoMakeTwo(QString uid, QString realname, QString subject, QString grade, QString subjectid, QString gradeid, QString usertype, QString issign)
+void KsCommonLoginDialog::sltSaveMoreUserInfoMakeTwo(QString uid, QString realname, QString subject, QString grade,
+    QString subjectid, QString gradeid, QString usertype, QString issign)
 {
     Q_UNUSED(uid)
     Q_UNUSED(realname)
@@ -164,7 +158,8 @@ void KsCommonLoginDialog::sltSaveMoreUserInfoMakeTwo(QString uid, QString realna
     Q_UNUSED(issign)
 }
 
-void KsCommonLoginDialog::sltSaveMoreUserInfoMakeThree(QString uid, QString usertype, QString schoolid, QString schoolname, QString areaid)
+void KsCommonLoginDialog::sltSaveMoreUserInfoMakeThree(
+    QString uid, QString usertype, QString schoolid, QString schoolname, QString areaid)
 {
     Q_UNUSED(uid)
     Q_UNUSED(usertype)
@@ -180,9 +175,7 @@ void KsCommonLoginDialog::sltGoToLoginSelf(bool flag, QString message, QJsonObje
     Q_UNUSED(profile)
 }
 
-void KsCommonLoginDialog::sltQueryBrenuConnection()
-{
-}
+void KsCommonLoginDialog::sltQueryBrenuConnection() { }
 
 void KsCommonLoginDialog::sltStartCodeLogin(QString enstr, QString actiontype)
 {
@@ -190,9 +183,7 @@ void KsCommonLoginDialog::sltStartCodeLogin(QString enstr, QString actiontype)
     Q_UNUSED(actiontype)
 }
 
-void KsCommonLoginDialog::sltCodeLoginTimeOut()
-{
-}
+void KsCommonLoginDialog::sltCodeLoginTimeOut() { }
 
 void KsCommonLoginDialog::sltAutoUpanLogin(QString usertoken)
 {
@@ -215,11 +206,10 @@ void KsCommonLoginDialog::slotPollingFaceRegResulut(QString token, QString host)
     Q_UNUSED(host)
 }
 
-void KsCommonLoginDialog::sltQueryOrganization()
-{
-}
+void KsCommonLoginDialog::sltQueryOrganization() { }
 
-void KsCommonLoginDialog::sltQueryOrganizationLogin(QString username, QString password, QString ulogintype, int usertype, int rememberMe)
+void KsCommonLoginDialog::sltQueryOrganizationLogin(
+    QString username, QString password, QString ulogintype, int usertype, int rememberMe)
 {
     Q_UNUSED(username)
     Q_UNUSED(password)
@@ -234,7 +224,8 @@ void KsCommonLoginDialog::sltGoToOrganizationBind(QString ulogintype, QString uo
     Q_UNUSED(uopenid)
 }
 
-void KsCommonLoginDialog::sltGotoOrganizationBindByUserName(QString username, QString password, QString ulogintype, QString uopenid)
+void KsCommonLoginDialog::sltGotoOrganizationBindByUserName(
+    QString username, QString password, QString ulogintype, QString uopenid)
 {
     Q_UNUSED(username)
     Q_UNUSED(password)
@@ -259,17 +250,11 @@ void KsCommonLoginDialog::sltWarningClose(QString type)
     Q_UNUSED(type)
 }
 
-void KsCommonLoginDialog::sltGoToDownloadAppCodePage()
-{
-}
+void KsCommonLoginDialog::sltGoToDownloadAppCodePage() { }
 
-void KsCommonLoginDialog::sltGoToDownloadAppCodePageFromOrganizationBind()
-{
-}
+void KsCommonLoginDialog::sltGoToDownloadAppCodePageFromOrganizationBind() { }
 
-void KsCommonLoginDialog::slotOpenAgreement()
-{
-}
+void KsCommonLoginDialog::slotOpenAgreement() { }
 
 void KsCommonLoginDialog::sltGetNetworkStatusbythread(QString type)
 {

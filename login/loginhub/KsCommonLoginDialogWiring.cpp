@@ -317,10 +317,10 @@ void KsCommonLoginDialog::connectProfilePage(QWidget *page)
             { false, SIGNAL(sigFindSchoolInfo(QString, QString, QString, int, int)),
                 SLOT(sltFindSchoolInfo(QString, QString, QString, int, int)) },
             { false,
-                SIGNAL(sigSaveMoreUserInfoMakeTwo(QString, QString, QString, QString, QString, QString, QString,
-                    QString)),
-                SLOT(sltSaveMoreUserInfoMakeTwo(QString, QString, QString, QString, QString, QString, QString,
-                    QString)) },
+                SIGNAL(
+                    sigSaveMoreUserInfoMakeTwo(QString, QString, QString, QString, QString, QString, QString, QString)),
+                SLOT(sltSaveMoreUserInfoMakeTwo(
+                    QString, QString, QString, QString, QString, QString, QString, QString)) },
             { false, SIGNAL(sigSaveMoreUserInfoMakeThree(QString, QString, QString, QString, QString)),
                 SLOT(sltSaveMoreUserInfoMakeThree(QString, QString, QString, QString, QString)) },
             { false, SIGNAL(sigGoToLoginSelf(bool, QString, QJsonObject)),

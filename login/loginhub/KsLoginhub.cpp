@@ -68,8 +68,8 @@ QObject *KsLoginhub::getObject()
     return this;
 }
 
-void KsLoginhub::getLoginWindow(const QMap<QString, QVariant> &settings, QList<QWidget *> extraPages,
-    QWidget *parent, QObject *receiver)
+void KsLoginhub::getLoginWindow(
+    const QMap<QString, QVariant> &settings, QList<QWidget *> extraPages, QWidget *parent, QObject *receiver)
 {
     const double scale = settings.value(QStringLiteral("scalefactor")).toDouble();
     auto *dialog = new KsCommonLoginDialog(scale, extraPages, m_facehub, parent);
@@ -111,12 +111,12 @@ void KsLoginhub::connectLoginWindow(KsCommonLoginDialog *dialog, QObject *receiv
     connect(receiver, SIGNAL(sglCheckQuckLoginInfoResult(QJsonObject, bool)), dialog,
         SIGNAL(sglCheckQuckLoginInfoResult(QJsonObject, bool)), q);
     // The receiver's own hop: made once however often the window opens.
-    connect(receiver, SIGNAL(sglClickLoginTab(QJsonObject)), receiver, SLOT(sltClickLoginTab(QJsonObject)),
-        queuedOnce());
-    connect(dialog, SIGNAL(sigDoReg(int, QString, QString)), receiver, SIGNAL(sigDoRegResult(int, QString, QString)),
-        q);
-    connect(dialog, SIGNAL(sigAfterModfiypassword(QJsonObject)), receiver,
-        SLOT(sltAfterModfiypassword(QJsonObject)), q);
+    connect(
+        receiver, SIGNAL(sglClickLoginTab(QJsonObject)), receiver, SLOT(sltClickLoginTab(QJsonObject)), queuedOnce());
+    connect(
+        dialog, SIGNAL(sigDoReg(int, QString, QString)), receiver, SIGNAL(sigDoRegResult(int, QString, QString)), q);
+    connect(
+        dialog, SIGNAL(sigAfterModfiypassword(QJsonObject)), receiver, SLOT(sltAfterModfiypassword(QJsonObject)), q);
     connect(dialog, SIGNAL(sigUseDirect()), receiver, SIGNAL(sigUseDirect()), q);
     connect(dialog, SIGNAL(sigGovementLogin()), receiver, SIGNAL(sigGovementLogin()), q);
     connect(dialog, SIGNAL(sigInfoMain(QJsonObject)), receiver, SIGNAL(sglInfoMain(QJsonObject)), q);
@@ -183,7 +183,8 @@ void KsLoginhub::endSignal(QString which, QObject *receiver)
 void KsLoginhub::loginToken(QString token, QObject *receiver)
 {
     // The token is a credential: the line says that a token login starts, never which.
-    qDebug() << "KsLoginhub::loginToken" << "loginToken:";
+    qDebug() << "KsLoginhub::loginToken"
+             << "loginToken:";
     initLoginOperator(receiver);
     connect(m_operator, SIGNAL(sglLoginTokenReturn(bool, QString, QString)), receiver,
         SLOT(sltLoginTokenReturn(bool, QString, QString)), Qt::UniqueConnection);

@@ -7,7 +7,8 @@
 #include <QMap>
 #include <QVariant>
 
-// Stand-in for the window that binds an organisation account to a user account: the dialog's protocol and signals, no form yet.
+// Stand-in for the window that binds an organisation account to a user account: the dialog's protocol and signals, no
+// form yet.
 class KsOrganizationBindPage : public KsInterimPage
 {
     Q_OBJECT

@@ -33,9 +33,8 @@ public:
     {
         if (QByteArray(context) != "KsCommonLoginRightPageTitle")
             return QString();
-        static const QHash<QByteArray, QString> texts { { "ID_ACCOUNT_LOGIN", "Account" },
-            { "ID_CODE_LOGIN", "Code" }, { "ID_UPAN_AUTO_LOGIN", "UDisk" }, { "ID_GOVEMENT_LOGIN", "Org" },
-            { "ID_FACE_LOGIN", "Face" } };
+        static const QHash<QByteArray, QString> texts { { "ID_ACCOUNT_LOGIN", "Account" }, { "ID_CODE_LOGIN", "Code" },
+            { "ID_UPAN_AUTO_LOGIN", "UDisk" }, { "ID_GOVEMENT_LOGIN", "Org" }, { "ID_FACE_LOGIN", "Face" } };
         return texts.value(source);
     }
     bool isEmpty() const override { return false; }
@@ -74,8 +73,8 @@ TEST_F(LoginDialogTest, OpensWithStateAndUserQueriesAfterTheCallReturned)
     EXPECT_EQ(windowState.count(), 0);
 
     ASSERT_TRUE(waitForStoreCall("sltQueryLoginUser"));
-    EXPECT_EQ(storeCalls(),
-        (QStringList { "sltLoginWindowState(true)", "sltQueryQuckLoginUser", "sltQueryLoginUser" }));
+    EXPECT_EQ(
+        storeCalls(), (QStringList { "sltLoginWindowState(true)", "sltQueryQuckLoginUser", "sltQueryLoginUser" }));
     ASSERT_EQ(windowState.count(), 1);
     EXPECT_TRUE(windowState.first().first().toBool());
 
@@ -129,8 +128,8 @@ TEST_P(LoginDialogSettings, GiveThePagesStackOrderSizeAndPlace)
 
     const QRect screen = QGuiApplication::screens().first()->geometry();
     const int lift = c.cameraState ? int(40 * c.scale) : 0;
-    EXPECT_EQ(m_dialog->pos(),
-        QPoint((screen.width() - c.size.width()) / 2, (screen.height() - c.size.height()) / 2 - lift));
+    EXPECT_EQ(
+        m_dialog->pos(), QPoint((screen.width() - c.size.width()) / 2, (screen.height() - c.size.height()) / 2 - lift));
 }
 
 namespace {
@@ -178,7 +177,8 @@ std::vector<SettingsCase> settingsCases()
     cases.push_back({ "FaceCameraWorksScaled", 0.8, faceTabs(), true, face, true, QSize(648, 443) });
     cases.push_back({ "FaceNoCamera", 1.0, faceTabs(), false, face, false, QSize(810, 554) });
     // The host hands its JSON settings over as maps.
-    const QVariantMap asMaps { { "tabSetting", json(R"({"faceLogin":{"show":true},"upanLogin":{"show":true}})").toVariantMap() },
+    const QVariantMap asMaps { { "tabSetting",
+                                   json(R"({"faceLogin":{"show":true},"upanLogin":{"show":true}})").toVariantMap() },
         { "extendParam", json(R"({"inputMoreInfoAfterLogin":true})").toVariantMap() } };
     QStringList mapPages = profileOnly + QStringList { "KsUpanAutoLogin", "KsMakeUpanForLogin" } + face.mid(5);
     cases.push_back({ "SettingsAsMaps", 1.0, asMaps, true, mapPages, true, QSize(810, 554) });
@@ -195,8 +195,8 @@ TEST_F(LoginDialogTest, TabsShowTheirPagesAndTheAccountTabAsksForUsers)
     TabTranslator translator;
     QCoreApplication::installTranslator(&translator);
     auto settings = baseSettings();
-    settings.insert("tabSetting",
-        json(R"({"upanLogin":{"show":true,"index":6},"organizationLogin":{"show":true,"index":8},
+    settings.insert(
+        "tabSetting", json(R"({"upanLogin":{"show":true,"index":6},"organizationLogin":{"show":true,"index":8},
                   "codeLogin":{"show":true,"index":1}})"));
     ASSERT_NE(openWindow(settings), nullptr);
     ASSERT_TRUE(waitForStoreCall("sltQueryLoginUser"));
@@ -270,8 +270,7 @@ TEST_F(LoginDialogTest, RetrievalConfirmationFollowsOnlyTheVisibleFirstStep)
     for (const char *name : { "KsRegisterPage", "KsRetrievePasswordPage", "RetrievePasswordConfirmPage" })
         EXPECT_TRUE(interimCalls(page(name)).contains("resetPage")) << name;
     ASSERT_TRUE(waitForStoreCall("sltGetQuckLoginUserInfo"));
-    EXPECT_EQ(storeCalls(),
-        (QStringList { "sltQueryQuckLoginUser", "sltQueryLoginUser", "sltGetQuckLoginUserInfo" }));
+    EXPECT_EQ(storeCalls(), (QStringList { "sltQueryQuckLoginUser", "sltQueryLoginUser", "sltGetQuckLoginUserInfo" }));
 }
 
 TEST_F(LoginDialogTest, RepliesReachOnlyTheShownPage)

@@ -5,8 +5,8 @@
 #include <QFrame>
 #include <QJsonArray>
 #include <QLayout>
-#include <QRegularExpression>
 #include <QPluginLoader>
+#include <QRegularExpression>
 #include <QTest>
 
 void LoginhubPluginFixture::SetUp()
@@ -122,8 +122,9 @@ QStringList LoginhubPluginFixture::shownPages(QWidget *dialog)
     QStringList shown;
     for (QWidget *page : stackPages(dialog)) {
         if (!page->isHidden())
-            shown << (page->objectName() == QLatin1String("Host") ? QStringLiteral("Host")
-                                                                  : QString::fromLatin1(page->metaObject()->className()));
+            shown << (page->objectName() == QLatin1String("Host")
+                    ? QStringLiteral("Host")
+                    : QString::fromLatin1(page->metaObject()->className()));
     }
     return shown;
 }

@@ -131,8 +131,8 @@ TEST_F(LoginhubPluginTest, InstantMessagingUsesDefaultsUntilInitAndConnectsKickO
     m_hub->initIM(2, 1234567890, 123, m_store);
     m_hub->initIM(2, 1234567890, 123, m_store);
     m_hub->loginIM("u2", "sig-two");
-    EXPECT_EQ(im->calls().mid(0, 3),
-        (QStringList { "setLogPath(" + m_home.path() + ")", "setIMModel(2)", "initIM()" }));
+    EXPECT_EQ(
+        im->calls().mid(0, 3), (QStringList { "setLogPath(" + m_home.path() + ")", "setIMModel(2)", "initIM()" }));
     EXPECT_EQ(im->calls().last(), "login(1234567890,u2,123)");
     EXPECT_TRUE(im->calls().filter("sig-").isEmpty());
 

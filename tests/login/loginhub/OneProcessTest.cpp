@@ -2,8 +2,8 @@
 // recorder holds them: each works, and the classes each keeps to itself stay its own (hidden
 // visibility), so same-named classes of several libraries never meet.
 #include "FailOnConnectWarnings.h"
-#include "IKsClound.h"
 #include "IKsCloudbase.h"
+#include "IKsClound.h"
 #include "IKsLoginhub.h"
 #include "KsIM.h"
 #include "RecordingLoginStore.h"
@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPluginLoader>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <dlfcn.h>
 

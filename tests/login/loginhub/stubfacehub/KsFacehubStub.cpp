@@ -86,7 +86,8 @@ void KsFacehubStub::wireLoginPage(QObject *receiver, bool connect)
             { true, SIGNAL(sigAutoFaceLogin(QString)), SLOT(sltAutoFaceLoginProcess(QString)) },
             { true, SIGNAL(sigGoToNoGeneralTips(QString, QString)), SLOT(slotGoToNoGeneralTips(QString, QString)) },
             { true, SIGNAL(sigCloseWindow(bool)), SLOT(sltCloseWindow(bool)) },
-            { false, SIGNAL(siggoToCommonLogin(QString, QJsonObject)), SLOT(slotGoToCommonLogin(QString, QJsonObject)) },
+            { false, SIGNAL(siggoToCommonLogin(QString, QJsonObject)),
+                SLOT(slotGoToCommonLogin(QString, QJsonObject)) },
             { false, SIGNAL(sglHttpNetError(bool, QString)), SLOT(slotHttpNetError(bool, QString)) },
         },
         connect);

@@ -2,8 +2,7 @@
 
 StubFacePage::StubFacePage(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 StubFaceLoginPage::StubFaceLoginPage(QWidget *parent)
     : StubFacePage(parent)
