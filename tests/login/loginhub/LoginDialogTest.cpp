@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -482,4 +483,28 @@ TEST_F(LoginDialogTest, TabClickReachesTheStoreOnceHoweverOftenTheWindowOpened)
     QTest::qWait(50);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(storeCount("sltClickLoginTab"), 1);
+}
+
+TEST_F(LoginDialogTest, DraggingTheTitleStripMovesTheWindowAndTellsTheShownPage)
+{
+    ASSERT_NE(openWindow(baseSettings()), nullptr);
+    QWidget *strip = page("KsCommonLoginRightPageTitle");
+    const QPoint before = m_dialog->pos();
+    const QPoint start(100, 20);
+    const QPoint delta(30, -12);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, start, strip->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &press);
+    QMouseEvent move(QEvent::MouseMove, start + delta, strip->mapToGlobal(start + delta), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, start + delta, strip->mapToGlobal(start + delta), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &release);
+
+    EXPECT_EQ(m_dialog->pos(), before + delta);
+    EXPECT_EQ(interimCalls(page("KsCommonLoginPage")).filter("sltPosChanged").size(), 1);
+    // After the release a move is no drag.
+    QApplication::sendEvent(strip, &move);
+    EXPECT_EQ(m_dialog->pos(), before + delta);
 }
