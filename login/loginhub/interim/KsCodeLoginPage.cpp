@@ -18,38 +18,38 @@ void KsCodeLoginPage::checkNetworkStatus(const QString &text)
     emit siggetNetworkStatusbythread(text);
 }
 
-void KsCodeLoginPage::sltCodeLoginResult(bool a0, QString a1)
+void KsCodeLoginPage::sltCodeLoginResult(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("sltCodeLoginResult"));
 }
 
-void KsCodeLoginPage::sltSendLoginCode(QString a0, QString a1, QString a2)
+void KsCodeLoginPage::sltSendLoginCode(QString text1, QString text2, QString text3)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
-    Q_UNUSED(a2)
+    Q_UNUSED(text1)
+    Q_UNUSED(text2)
+    Q_UNUSED(text3)
     record(QStringLiteral("sltSendLoginCode"));
 }
 
-void KsCodeLoginPage::sltCodeLoginCenterProcess(int a0, QJsonObject a1)
+void KsCodeLoginPage::sltCodeLoginCenterProcess(int value, QJsonObject object)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(value)
+    Q_UNUSED(object)
     record(QStringLiteral("sltCodeLoginCenterProcess"));
 }
 
-void KsCodeLoginPage::sltHttpNetError(bool a0, QString a1)
+void KsCodeLoginPage::sltHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("sltHttpNetError"));
 }
 
-void KsCodeLoginPage::sltNetworkStatus(bool a0, QString a1)
+void KsCodeLoginPage::sltNetworkStatus(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("sltNetworkStatus"));
 }

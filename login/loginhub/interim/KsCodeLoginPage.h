@@ -25,11 +25,11 @@ signals:
     void siggetNetworkStatusbythread(QString);
 
 public slots:
-    void sltCodeLoginResult(bool a0, QString a1);
-    void sltSendLoginCode(QString a0, QString a1, QString a2);
-    void sltCodeLoginCenterProcess(int a0, QJsonObject a1);
-    void sltHttpNetError(bool a0, QString a1);
-    void sltNetworkStatus(bool a0, QString a1);
+    void sltCodeLoginResult(bool flag, QString text);
+    void sltSendLoginCode(QString text1, QString text2, QString text3);
+    void sltCodeLoginCenterProcess(int value, QJsonObject object);
+    void sltHttpNetError(bool flag, QString text);
+    void sltNetworkStatus(bool flag, QString text);
 
 private:
     QMap<QString, QVariant> m_settings;

@@ -18,23 +18,23 @@ void KsCommonLoginPage::setPageVisible(bool visible)
     setVisible(visible);
 }
 
-void KsCommonLoginPage::slotLoginResult(bool a0, QString a1)
+void KsCommonLoginPage::slotLoginResult(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotLoginResult"));
 }
 
-void KsCommonLoginPage::slotHttpNetError(bool a0, QString a1)
+void KsCommonLoginPage::slotHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotHttpNetError"));
 }
 
-void KsCommonLoginPage::slotLoginUserData(QJsonObject a0)
+void KsCommonLoginPage::slotLoginUserData(QJsonObject object)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(object)
     record(QStringLiteral("slotLoginUserData"));
 }
 
@@ -43,55 +43,55 @@ void KsCommonLoginPage::slotUserOtherUserAccount()
     record(QStringLiteral("slotUserOtherUserAccount"));
 }
 
-void KsCommonLoginPage::slotUserAccountForLogin(QJsonObject a0)
+void KsCommonLoginPage::slotUserAccountForLogin(QJsonObject object)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(object)
     record(QStringLiteral("slotUserAccountForLogin"));
 }
 
-void KsCommonLoginPage::slotSendQuckLoginUserInfo(QJsonObject a0)
+void KsCommonLoginPage::slotSendQuckLoginUserInfo(QJsonObject object)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(object)
     record(QStringLiteral("slotSendQuckLoginUserInfo"));
 }
 
-void KsCommonLoginPage::slotNullLoginUserData(QString a0)
+void KsCommonLoginPage::slotNullLoginUserData(QString text)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(text)
     record(QStringLiteral("slotNullLoginUserData"));
 }
 
-void KsCommonLoginPage::slotCheckQuckLoginInfoResult(QJsonObject a0, bool a1)
+void KsCommonLoginPage::slotCheckQuckLoginInfoResult(QJsonObject object, bool flag)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(object)
+    Q_UNUSED(flag)
     record(QStringLiteral("slotCheckQuckLoginInfoResult"));
 }
 
-void KsCommonLoginPage::slotRemRegAndFindPasswordUser(QString a0, QString a1)
+void KsCommonLoginPage::slotRemRegAndFindPasswordUser(QString text1, QString text2)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(text1)
+    Q_UNUSED(text2)
     record(QStringLiteral("slotRemRegAndFindPasswordUser"));
 }
 
-void KsCommonLoginPage::slotCheckUserExist(bool a0, QString a1)
+void KsCommonLoginPage::slotCheckUserExist(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotCheckUserExist"));
 }
 
-void KsCommonLoginPage::sltPosChanged(int a0, int a1)
+void KsCommonLoginPage::sltPosChanged(int value1, int value2)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(value1)
+    Q_UNUSED(value2)
     record(QStringLiteral("sltPosChanged"));
 }
 
-void KsCommonLoginPage::sltNetworkStatus(bool a0, QString a1)
+void KsCommonLoginPage::sltNetworkStatus(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("sltNetworkStatus"));
 }

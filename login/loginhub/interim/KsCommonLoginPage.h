@@ -35,18 +35,18 @@ signals:
     void siggetNetworkStatusbythread(QString);
 
 public slots:
-    void slotLoginResult(bool a0, QString a1);
-    void slotHttpNetError(bool a0, QString a1);
-    void slotLoginUserData(QJsonObject a0);
+    void slotLoginResult(bool flag, QString text);
+    void slotHttpNetError(bool flag, QString text);
+    void slotLoginUserData(QJsonObject object);
     void slotUserOtherUserAccount();
-    void slotUserAccountForLogin(QJsonObject a0);
-    void slotSendQuckLoginUserInfo(QJsonObject a0);
-    void slotNullLoginUserData(QString a0);
-    void slotCheckQuckLoginInfoResult(QJsonObject a0, bool a1);
-    void slotRemRegAndFindPasswordUser(QString a0, QString a1);
-    void slotCheckUserExist(bool a0, QString a1);
-    void sltPosChanged(int a0, int a1);
-    void sltNetworkStatus(bool a0, QString a1);
+    void slotUserAccountForLogin(QJsonObject object);
+    void slotSendQuckLoginUserInfo(QJsonObject object);
+    void slotNullLoginUserData(QString text);
+    void slotCheckQuckLoginInfoResult(QJsonObject object, bool flag);
+    void slotRemRegAndFindPasswordUser(QString text1, QString text2);
+    void slotCheckUserExist(bool flag, QString text);
+    void sltPosChanged(int value1, int value2);
+    void sltNetworkStatus(bool flag, QString text);
 
 private:
     QMap<QString, QVariant> m_settings;

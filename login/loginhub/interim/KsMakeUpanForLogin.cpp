@@ -12,22 +12,22 @@ void KsMakeUpanForLogin::initWidget(const QMap<QString, QVariant> &settings)
     m_settings = settings;
 }
 
-void KsMakeUpanForLogin::slotHttpNetError(bool a0, QString a1)
+void KsMakeUpanForLogin::slotHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotHttpNetError"));
 }
 
-void KsMakeUpanForLogin::slotUDiskAdd(QJsonObject a0)
+void KsMakeUpanForLogin::slotUDiskAdd(QJsonObject object)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(object)
     record(QStringLiteral("slotUDiskAdd"));
 }
 
-void KsMakeUpanForLogin::slotUDiskRemove(QJsonObject a0)
+void KsMakeUpanForLogin::slotUDiskRemove(QJsonObject object)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(object)
     record(QStringLiteral("slotUDiskRemove"));
 }
 

@@ -24,9 +24,9 @@ signals:
     void sigRefreshUPan();
 
 public slots:
-    void slotHttpNetError(bool a0, QString a1);
-    void slotUDiskAdd(QJsonObject a0);
-    void slotUDiskRemove(QJsonObject a0);
+    void slotHttpNetError(bool flag, QString text);
+    void slotUDiskAdd(QJsonObject object);
+    void slotUDiskRemove(QJsonObject object);
     void sltExecuteAutoUpanLogin();
 
 private:

@@ -19,9 +19,9 @@ void KsOrganizationBindPage::setBindInfo(const QString &ulogintype, const QStrin
     m_bindOpenId = uopenid;
 }
 
-void KsOrganizationBindPage::slotLoginResult(bool a0, QString a1)
+void KsOrganizationBindPage::slotLoginResult(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotLoginResult"));
 }

@@ -25,7 +25,7 @@ signals:
     void sigGoToDownloadAppCodePage();
 
 public slots:
-    void slotLoginResult(bool a0, QString a1);
+    void slotLoginResult(bool flag, QString text);
 
 private:
     QMap<QString, QVariant> m_settings;

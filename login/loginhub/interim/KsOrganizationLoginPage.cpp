@@ -18,23 +18,23 @@ void KsOrganizationLoginPage::initOutOrganizationWidget(const QMap<QString, QVar
     m_settings = settings;
 }
 
-void KsOrganizationLoginPage::sltReturnOrganizationInfo(bool a0, QJsonArray a1)
+void KsOrganizationLoginPage::sltReturnOrganizationInfo(bool flag, QJsonArray array)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(array)
     record(QStringLiteral("sltReturnOrganizationInfo"));
 }
 
-void KsOrganizationLoginPage::slotHttpNetError(bool a0, QString a1)
+void KsOrganizationLoginPage::slotHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotHttpNetError"));
 }
 
-void KsOrganizationLoginPage::slotLoginResult(bool a0, QString a1)
+void KsOrganizationLoginPage::slotLoginResult(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotLoginResult"));
 }

@@ -29,9 +29,9 @@ signals:
     void sigQueryOrganization();
 
 public slots:
-    void sltReturnOrganizationInfo(bool a0, QJsonArray a1);
-    void slotHttpNetError(bool a0, QString a1);
-    void slotLoginResult(bool a0, QString a1);
+    void sltReturnOrganizationInfo(bool flag, QJsonArray array);
+    void slotHttpNetError(bool flag, QString text);
+    void slotLoginResult(bool flag, QString text);
 
 private:
     QMap<QString, QVariant> m_settings;

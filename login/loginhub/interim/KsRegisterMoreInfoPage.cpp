@@ -12,59 +12,59 @@ void KsRegisterMoreInfoPage::initWidget(const QMap<QString, QVariant> &settings)
     m_settings = settings;
 }
 
-void KsRegisterMoreInfoPage::sltGetAllSubjects(QVariantList a0)
+void KsRegisterMoreInfoPage::sltGetAllSubjects(QVariantList list)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(list)
     record(QStringLiteral("sltGetAllSubjects"));
 }
 
-void KsRegisterMoreInfoPage::sltGetGrades(QVariantList a0)
+void KsRegisterMoreInfoPage::sltGetGrades(QVariantList list)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(list)
     record(QStringLiteral("sltGetGrades"));
 }
 
-void KsRegisterMoreInfoPage::sltFindSchoolInfo(QVariantList a0)
+void KsRegisterMoreInfoPage::sltFindSchoolInfo(QVariantList list)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(list)
     record(QStringLiteral("sltFindSchoolInfo"));
 }
 
-void KsRegisterMoreInfoPage::sltGetCityInfo(QJsonArray a0)
+void KsRegisterMoreInfoPage::sltGetCityInfo(QJsonArray array)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(array)
     record(QStringLiteral("sltGetCityInfo"));
 }
 
-void KsRegisterMoreInfoPage::sltContainSchoolInfo(bool a0)
+void KsRegisterMoreInfoPage::sltContainSchoolInfo(bool flag)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(flag)
     record(QStringLiteral("sltContainSchoolInfo"));
 }
 
-void KsRegisterMoreInfoPage::sltMoreInfoMakeTwo(bool a0, QString a1)
+void KsRegisterMoreInfoPage::sltMoreInfoMakeTwo(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("sltMoreInfoMakeTwo"));
 }
 
-void KsRegisterMoreInfoPage::sltMoreInfoMakeThree(bool a0, QString a1)
+void KsRegisterMoreInfoPage::sltMoreInfoMakeThree(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("sltMoreInfoMakeThree"));
 }
 
-void KsRegisterMoreInfoPage::sltGetSubjects(QVariantMap a0)
+void KsRegisterMoreInfoPage::sltGetSubjects(QVariantMap map)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(map)
     record(QStringLiteral("sltGetSubjects"));
 }
 
-void KsRegisterMoreInfoPage::slotHttpNetError(bool a0, QString a1)
+void KsRegisterMoreInfoPage::slotHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotHttpNetError"));
 }

@@ -28,15 +28,15 @@ signals:
     void sigCloseWindow(bool);
 
 public slots:
-    void sltGetAllSubjects(QVariantList a0);
-    void sltGetGrades(QVariantList a0);
-    void sltFindSchoolInfo(QVariantList a0);
-    void sltGetCityInfo(QJsonArray a0);
-    void sltContainSchoolInfo(bool a0);
-    void sltMoreInfoMakeTwo(bool a0, QString a1);
-    void sltMoreInfoMakeThree(bool a0, QString a1);
-    void sltGetSubjects(QVariantMap a0);
-    void slotHttpNetError(bool a0, QString a1);
+    void sltGetAllSubjects(QVariantList list);
+    void sltGetGrades(QVariantList list);
+    void sltFindSchoolInfo(QVariantList list);
+    void sltGetCityInfo(QJsonArray array);
+    void sltContainSchoolInfo(bool flag);
+    void sltMoreInfoMakeTwo(bool flag, QString text);
+    void sltMoreInfoMakeThree(bool flag, QString text);
+    void sltGetSubjects(QVariantMap map);
+    void slotHttpNetError(bool flag, QString text);
 
 private:
     QMap<QString, QVariant> m_settings;

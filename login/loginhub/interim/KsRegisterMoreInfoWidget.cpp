@@ -12,59 +12,59 @@ void KsRegisterMoreInfoWidget::initWidget(const QMap<QString, QVariant> &setting
     m_settings = settings;
 }
 
-void KsRegisterMoreInfoWidget::sltGetAllSubjects(QVariantList a0)
+void KsRegisterMoreInfoWidget::sltGetAllSubjects(QVariantList list)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(list)
     record(QStringLiteral("sltGetAllSubjects"));
 }
 
-void KsRegisterMoreInfoWidget::sltGetGrades(QVariantList a0)
+void KsRegisterMoreInfoWidget::sltGetGrades(QVariantList list)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(list)
     record(QStringLiteral("sltGetGrades"));
 }
 
-void KsRegisterMoreInfoWidget::sltFindSchoolInfo(QVariantList a0)
+void KsRegisterMoreInfoWidget::sltFindSchoolInfo(QVariantList list)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(list)
     record(QStringLiteral("sltFindSchoolInfo"));
 }
 
-void KsRegisterMoreInfoWidget::sltGetCityInfo(QJsonArray a0)
+void KsRegisterMoreInfoWidget::sltGetCityInfo(QJsonArray array)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(array)
     record(QStringLiteral("sltGetCityInfo"));
 }
 
-void KsRegisterMoreInfoWidget::sltContainSchoolInfo(bool a0)
+void KsRegisterMoreInfoWidget::sltContainSchoolInfo(bool flag)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(flag)
     record(QStringLiteral("sltContainSchoolInfo"));
 }
 
-void KsRegisterMoreInfoWidget::sltMoreInfoMakeTwo(bool a0, QString a1)
+void KsRegisterMoreInfoWidget::sltMoreInfoMakeTwo(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("sltMoreInfoMakeTwo"));
 }
 
-void KsRegisterMoreInfoWidget::sltMoreInfoMakeThree(bool a0, QString a1)
+void KsRegisterMoreInfoWidget::sltMoreInfoMakeThree(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("sltMoreInfoMakeThree"));
 }
 
-void KsRegisterMoreInfoWidget::sltGetSubjects(QVariantMap a0)
+void KsRegisterMoreInfoWidget::sltGetSubjects(QVariantMap map)
 {
-    Q_UNUSED(a0)
+    Q_UNUSED(map)
     record(QStringLiteral("sltGetSubjects"));
 }
 
-void KsRegisterMoreInfoWidget::slotHttpNetError(bool a0, QString a1)
+void KsRegisterMoreInfoWidget::slotHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotHttpNetError"));
 }

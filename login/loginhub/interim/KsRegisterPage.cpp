@@ -23,46 +23,46 @@ void KsRegisterPage::setPageVisible(bool visible)
     setVisible(visible);
 }
 
-void KsRegisterPage::slotCheckCode(int a0, QString a1)
+void KsRegisterPage::slotCheckCode(int value, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(value)
+    Q_UNUSED(text)
     record(QStringLiteral("slotCheckCode"));
 }
 
-void KsRegisterPage::slotGetSendVoiceCode(bool a0, QString a1)
+void KsRegisterPage::slotGetSendVoiceCode(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotGetSendVoiceCode"));
 }
 
-void KsRegisterPage::slotHttpNetError(bool a0, QString a1)
+void KsRegisterPage::slotHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotHttpNetError"));
 }
 
-void KsRegisterPage::slotDoReg(int a0, QString a1, QString a2)
+void KsRegisterPage::slotDoReg(int value, QString text1, QString text2)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
-    Q_UNUSED(a2)
+    Q_UNUSED(value)
+    Q_UNUSED(text1)
+    Q_UNUSED(text2)
     record(QStringLiteral("slotDoReg"));
 }
 
-void KsRegisterPage::slotCheckMobileFormatReturn(bool a0, QString a1, QString a2)
+void KsRegisterPage::slotCheckMobileFormatReturn(bool flag, QString text1, QString text2)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
-    Q_UNUSED(a2)
+    Q_UNUSED(flag)
+    Q_UNUSED(text1)
+    Q_UNUSED(text2)
     record(QStringLiteral("slotCheckMobileFormatReturn"));
 }
 
-void KsRegisterPage::sltPosChanged(int a0, int a1)
+void KsRegisterPage::sltPosChanged(int value1, int value2)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(value1)
+    Q_UNUSED(value2)
     record(QStringLiteral("sltPosChanged"));
 }

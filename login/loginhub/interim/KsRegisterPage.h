@@ -29,12 +29,12 @@ signals:
     void sigCheckMobileFormatByApi(QString);
 
 public slots:
-    void slotCheckCode(int a0, QString a1);
-    void slotGetSendVoiceCode(bool a0, QString a1);
-    void slotHttpNetError(bool a0, QString a1);
-    void slotDoReg(int a0, QString a1, QString a2);
-    void slotCheckMobileFormatReturn(bool a0, QString a1, QString a2);
-    void sltPosChanged(int a0, int a1);
+    void slotCheckCode(int value, QString text);
+    void slotGetSendVoiceCode(bool flag, QString text);
+    void slotHttpNetError(bool flag, QString text);
+    void slotDoReg(int value, QString text1, QString text2);
+    void slotCheckMobileFormatReturn(bool flag, QString text1, QString text2);
+    void sltPosChanged(int value1, int value2);
 
 private:
     QMap<QString, QVariant> m_settings;

@@ -17,38 +17,38 @@ void KsRetrievePasswordPage::resetPage()
     record(QStringLiteral("resetPage"));
 }
 
-void KsRetrievePasswordPage::slotCheckMobileOrEmailCode(bool a0, QString a1)
+void KsRetrievePasswordPage::slotCheckMobileOrEmailCode(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotCheckMobileOrEmailCode"));
 }
 
-void KsRetrievePasswordPage::slotCheckCode(int a0, QString a1)
+void KsRetrievePasswordPage::slotCheckCode(int value, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(value)
+    Q_UNUSED(text)
     record(QStringLiteral("slotCheckCode"));
 }
 
-void KsRetrievePasswordPage::slotGetSendVoiceCode(bool a0, QString a1)
+void KsRetrievePasswordPage::slotGetSendVoiceCode(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotGetSendVoiceCode"));
 }
 
-void KsRetrievePasswordPage::slotHttpNetError(bool a0, QString a1)
+void KsRetrievePasswordPage::slotHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotHttpNetError"));
 }
 
-void KsRetrievePasswordPage::slotCheckMobileFormatReturn(bool a0, QString a1, QString a2)
+void KsRetrievePasswordPage::slotCheckMobileFormatReturn(bool flag, QString text1, QString text2)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
-    Q_UNUSED(a2)
+    Q_UNUSED(flag)
+    Q_UNUSED(text1)
+    Q_UNUSED(text2)
     record(QStringLiteral("slotCheckMobileFormatReturn"));
 }

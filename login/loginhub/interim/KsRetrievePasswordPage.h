@@ -28,11 +28,11 @@ signals:
     void sigCheckMobileFormatByApi(QString);
 
 public slots:
-    void slotCheckMobileOrEmailCode(bool a0, QString a1);
-    void slotCheckCode(int a0, QString a1);
-    void slotGetSendVoiceCode(bool a0, QString a1);
-    void slotHttpNetError(bool a0, QString a1);
-    void slotCheckMobileFormatReturn(bool a0, QString a1, QString a2);
+    void slotCheckMobileOrEmailCode(bool flag, QString text);
+    void slotCheckCode(int value, QString text);
+    void slotGetSendVoiceCode(bool flag, QString text);
+    void slotHttpNetError(bool flag, QString text);
+    void slotCheckMobileFormatReturn(bool flag, QString text1, QString text2);
 
 private:
     QMap<QString, QVariant> m_settings;

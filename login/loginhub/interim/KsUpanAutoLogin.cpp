@@ -25,17 +25,17 @@ bool KsUpanAutoLogin::nativeEventFilter(const QByteArray &eventType, void *messa
     return false;
 }
 
-void KsUpanAutoLogin::slotHttpNetError(bool a0, QString a1)
+void KsUpanAutoLogin::slotHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotHttpNetError"));
 }
 
-void KsUpanAutoLogin::slotLoginResult(bool a0, QString a1)
+void KsUpanAutoLogin::slotLoginResult(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotLoginResult"));
 }
 

@@ -29,8 +29,8 @@ signals:
     void sigUDiskRemoveToTable(QJsonObject);
 
 public slots:
-    void slotHttpNetError(bool a0, QString a1);
-    void slotLoginResult(bool a0, QString a1);
+    void slotHttpNetError(bool flag, QString text);
+    void slotLoginResult(bool flag, QString text);
     void slotRefreshUDisk();
 
 private:

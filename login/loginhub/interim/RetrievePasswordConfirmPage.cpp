@@ -23,23 +23,23 @@ void RetrievePasswordConfirmPage::setPageVisible(bool visible)
     setVisible(visible);
 }
 
-void RetrievePasswordConfirmPage::slotResetPwd(int a0, QString a1)
+void RetrievePasswordConfirmPage::slotResetPwd(int value, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(value)
+    Q_UNUSED(text)
     record(QStringLiteral("slotResetPwd"));
 }
 
-void RetrievePasswordConfirmPage::slotHttpNetError(bool a0, QString a1)
+void RetrievePasswordConfirmPage::slotHttpNetError(bool flag, QString text)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(flag)
+    Q_UNUSED(text)
     record(QStringLiteral("slotHttpNetError"));
 }
 
-void RetrievePasswordConfirmPage::sltPosChanged(int a0, int a1)
+void RetrievePasswordConfirmPage::sltPosChanged(int value1, int value2)
 {
-    Q_UNUSED(a0)
-    Q_UNUSED(a1)
+    Q_UNUSED(value1)
+    Q_UNUSED(value2)
     record(QStringLiteral("sltPosChanged"));
 }

@@ -25,9 +25,9 @@ signals:
     void sigGoToNoGeneralTips(QString, QString);
 
 public slots:
-    void slotResetPwd(int a0, QString a1);
-    void slotHttpNetError(bool a0, QString a1);
-    void sltPosChanged(int a0, int a1);
+    void slotResetPwd(int value, QString text);
+    void slotHttpNetError(bool flag, QString text);
+    void sltPosChanged(int value1, int value2);
 
 private:
     QMap<QString, QVariant> m_settings;
