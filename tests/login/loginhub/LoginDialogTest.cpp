@@ -356,6 +356,10 @@ TEST_F(LoginDialogTest, TwoWindowsThenCloseClosesOnlyTheNewer)
 
 TEST_F(LoginDialogTest, PaintsOutlineAndShadowOnlyAfterThePagesAreBuilt)
 {
+    // The kept pictures show the host's texts, as the recorder would.
+    QTranslator host;
+    ASSERT_TRUE(host.load(":/TavoZeb_zh_CN.qm"));
+    QCoreApplication::installTranslator(&host);
     ASSERT_NE(openWindow(baseSettings()), nullptr);
     // The outer shadow lines lie in the band left of the pages' frame.
     const QPoint band(4, m_dialog->height() / 2);
@@ -364,6 +368,7 @@ TEST_F(LoginDialogTest, PaintsOutlineAndShadowOnlyAfterThePagesAreBuilt)
     const QImage after = m_dialog->grab().toImage();
     EXPECT_TRUE(before.save("screenshot_login_dialog_before_paint.png"));
     EXPECT_TRUE(after.save("screenshot_login_dialog_after_paint.png"));
+    QCoreApplication::removeTranslator(&host);
 }
 
 class LoginDialogFaceTest : public LoginDialogTest
