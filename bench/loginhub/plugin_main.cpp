@@ -104,9 +104,10 @@ int main(int argc, char **argv)
         settle();
     }
     const long rssAfter = BenchSupport::residentKb();
-    std::printf("%d open-and-close cycles: resident growth %ld KiB (target < 2048); top-level widgets %d -> %d; "
+    std::printf("%d open-and-close cycles: resident %ld -> %ld KiB, growth %ld KiB (target < 2048); top-level widgets "
+                "%d -> %d; "
                 "plug-in children %d -> %d\n",
-        kCycles, rssAfter - rssBefore, widgetsBefore, topLevelCount(), childrenBefore,
+        kCycles, rssBefore, rssAfter, rssAfter - rssBefore, widgetsBefore, topLevelCount(), childrenBefore,
         hub->getObject()->children().size());
     return 0;
 }
