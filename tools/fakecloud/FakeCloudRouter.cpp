@@ -288,16 +288,21 @@ void FakeCloudRouter::readBody(
         readMultipart(reader, record);
         return;
     }
-    reader([&record](const char *data, std::size_t length) {
+    Sha256Stream hash;
+    reader([&record, &hash](const char *data, std::size_t length) {
         record.bodySize += length;
+        hash.update(data, length);
         if (record.body.size() + length <= kMaxKeptBody)
             record.body.append(data, length);
         return true;
     });
+    record.bodySha256 = hash.finishHex();
     if (record.bodySize > kMaxKeptBody)
         record.body.clear();
-    // The asynchronous client labels its form body "application/json": parse by content.
-    if (!record.body.empty() && !looksLikeJson(record.body))
+    // The asynchronous client labels its form body "application/json": parse by content. A body
+    // that says it is raw bytes (a streamed file upload) is no form.
+    const bool rawBytes = request.get_header_value("Content-Type").rfind("application/octet-stream", 0) == 0;
+    if (!record.body.empty() && !rawBytes && !looksLikeJson(record.body))
         record.bodyFields = FakeCloudForm::parse(record.body);
 }
 

@@ -46,6 +46,7 @@ struct RecordedRequest
     std::vector<FilePart> files; // multipart parts with a file name, in arrival order
     std::string body; // body bytes when not multipart and at most 1 MiB, else empty
     std::uint64_t bodySize = 0; // bytes of the whole body as received
+    std::string bodySha256; // of the whole body when not multipart (lowercase hexadecimal)
     int remotePort = 0; // the client's port: equal ports mean one kept-alive connection
     std::string authScheme; // "restauth", "authcode", "auth" or "" when none was sent
     bool authOk = false;
