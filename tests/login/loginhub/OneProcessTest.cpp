@@ -61,7 +61,9 @@ TEST(OneProcessTest, PanelRequestAndLoginLibrariesLiveSideBySide)
     // Private classes of the plug-ins are nobody else's: no library exports them.
     for (const char *symbol : { "_ZN19KsCommonLoginDialog16staticMetaObjectE", "_ZN10KsComboBox16staticMetaObjectE",
              "_ZN17KsLoginBaseDialog16staticMetaObjectE", "_ZN12KsBaseDialog16staticMetaObjectE",
-             "_ZN15KsCloudOperator16staticMetaObjectE", "_ZN11KsCloudbase16staticMetaObjectE" })
+             "_ZN15KsCloudOperator16staticMetaObjectE", "_ZN11KsCloudbase16staticMetaObjectE",
+             // The cloud file dialog's combo box shares the login plug-in's class name.
+             "_ZN10KsComboBox10wheelEventEP11QWheelEvent" })
         EXPECT_EQ(exported(symbol), nullptr) << symbol;
     // The IM link is the one object shared on purpose: the plug-in's calls reach this process's.
     KsIM::getInstance()->clearCalls();
