@@ -150,8 +150,9 @@ void KsTabWidget::paintEvent(QPaintEvent *event)
     QRect r;
     if (m_currentPage >= 0 && m_currentPage < 3)
         r = tabs[m_currentPage]->geometry();
+    // Crisp one-pixel lines: the high-quality hint the panel always asked for is ignored by the
+    // raster engine, so it never smoothed them.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(QColor(QStringLiteral("#222222")));
     painter.drawRects(&r, 1);
 

@@ -150,6 +150,8 @@ void KsVideoWidget::addVideoSource(const QString &id, const QString &filePath)
         },
         Qt::DirectConnection);
     placeAt(tile, m_grid->count());
+    // Shown now, not when the layout gets round to it: reports for it may follow at once.
+    tile->show();
     m_tiles.insert(id, tile);
     layoutVideoItems();
 }
