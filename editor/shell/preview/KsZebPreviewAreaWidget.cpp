@@ -298,7 +298,9 @@ void KsZebPreviewAreaWidget::playMediafeed(std::shared_ptr<IKsFrameSource> sourc
         if (source != m_source) {
             m_seekSettled = false;
             m_source = source;
-            m_player->seek(0, false);
+            // The pump handles this seek after start() and the play request below: a paused
+            // seek would stop the movie that is meant to play at once.
+            m_player->seek(0, true);
             m_player->setFrameSource(source);
             setDuration(sourceDurationMs());
             startDelayRecvSeek();
