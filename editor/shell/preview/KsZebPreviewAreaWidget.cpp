@@ -155,6 +155,11 @@ void KsZebPreviewAreaWidget::initUi()
     m_render->setAttribute(Qt::WA_NativeWindow);
 
     m_bar = new QWidget(this);
+    // Opaque, so that the slider's repaint at every progress report stops here instead of
+    // repainting the preview (and with it, while paused, the player's picture).
+    m_bar->setObjectName(QStringLiteral("m_wdControlBar"));
+    m_bar->setAttribute(Qt::WA_StyledBackground);
+    m_bar->setStyleSheet(QStringLiteral("QWidget#m_wdControlBar{background-color: #222222;}"));
     m_barLayout = new QHBoxLayout(m_bar);
     m_barLayout->setContentsMargins(0, 0, 0, 0);
     m_barLayout->setSpacing(0);
