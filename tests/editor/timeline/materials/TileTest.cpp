@@ -11,7 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMovie>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -249,4 +252,35 @@ TEST_F(editor_materials_Tile, MenuActionsAndHighlight)
     fireTimer(&tile, "highlightTimer");
     EXPECT_TRUE(back->styleSheet().contains("#72ddf2"));
     EXPECT_TRUE(tile.findChild<QPushButton *>("m_pbAdd")->isVisible());
+}
+
+TEST_F(editor_materials_Tile, ContextMenuOnAReadyTileIsFreedAfterUse)
+{
+    KsVideoItemWidget tile("9", path);
+    tile.show();
+    QSignalSpy removes(&tile, &KsVideoItemWidget::sigToRemove);
+    QContextMenuEvent early(QContextMenuEvent::Mouse, QPoint(20, 20), tile.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&tile, &early);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu while loading";
+
+    tile.onLoadFinish(true);
+    tile.setSource(std::make_shared<FakeSource>(2000000, Qt::green));
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *action : menu->actions())
+            texts << action->text();
+        menu->actions().at(1)->trigger();
+        menu->close();
+    });
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(20, 20), tile.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&tile, &right);
+    EXPECT_EQ(texts, QStringList({ tileText("ID_ADD_TO_TRACK"), tileText("ID_DELETE_VIDEO") }));
+    EXPECT_EQ(removes.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int menus = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        menus += qobject_cast<QMenu *>(widget) != nullptr;
+    EXPECT_EQ(menus, 0) << "each menu is freed when it closes";
 }
