@@ -181,13 +181,15 @@ void KsUserledger::sltAutoLoginInfoMain(QJsonObject reply)
     data.insert(QStringLiteral("remPassword"), QStringLiteral("0"));
     data.insert(QStringLiteral("password"), QString());
     data.insert(QStringLiteral("class_list"), m_classList);
-    sltgoToCommonLogin(QLatin1String(kLoginSelf), data);
+    // A silent login carries no password of its own: the remembered one stays, whatever kind
+    // the reply names.
+    loggedIn(data, true);
 }
 
 void KsUserledger::sltgoToCommonLogin(QString type, QJsonObject param)
 {
     if (type == QLatin1String(kLoginSelf)) {
-        loggedIn(param);
+        loggedIn(param, false);
     } else if (isLogoutType(type)) {
         reportLoggedOut();
         if (!m_singleSignOn)
@@ -200,7 +202,7 @@ void KsUserledger::sltgoToCommonLogin(QString type, QJsonObject param)
     }
 }
 
-void KsUserledger::loggedIn(const QJsonObject &param)
+void KsUserledger::loggedIn(const QJsonObject &param, bool silentLogin)
 {
     setUserInfo(param);
     if (m_singleSignOn) {
@@ -211,12 +213,12 @@ void KsUserledger::loggedIn(const QJsonObject &param)
     }
     const QString loginType = param.value(QLatin1String("loginType")).toString();
     if (loginType != QLatin1String(kOrganizationLogin))
-        rememberUser(param, loginType);
+        rememberUser(param, !silentLogin && loginType == QLatin1String(kAccountLogin));
     sltSendQuckLoginUser(param);
     reportState(LoggedIn, loginType);
 }
 
-void KsUserledger::rememberUser(const QJsonObject &param, const QString &loginType)
+void KsUserledger::rememberUser(const QJsonObject &param, bool account)
 {
     QJsonObject record;
     for (const char *key : { "uid", "userName", "realName", "userAvatar", "token" })
@@ -224,8 +226,9 @@ void KsUserledger::rememberUser(const QJsonObject &param, const QString &loginTy
     record.insert(QStringLiteral("loginTime"), QString::number(QDateTime::currentSecsSinceEpoch()));
     // The dialog hands every login the password of its last account login: only an account
     // login's own password may be remembered, and only when the user asked for it.
-    const bool account = loginType == QLatin1String(kAccountLogin);
-    const bool remember = account && param.value(QLatin1String("remPassword")).toString() == QLatin1String("1");
+    // The flag may come as the text "1" or as the number.
+    const bool remember
+        = account && param.value(QLatin1String("remPassword")).toVariant().toString() == QLatin1String("1");
     record.insert(QStringLiteral("password"), remember ? param.value(QLatin1String("password")).toString() : QString());
     record.insert(QStringLiteral("remPassword"), remember ? QStringLiteral("1") : QStringLiteral("0"));
     m_users->save(record, !account);

@@ -95,8 +95,9 @@ private:
     void initLoginLib();
     void initSpanlinkLib();
     void applyImSetting(const QJsonObject &imSetting, bool resetLoggedIn);
-    void loggedIn(const QJsonObject &param);
-    void rememberUser(const QJsonObject &param, const QString &loginType);
+    void loggedIn(const QJsonObject &param, bool silentLogin);
+    // account: an account login of the dialog, the only login whose password may be kept.
+    void rememberUser(const QJsonObject &param, bool account);
     void loginIMChecked(const QString &identity, const QString &signature);
     void sltImProbeAnswered(quint64 ticket, bool reachable);
     void reportLoggedOut();
