@@ -9,11 +9,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <array>
+
 namespace {
 
 const char *const kConnectionName = "KsUserledger";
 
 const char *const kRowColumns[] = { "uid", "userName", "realName", "token", "userAvatar", "loginTime", "remPassword" };
+const std::size_t kTokenColumn = 3;
 
 bool prepared(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
@@ -26,14 +29,33 @@ bool prepared(QSqlQuery &query, const QString &statement, const QVariantList &va
     return true;
 }
 
-QJsonObject rowObject(const QSqlQuery &query)
+const std::array<QString, 7> &rowKeys()
+{
+    static const std::array<QString, 7> keys = [] {
+        std::array<QString, 7> names;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            names[i] = QLatin1String(kRowColumns[i]);
+        return names;
+    }();
+    return keys;
+}
+
+// Where each row column sits in the result (-1: absent), looked up once per select.
+std::array<int, 7> columnIndexes(const QSqlQuery &query)
 {
     const QSqlRecord record = query.record();
+    std::array<int, 7> indexes {};
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        indexes[i] = record.indexOf(rowKeys()[i]);
+    return indexes;
+}
+
+QJsonObject rowObject(const QSqlQuery &query, const std::array<int, 7> &indexes)
+{
     QJsonObject row;
-    for (const char *column : kRowColumns) {
-        const QString name = QLatin1String(column);
-        const QString text = record.indexOf(name) >= 0 ? query.value(name).toString() : QString();
-        row.insert(name, name == QLatin1String("token") ? KsCommonUtils::decodeRememberedPassword(text) : text);
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const QString text = indexes[i] >= 0 ? query.value(indexes[i]).toString() : QString();
+        row.insert(rowKeys()[i], i == kTokenColumn ? KsCommonUtils::decodeRememberedPassword(text) : text);
     }
     return row;
 }
@@ -72,15 +94,16 @@ bool KsDBUtils::execSql(const QString &path, const QString &statement, const QVa
 
 QJsonArray KsDBUtils::querySql(const QString &path, const QString &statement, const QVariantList &values)
 {
-    QJsonArray rows;
     QSqlDatabase db = getDatabase(path);
     if (!db.isOpen())
-        return rows;
+        return QJsonArray();
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!prepared(query, statement, values) || !query.exec())
-        return rows;
+        return QJsonArray();
+    const std::array<int, 7> indexes = columnIndexes(query);
+    QJsonArray rows;
     while (query.next())
-        rows.append(rowObject(query));
+        rows.append(rowObject(query, indexes));
     return rows;
 }
