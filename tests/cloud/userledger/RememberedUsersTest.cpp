@@ -58,6 +58,14 @@ TEST_F(UserledgerFixture, AccountLoginRemembersPasswordOnlyWhenTicked)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(field(rows, "ann", "token"), QString());
     EXPECT_EQ(field(rows, "ann", "remPassword"), QStringLiteral("0"));
+
+    // The flag as a number counts the same.
+    QJsonObject numeric = accountLogin("1", "ann", enc("pw2"), "");
+    numeric.insert(QStringLiteral("remPassword"), 1);
+    dialogResult(QStringLiteral("PantouraLoginSelf"), numeric);
+    rows = dbRows();
+    EXPECT_EQ(field(rows, "ann", "token"), enc("pw2"));
+    EXPECT_EQ(field(rows, "ann", "remPassword"), QStringLiteral("1"));
 }
 
 TEST_F(UserledgerFixture, OtherLoginKindsKeepTheRowsPassword)
