@@ -80,14 +80,15 @@ QJsonObject accountLogin(int i)
         { QStringLiteral("username"), QStringLiteral("1380000") + n.rightJustified(4, QLatin1Char('0')) },
         { QStringLiteral("realname"), QStringLiteral("User ") + n },
         { QStringLiteral("avatar"), QStringLiteral("http://127.0.0.1/avatar/") + n + QStringLiteral(".png") },
-        { QStringLiteral("password"), QStringLiteral("cgfZC3DVCMQ=") }, { QStringLiteral("remPassword"), QStringLiteral("1") },
+        { QStringLiteral("password"), QStringLiteral("cgfZC3DVCMQ=") },
+        { QStringLiteral("remPassword"), QStringLiteral("1") },
         { QStringLiteral("loginType"), QStringLiteral("AccountLogin") } };
 }
 
 void login(QObject *store, const QJsonObject &info)
 {
-    QMetaObject::invokeMethod(store, "sltgoToCommonLogin", Q_ARG(QString, QStringLiteral("PantouraLoginSelf")),
-        Q_ARG(QJsonObject, info));
+    QMetaObject::invokeMethod(
+        store, "sltgoToCommonLogin", Q_ARG(QString, QStringLiteral("PantouraLoginSelf")), Q_ARG(QJsonObject, info));
 }
 
 double sqliteSeconds(const QString &db, int selects)
@@ -127,8 +128,8 @@ void benchDatabase(QObject *store, const QString &db)
         referenceMs = std::min(referenceMs, (many - one) * 1000.0 / kQueries);
     }
     std::printf("sltQueryLoginUser with %d rows: %.2f ms per query (target < 20 ms)\n", kRows, oursMs);
-    std::printf("reference: sqlite3 program, the same select %d times in one process: %.2f ms per select\n",
-        kQueries, referenceMs);
+    std::printf("reference: sqlite3 program, the same select %d times in one process: %.2f ms per select\n", kQueries,
+        referenceMs);
     std::printf("ratio ours / sqlite3: %.2f (target <= 3)\n", referenceMs > 0 ? oursMs / referenceMs : 0.0);
 
     const auto timedSaves = [store](int first, int step) {
@@ -178,7 +179,8 @@ void benchImStall(QObject *store, IKsSpanlinkManager *spanlink)
         QJsonObject { { QStringLiteral("imSetting"), QJsonObject { { QStringLiteral("singleSignOn"), true } } } }, {},
         nullptr);
     const double ours = longestStallMs([store]() { login(store, accountLogin(1)); }, 3500);
-    std::printf("login with single sign-on, probe listener backlog full: longest GUI stall %.1f ms (target < 50 ms)\n", ours);
+    std::printf(
+        "login with single sign-on, probe listener backlog full: longest GUI stall %.1f ms (target < 50 ms)\n", ours);
     if (spanlink) {
         const double reference = longestStallMs([spanlink]() { spanlink->checkNetWorkByTcp(3000); }, 3500);
         std::printf("reference: the same probe on the GUI thread: longest stall %.1f ms\n", reference);
@@ -196,7 +198,8 @@ int main(int argc, char **argv)
     FullBacklogListener stalled;
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.path());
     {
-        QSettings probe(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Pendra"), QStringLiteral("Netcore"));
+        QSettings probe(
+            QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Pendra"), QStringLiteral("Netcore"));
         probe.setValue(QStringLiteral("probeHost"), QStringLiteral("127.0.0.1"));
         probe.setValue(QStringLiteral("probePort"), int(stalled.port()));
     }
@@ -208,7 +211,8 @@ int main(int argc, char **argv)
     app.setProperty("netcoreDir", dir.filePath(QStringLiteral("netcore")));
 
     QObject *store = QPluginLoader(QStringLiteral(TAVO_USERLEDGER_PLUGIN)).instance();
-    auto *spanlink = qobject_cast<IKsSpanlinkManager *>(QPluginLoader(workDir + QStringLiteral("/libspanlink.so")).instance());
+    auto *spanlink
+        = qobject_cast<IKsSpanlinkManager *>(QPluginLoader(workDir + QStringLiteral("/libspanlink.so")).instance());
     if (!store) {
         std::fprintf(stderr, "cannot load %s\n", TAVO_USERLEDGER_PLUGIN);
         return 1;

@@ -6,8 +6,7 @@
 
 KsImProbe::KsImProbe(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 KsImProbe::~KsImProbe()
 {

@@ -12,7 +12,8 @@ class KsLoginWindowSettings
 public:
     // language: the application's "language"; appName: the application's name, used when the
     // settings' "appname" is empty.
-    static QMap<QString, QVariant> loginWindow(const QJsonObject &settings, const QString &language, const QString &appName);
+    static QMap<QString, QVariant> loginWindow(
+        const QJsonObject &settings, const QString &language, const QString &appName);
     static QMap<QString, QVariant> tickOffWindow(const QJsonObject &settings, const QString &language);
 
 private:

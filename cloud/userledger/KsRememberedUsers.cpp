@@ -18,9 +18,9 @@ const char *const kOrder = " order by loginTime desc, id desc";
 
 const QStringList &columns()
 {
-    static const QStringList names = { QStringLiteral("uid"), QStringLiteral("userName"),
-        QStringLiteral("realName"), QStringLiteral("userAvatar"), QStringLiteral("token"),
-        QStringLiteral("loginTime"), QStringLiteral("remPassword") };
+    static const QStringList names
+        = { QStringLiteral("uid"), QStringLiteral("userName"), QStringLiteral("realName"), QStringLiteral("userAvatar"),
+              QStringLiteral("token"), QStringLiteral("loginTime"), QStringLiteral("remPassword") };
     return names;
 }
 
@@ -33,8 +33,7 @@ QString text(const QJsonObject &record, const char *key)
 
 KsRememberedUsers::KsRememberedUsers(QString dbPath)
     : m_dbPath(std::move(dbPath))
-{
-}
+{ }
 
 void KsRememberedUsers::open()
 {
@@ -79,8 +78,8 @@ void KsRememberedUsers::insert(const QJsonObject &record, bool keepPassword)
     KsDBUtils::execSql(m_dbPath,
         QStringLiteral("insert into userLogin(uid,userName,realName,userAvatar,token,loginTime,remPassword) "
                        "values(?,?,?,?,?,?,?)"),
-        { text(record, "uid"), text(record, "userName"), text(record, "realName"), text(record, "userAvatar"),
-            password, text(record, "loginTime"), remPassword });
+        { text(record, "uid"), text(record, "userName"), text(record, "realName"), text(record, "userAvatar"), password,
+            text(record, "loginTime"), remPassword });
 }
 
 void KsRememberedUsers::refresh(const QJsonObject &record, bool keepPassword)
@@ -88,8 +87,8 @@ void KsRememberedUsers::refresh(const QJsonObject &record, bool keepPassword)
     if (keepPassword) {
         KsDBUtils::execSql(m_dbPath,
             QStringLiteral("update userLogin set realName=?,userAvatar=?,loginTime=? where userName=? and uid=?"),
-            { text(record, "realName"), text(record, "userAvatar"), text(record, "loginTime"),
-                text(record, "userName"), text(record, "uid") });
+            { text(record, "realName"), text(record, "userAvatar"), text(record, "loginTime"), text(record, "userName"),
+                text(record, "uid") });
         return;
     }
     KsDBUtils::execSql(m_dbPath,
@@ -102,7 +101,8 @@ void KsRememberedUsers::refresh(const QJsonObject &record, bool keepPassword)
 void KsRememberedUsers::changeRow(const QString &type, const QString &userName, const QString &uid)
 {
     if (type == QLatin1String("delete")) {
-        KsDBUtils::execSql(m_dbPath, QStringLiteral("delete from userLogin where userName=? and uid=?"), { userName, uid });
+        KsDBUtils::execSql(
+            m_dbPath, QStringLiteral("delete from userLogin where userName=? and uid=?"), { userName, uid });
         return;
     }
     if (type != QLatin1String("update"))
@@ -120,7 +120,8 @@ bool KsRememberedUsers::updateColumn(
     const QString &column, const QString &value, const QString &userName, const QString &uid)
 {
     if (!columns().contains(column)) {
-        qDebug() << "KsUserledger::updateLoginUser" << "no such column";
+        qDebug() << "KsUserledger::updateLoginUser"
+                 << "no such column";
         return false;
     }
     return KsDBUtils::execSql(m_dbPath,

@@ -79,7 +79,8 @@ void KsUserledger::initLoginLib()
 {
     if (m_loginInterface)
         return;
-    m_loginInterface = qobject_cast<IKsLoginhub *>(loadPlugin(QStringLiteral("loginhub"), "KsUserledger::initLoginLib"));
+    m_loginInterface
+        = qobject_cast<IKsLoginhub *>(loadPlugin(QStringLiteral("loginhub"), "KsUserledger::initLoginLib"));
 }
 
 void KsUserledger::initSpanlinkLib()
@@ -249,7 +250,8 @@ void KsUserledger::sltImProbeAnswered(quint64 ticket, bool reachable)
     if (!m_imProbe->isCurrent(ticket))
         return;
     if (!reachable) {
-        qDebug() << "KsUserledger::loginIMChecked" << "cloud host unreachable";
+        qDebug() << "KsUserledger::loginIMChecked"
+                 << "cloud host unreachable";
         return;
     }
     if (m_loginInterface)
@@ -340,8 +342,8 @@ void KsUserledger::sltDeleteLoginUser(QJsonObject request)
     QString type = request.value(QLatin1String("type")).toString();
     if (type.isEmpty())
         type = QStringLiteral("delete");
-    m_users->changeRow(type, request.value(QLatin1String("userName")).toString(),
-        request.value(QLatin1String("uid")).toString());
+    m_users->changeRow(
+        type, request.value(QLatin1String("userName")).toString(), request.value(QLatin1String("uid")).toString());
     sltQueryLoginUserAfterDel();
 }
 

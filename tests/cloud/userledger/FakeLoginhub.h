@@ -25,7 +25,10 @@ public:
     QVariantMap lastSettings() const { return m_lastSettings; }
     Q_INVOKABLE void reset();
     // The dialog's and the operator's signals, sent to the receiver of the last wiring.
-    Q_INVOKABLE void dialogResult(const QString &type, const QJsonObject &param) { emit siggoToCommonLogin(type, param); }
+    Q_INVOKABLE void dialogResult(const QString &type, const QJsonObject &param)
+    {
+        emit siggoToCommonLogin(type, param);
+    }
     Q_INVOKABLE void dialogQueryUsers() { emit sglQueryLoginUser(); }
     Q_INVOKABLE void dialogDeleteUser(const QJsonObject &request) { emit sglDeleteLoginUser(request); }
     Q_INVOKABLE void operatorReply(const QJsonObject &reply) { emit sigInfoMain(reply); }

@@ -77,15 +77,15 @@ TEST_F(UserledgerFixture, OtherLoginKindsKeepTheRowsPassword)
     // A face login of ann keeps her remembered password.
     dialogResult(QStringLiteral("PantouraLoginSelf"), accountLogin("1", "ann", enc("other"), "1", "FaceLogin"));
     // A quick-login reply: the same.
-    m_store->loginWithUserInfo(QJsonObject { { QStringLiteral("uid"), QStringLiteral("1") },
-        { QStringLiteral("token"), QStringLiteral("t") } });
+    m_store->loginWithUserInfo(QJsonObject {
+        { QStringLiteral("uid"), QStringLiteral("1") }, { QStringLiteral("token"), QStringLiteral("t") } });
     invokeFake("operatorReply",
-        Q_ARG(QJsonObject, QJsonObject({ { QStringLiteral("success"), true },
-                               { QStringLiteral("data"), accountLogin("1", "ann", "", "") } })));
+        Q_ARG(QJsonObject,
+            QJsonObject({ { QStringLiteral("success"), true },
+                { QStringLiteral("data"), accountLogin("1", "ann", "", "") } })));
     EXPECT_TRUE(QTest::qWaitFor([&]() { return m_states->count() == 4; }, 2000));
     // An organisation login reports a login and is not remembered.
-    dialogResult(
-        QStringLiteral("PantouraLoginSelf"), accountLogin("3", "org", enc("x"), "1", "OrganizationLogin"));
+    dialogResult(QStringLiteral("PantouraLoginSelf"), accountLogin("3", "org", enc("x"), "1", "OrganizationLogin"));
     EXPECT_EQ(m_stateInfos->last().at(0).toJsonObject().value(QStringLiteral("LoginType")).toString(),
         QStringLiteral("OrganizationLogin"));
 
@@ -107,10 +107,14 @@ TEST_F(UserledgerFixture, QueryAnswersNewestFirstOrNoUsers)
     EXPECT_EQ(m_allUsers->count() + m_firstUser->count(), 0);
 
     for (const char *name : { "ann", "ben", "cat" })
-        dialogResult(QStringLiteral("PantouraLoginSelf"), accountLogin(QLatin1String(name), QLatin1String(name), "", "0"));
-    m_store->updateLoginUser(QStringLiteral("loginTime"), QStringLiteral("1700000300"), QStringLiteral("ben"), QStringLiteral("ben"));
-    m_store->updateLoginUser(QStringLiteral("loginTime"), QStringLiteral("1700000200"), QStringLiteral("cat"), QStringLiteral("cat"));
-    m_store->updateLoginUser(QStringLiteral("loginTime"), QStringLiteral("1700000100"), QStringLiteral("ann"), QStringLiteral("ann"));
+        dialogResult(
+            QStringLiteral("PantouraLoginSelf"), accountLogin(QLatin1String(name), QLatin1String(name), "", "0"));
+    m_store->updateLoginUser(
+        QStringLiteral("loginTime"), QStringLiteral("1700000300"), QStringLiteral("ben"), QStringLiteral("ben"));
+    m_store->updateLoginUser(
+        QStringLiteral("loginTime"), QStringLiteral("1700000200"), QStringLiteral("cat"), QStringLiteral("cat"));
+    m_store->updateLoginUser(
+        QStringLiteral("loginTime"), QStringLiteral("1700000100"), QStringLiteral("ann"), QStringLiteral("ann"));
     queryUsers();
     ASSERT_EQ(m_allUsers->count(), 1);
     const QJsonArray users = m_allUsers->at(0).at(0).toJsonArray();
@@ -136,29 +140,33 @@ TEST_F(UserledgerFixture, DeleteAndForgetTouchOnlyTheirRows)
     };
     for (const QJsonObject &user : users)
         dialogResult(QStringLiteral("PantouraLoginSelf"), user);
-    m_store->updateLoginUser(QStringLiteral("remPassword"), QStringLiteral("0"), QStringLiteral("bob"), QStringLiteral("2"));
+    m_store->updateLoginUser(
+        QStringLiteral("remPassword"), QStringLiteral("0"), QStringLiteral("bob"), QStringLiteral("2"));
     ASSERT_EQ(dbRows().size(), 4);
 
     // Removing ann's row without uid removes that row only.
-    deleteUser(QJsonObject { { QStringLiteral("userName"), QStringLiteral("ann") }, { QStringLiteral("uid"), QString() } });
+    deleteUser(
+        QJsonObject { { QStringLiteral("userName"), QStringLiteral("ann") }, { QStringLiteral("uid"), QString() } });
     QJsonArray rows = dbRows();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(field(rows, "ann", "uid"), QStringLiteral("1"));
     EXPECT_EQ(m_allUsers->count(), 1) << "answered after the change";
 
     // Forgetting by uid only clears the rows of that uid whose flag is 0.
-    deleteUser(QJsonObject { { QStringLiteral("uid"), QStringLiteral("2") }, { QStringLiteral("type"), QStringLiteral("update") } });
+    deleteUser(QJsonObject {
+        { QStringLiteral("uid"), QStringLiteral("2") }, { QStringLiteral("type"), QStringLiteral("update") } });
     rows = dbRows();
     EXPECT_EQ(field(rows, "ben", "token"), enc("c"));
     EXPECT_EQ(field(rows, "bob", "token"), QString());
     // By userName and uid, or userName only.
-    deleteUser(QJsonObject { { QStringLiteral("userName"), QStringLiteral("ben") }, { QStringLiteral("uid"), QStringLiteral("2") },
-        { QStringLiteral("type"), QStringLiteral("update") } });
-    deleteUser(QJsonObject { { QStringLiteral("userName"), QStringLiteral("ann") }, { QStringLiteral("type"), QStringLiteral("update") } });
+    deleteUser(QJsonObject { { QStringLiteral("userName"), QStringLiteral("ben") },
+        { QStringLiteral("uid"), QStringLiteral("2") }, { QStringLiteral("type"), QStringLiteral("update") } });
+    deleteUser(QJsonObject {
+        { QStringLiteral("userName"), QStringLiteral("ann") }, { QStringLiteral("type"), QStringLiteral("update") } });
     // Neither key, or an unknown type: nothing.
     deleteUser(QJsonObject { { QStringLiteral("type"), QStringLiteral("update") } });
-    deleteUser(QJsonObject { { QStringLiteral("userName"), QStringLiteral("bob") }, { QStringLiteral("uid"), QStringLiteral("2") },
-        { QStringLiteral("type"), QStringLiteral("purge") } });
+    deleteUser(QJsonObject { { QStringLiteral("userName"), QStringLiteral("bob") },
+        { QStringLiteral("uid"), QStringLiteral("2") }, { QStringLiteral("type"), QStringLiteral("purge") } });
     rows = dbRows();
     ASSERT_EQ(rows.size(), 3);
     for (const char *name : { "ann", "ben", "bob" }) {
@@ -169,10 +177,14 @@ TEST_F(UserledgerFixture, DeleteAndForgetTouchOnlyTheirRows)
     // A password change after which the dialog removes the user.
     invokeFake("dialogDeleteUser", Q_ARG(QJsonObject, QJsonObject()));
     QMetaObject::invokeMethod(m_storeObject, "sltAfterModfiypassword",
-        Q_ARG(QJsonObject, QJsonObject({ { QStringLiteral("userName"), QStringLiteral("bob") }, { QStringLiteral("uid"), QStringLiteral("2") } })));
+        Q_ARG(QJsonObject,
+            QJsonObject({ { QStringLiteral("userName"), QStringLiteral("bob") },
+                { QStringLiteral("uid"), QStringLiteral("2") } })));
     EXPECT_EQ(dbRows().size(), 2);
-    deleteUser(QJsonObject { { QStringLiteral("userName"), QStringLiteral("ann") }, { QStringLiteral("uid"), QStringLiteral("1") } });
-    deleteUser(QJsonObject { { QStringLiteral("userName"), QStringLiteral("ben") }, { QStringLiteral("uid"), QStringLiteral("2") } });
+    deleteUser(QJsonObject {
+        { QStringLiteral("userName"), QStringLiteral("ann") }, { QStringLiteral("uid"), QStringLiteral("1") } });
+    deleteUser(QJsonObject {
+        { QStringLiteral("userName"), QStringLiteral("ben") }, { QStringLiteral("uid"), QStringLiteral("2") } });
     EXPECT_TRUE(dbRows().isEmpty());
     EXPECT_EQ(m_noUsers->last().at(0).toString(), QStringLiteral("QueryAfterDel"));
 }
@@ -190,10 +202,13 @@ TEST_F(UserledgerFixture, HostileTextsAreStoredAsTextAndTouchNoOtherRow)
     dialogResult(QStringLiteral("PantouraLoginSelf"), hostile);
     dialogResult(QStringLiteral("PantouraLoginSelf"), hostile); // the update path too
     m_store->updateLoginUser(QStringLiteral("realName"), evil, evil, evil);
-    m_store->updateLoginUser(QStringLiteral("realName='x' --"), QStringLiteral("x"), QStringLiteral("ann"), QStringLiteral("1"));
-    deleteUser(QJsonObject { { QStringLiteral("userName"), evil }, { QStringLiteral("uid"), QStringLiteral("' or '1'='1") },
-        { QStringLiteral("type"), QStringLiteral("update") } });
-    deleteUser(QJsonObject { { QStringLiteral("userName"), QStringLiteral("' or 1=1 --") }, { QStringLiteral("uid"), evil } });
+    m_store->updateLoginUser(
+        QStringLiteral("realName='x' --"), QStringLiteral("x"), QStringLiteral("ann"), QStringLiteral("1"));
+    deleteUser(
+        QJsonObject { { QStringLiteral("userName"), evil }, { QStringLiteral("uid"), QStringLiteral("' or '1'='1") },
+            { QStringLiteral("type"), QStringLiteral("update") } });
+    deleteUser(
+        QJsonObject { { QStringLiteral("userName"), QStringLiteral("' or 1=1 --") }, { QStringLiteral("uid"), evil } });
 
     const QJsonArray rows = dbRows();
     ASSERT_EQ(rows.size(), 2);
@@ -210,8 +225,10 @@ TEST_F(UserledgerFixture, UpdateLoginUserSetsOneNamedColumn)
     loadStore();
     dialogResult(QStringLiteral("PantouraLoginSelf"), accountLogin("1", "ann", "", "0"));
     dialogResult(QStringLiteral("PantouraLoginSelf"), accountLogin("2", "ben", "", "0"));
-    m_store->updateLoginUser(QStringLiteral("realName"), QStringLiteral("O'Neil"), QStringLiteral("ann"), QStringLiteral("1"));
-    m_store->updateLoginUser(QStringLiteral("userAvatar"), QStringLiteral("x"), QStringLiteral("ann"), QStringLiteral("2"));
+    m_store->updateLoginUser(
+        QStringLiteral("realName"), QStringLiteral("O'Neil"), QStringLiteral("ann"), QStringLiteral("1"));
+    m_store->updateLoginUser(
+        QStringLiteral("userAvatar"), QStringLiteral("x"), QStringLiteral("ann"), QStringLiteral("2"));
     m_store->updateLoginUser(QStringLiteral("id"), QStringLiteral("99"), QStringLiteral("ann"), QStringLiteral("1"));
     const QJsonArray rows = dbRows();
     EXPECT_EQ(field(rows, "ann", "realName"), QStringLiteral("O'Neil"));

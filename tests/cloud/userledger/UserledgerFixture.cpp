@@ -66,8 +66,8 @@ void UserledgerFixture::TearDown()
 
 void UserledgerFixture::setProbePort(quint16 port)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Pendra"),
-        QStringLiteral("Netcore"));
+    QSettings settings(
+        QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Pendra"), QStringLiteral("Netcore"));
     settings.setValue(QStringLiteral("probeHost"), QStringLiteral("127.0.0.1"));
     settings.setValue(QStringLiteral("probePort"), int(port));
     settings.sync();

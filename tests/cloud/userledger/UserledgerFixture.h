@@ -36,7 +36,8 @@ protected:
     void openWindowOnce();
     // Sends the login dialog's result and waits until the store has reported a state.
     void dialogResult(const QString &type, const QJsonObject &param);
-    void invokeFake(const char *method, QGenericArgument a = QGenericArgument(), QGenericArgument b = QGenericArgument());
+    void invokeFake(
+        const char *method, QGenericArgument a = QGenericArgument(), QGenericArgument b = QGenericArgument());
     // Asks for the remembered users as the dialog does and waits for the answer.
     void queryUsers();
     void deleteUser(const QJsonObject &request);

@@ -35,8 +35,8 @@ protected:
         qputenv("TAVO_PROGRAMDATA", m_home.filePath(QStringLiteral("data")).toUtf8());
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_home.filePath(QStringLiteral("etc")));
         {
-            QSettings probe(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Pendra"),
-                QStringLiteral("Netcore"));
+            QSettings probe(
+                QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Pendra"), QStringLiteral("Netcore"));
             probe.setValue(QStringLiteral("probeHost"), QStringLiteral("127.0.0.1"));
             probe.setValue(QStringLiteral("probePort"), 9); // closed: the discard port
         }
@@ -49,7 +49,9 @@ protected:
         QFile ini(workDir + QStringLiteral("/version.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         const QString url = QString::fromStdString(m_cloud->baseUrl());
-        ini.write(QStringLiteral("[versionInformation]\ncloudHost=%1\ncloudOylaHost=%1\norgLoginHost=%1\n").arg(url).toUtf8());
+        ini.write(QStringLiteral("[versionInformation]\ncloudHost=%1\ncloudOylaHost=%1\norgLoginHost=%1\n")
+                      .arg(url)
+                      .toUtf8());
         ini.close();
         for (const char *plugin : { TAVO_USERLEDGER_PLUGIN, TAVO_LOGINHUB_PLUGIN, TAVO_SPANLINK_PLUGIN }) {
             const QString target = QString::fromUtf8(plugin);
@@ -91,12 +93,14 @@ TEST_F(UserledgerIntegration, LoginWindowQueriesTheRememberedUsersOfTheStore)
 
     // A remembered account login, as the dialog reports one.
     const QJsonObject login { { QStringLiteral("uid"), QStringLiteral("1001") },
-        { QStringLiteral("username"), QStringLiteral("13800000000") }, { QStringLiteral("realname"), QStringLiteral("Ann") },
+        { QStringLiteral("username"), QStringLiteral("13800000000") },
+        { QStringLiteral("realname"), QStringLiteral("Ann") },
         { QStringLiteral("password"), KsCommonUtils::encodeRememberedPassword(QStringLiteral("Passw0rd")) },
-        { QStringLiteral("remPassword"), QStringLiteral("1") }, { QStringLiteral("loginType"), QStringLiteral("AccountLogin") } };
+        { QStringLiteral("remPassword"), QStringLiteral("1") },
+        { QStringLiteral("loginType"), QStringLiteral("AccountLogin") } };
     QSignalSpy states(object, SIGNAL(sglLoginStateChanged(LoginState)));
-    ASSERT_TRUE(QMetaObject::invokeMethod(object, "sltgoToCommonLogin", Q_ARG(QString, QStringLiteral("PantouraLoginSelf")),
-        Q_ARG(QJsonObject, login)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        object, "sltgoToCommonLogin", Q_ARG(QString, QStringLiteral("PantouraLoginSelf")), Q_ARG(QJsonObject, login)));
     ASSERT_EQ(states.count(), 1);
     EXPECT_EQ(states.at(0).at(0).value<LoginState>(), LoggedIn);
     EXPECT_TRUE(store->isLogin());

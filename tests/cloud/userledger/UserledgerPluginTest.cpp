@@ -91,7 +91,8 @@ TEST_F(UserledgerFixture, PluginMetadataInstanceAndPrivateFolders)
     dialogResult(QStringLiteral("PantouraLoginSelf"), accountLogin("1", "ann", "", "0"));
     delete m_storeObject;
     QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    QFile::setPermissions(userDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(
+        userDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     m_storeObject = loader.instance();
     ASSERT_NE(m_storeObject, nullptr) << "a new object after the earlier one was destroyed";
     EXPECT_EQ(fileMode(userDir), QStringLiteral("700"));
@@ -301,13 +302,14 @@ TEST_F(UserledgerFixture, InstantMessagingLoginAfterReachableProbe)
     setProbePort(cloud.serverPort());
     loadStore();
     QCoreApplication::setApplicationName(QStringLiteral("TavoZeb"));
-    m_store->showLoginWindow(
-        json("{\"appname\":\"Board\",\"imSetting\":{\"singleSignOn\":true,\"imModel\":1,\"app_id\":2,\"accountType\":3}}"),
+    m_store->showLoginWindow(json("{\"appname\":\"Board\",\"imSetting\":{\"singleSignOn\":true,\"imModel\":1,\"app_"
+                                  "id\":2,\"accountType\":3}}"),
         {}, nullptr);
     // A later window without single sign-on leaves it enabled.
     m_store->showLoginWindow(json("{\"appname\":\"Board\",\"imSetting\":{\"singleSignOn\":false}}"), {}, nullptr);
     dialogResult(QStringLiteral("PantouraLoginSelf"), accountLogin("9", "kim", "", "0"));
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return fakeCalls().contains(QStringLiteral("loginIM(9_sig_1_Board,tcs)")); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&]() { return fakeCalls().contains(QStringLiteral("loginIM(9_sig_1_Board,tcs)")); }, 5000))
         << fakeCalls().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(fakeCalls().filter(QStringLiteral("initIM")), QStringList({ "initIM(1,2,3)" }));
     m_store->logout(QStringLiteral("TavoLogOutSelf"), QString());
