@@ -1,6 +1,6 @@
 #include "KsImProbe.h"
 
-#include <QThread>
+#include <pthread.h>
 
 #include <algorithm>
 
@@ -10,32 +10,54 @@ KsImProbe::KsImProbe(QObject *parent)
 
 KsImProbe::~KsImProbe()
 {
-    // Each test is bounded by its own time-out; its answer finds this object gone and is dropped.
+    // Each test is bounded by its own time-out; its answer, queued for this object, goes with it.
     cancel();
-    for (const auto &thread : m_threads)
-        thread->wait();
+    for (Worker &worker : m_workers)
+        worker.thread.join();
 }
 
 quint64 KsImProbe::start(std::function<bool()> test)
 {
-    reapFinished();
+    joinFinished();
     const quint64 ticket = ++m_generation;
-    // The destructor joins every thread, so this object outlives each test; an answer still
-    // queued when it goes is dropped with its event.
-    std::unique_ptr<QThread> thread(QThread::create([this, ticket, test = std::move(test)]() {
-        const bool reachable = test();
-        QMetaObject::invokeMethod(
-            this, [this, ticket, reachable]() { emit answered(ticket, reachable); }, Qt::QueuedConnection);
-    }));
-    thread->setObjectName(QStringLiteral("ledger-improbe"));
-    thread->start();
-    m_threads.push_back(std::move(thread));
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    // The destructor joins every thread, so this object outlives each test.
+    std::thread thread([this, ticket, done, test = std::move(test)]() {
+        run(ticket, test);
+        done->store(true);
+    });
+    m_workers.push_back({ std::move(thread), std::move(done) });
     return ticket;
 }
 
-void KsImProbe::reapFinished()
+void KsImProbe::run(quint64 ticket, const std::function<bool()> &test)
 {
-    m_threads.erase(std::remove_if(m_threads.begin(), m_threads.end(),
-                        [](const std::unique_ptr<QThread> &thread) { return thread->isFinished(); }),
-        m_threads.end());
+    pthread_setname_np(pthread_self(), "ledger-improbe");
+    const bool reachable = test();
+    {
+        std::lock_guard<std::mutex> lock(m_answersMutex);
+        m_answers.push_back({ ticket, reachable });
+    }
+    // The answer waits in our queue: the wake-up event carries nothing.
+    QMetaObject::invokeMethod(this, "deliverAnswers", Qt::QueuedConnection);
+}
+
+void KsImProbe::joinFinished()
+{
+    const auto finished
+        = std::partition(m_workers.begin(), m_workers.end(), [](const Worker &worker) { return !worker.done->load(); });
+    for (auto it = finished; it != m_workers.end(); ++it)
+        it->thread.join();
+    m_workers.erase(finished, m_workers.end());
+}
+
+void KsImProbe::deliverAnswers()
+{
+    std::vector<Answer> answers;
+    {
+        std::lock_guard<std::mutex> lock(m_answersMutex);
+        answers.swap(m_answers);
+    }
+    for (const Answer &answer : answers)
+        emit answered(answer.ticket, answer.reachable);
 }

@@ -3,11 +3,12 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
-
-class QThread;
 
 // Runs the reachability test before an instant-messaging login off the GUI thread: the test
 // may wait seconds for a connection. The answer comes back on the owner's thread, as
@@ -19,7 +20,7 @@ public:
     explicit KsImProbe(QObject *parent = nullptr);
     ~KsImProbe() override;
 
-    // Starts test on a thread of its own; returns the ticket its answer carries.
+    // Starts test on a thread of its own ("ledger-improbe"); returns the ticket its answer carries.
     quint64 start(std::function<bool()> test);
     // Answers of the tests started before are dropped.
     void cancel() { ++m_generation; }
@@ -28,9 +29,26 @@ public:
 signals:
     void answered(quint64 ticket, bool reachable);
 
-private:
-    void reapFinished();
+private slots:
+    void deliverAnswers();
 
-    std::vector<std::unique_ptr<QThread>> m_threads;
+private:
+    struct Answer
+    {
+        quint64 ticket;
+        bool reachable;
+    };
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void run(quint64 ticket, const std::function<bool()> &test);
+    void joinFinished();
+
+    std::vector<Worker> m_workers;
     quint64 m_generation = 0;
+    std::mutex m_answersMutex;
+    std::vector<Answer> m_answers;
 };

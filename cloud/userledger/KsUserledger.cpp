@@ -262,6 +262,8 @@ void KsUserledger::sltImProbeAnswered(quint64 ticket, bool reachable)
 
 void KsUserledger::logout(QString logoutType, QString)
 {
+    // Whatever its type, the user is gone: an instant-messaging login still waiting is dropped.
+    m_imProbe->cancel();
     setUserInfo(QJsonObject());
     sltgoToCommonLogin(logoutType, QJsonObject());
 }
