@@ -235,3 +235,52 @@ TEST_F(UserledgerFixture, UpdateLoginUserSetsOneNamedColumn)
     EXPECT_EQ(field(rows, "ann", "userAvatar"), QStringLiteral("http://127.0.0.1/a.png")) << "another uid";
     EXPECT_EQ(field(rows, "ben", "realName"), QStringLiteral("Real ben"));
 }
+
+namespace {
+
+QStringList g_messages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_messages << text;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+} // namespace
+
+TEST_F(UserledgerFixture, UnusableDatabaseFolderLosesNothingElseAndLogsNoSecret)
+{
+    // The data folder lies below a plain file: nothing can be created there, not even by root.
+    QFile blocker(m_home.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_netcoreDir = blocker.fileName() + QStringLiteral("/netcore");
+    qApp->setProperty("netcoreDir", m_netcoreDir);
+    g_messages.clear();
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+    loadStore();
+
+    QJsonObject secretLogin = accountLogin("1", "ann", enc("S3cretPw"), "1");
+    secretLogin.insert(QStringLiteral("token"), QStringLiteral("TokenS3cret"));
+    secretLogin.insert(QStringLiteral("OylaToken"), QStringLiteral("OylaS3cret"));
+    dialogResult(QStringLiteral("PantouraLoginSelf"), secretLogin);
+    m_store->updateLoginUser(
+        QStringLiteral("token"), QStringLiteral("ValueS3cret"), QStringLiteral("ann"), QStringLiteral("1"));
+    m_store->updateLoginUser(
+        QStringLiteral("nope"), QStringLiteral("ValueS3cret"), QStringLiteral("ann"), QStringLiteral("1"));
+    queryUsers();
+    qInstallMessageHandler(g_previousHandler);
+
+    EXPECT_EQ(m_states->count(), 1) << "the login is reported";
+    EXPECT_TRUE(m_store->isLogin());
+    ASSERT_EQ(m_noUsers->count(), 1);
+    EXPECT_EQ(m_noUsers->at(0).at(0).toString(), QStringLiteral("Query"));
+    EXPECT_FALSE(g_messages.filter(QStringLiteral("KsUserledger::")).isEmpty()) << "the failures are logged";
+    for (const QString &message : qAsConst(g_messages)) {
+        EXPECT_TRUE(message.startsWith(QStringLiteral("KsUserledger::"))) << qPrintable(message);
+        EXPECT_FALSE(message.contains(QStringLiteral("S3cret"))) << qPrintable(message);
+        EXPECT_FALSE(message.contains(enc("S3cretPw"))) << qPrintable(message);
+    }
+}
