@@ -8,6 +8,7 @@
 #include "KsNetWorkManager.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,8 +63,12 @@ protected:
 
     void TearDown() override
     {
+        // A window may own other top-level windows (its tips): each goes once, whoever goes first.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *widget : QApplication::topLevelWidgets())
-            delete widget;
+            windows << widget;
+        for (const QPointer<QWidget> &widget : windows)
+            delete widget.data();
         m_cloud->stop();
         qApp->setProperty("workDir", QVariant());
     }
