@@ -163,27 +163,27 @@ QWidget *KsRegisterMoreInfoPage::buildProfileView()
     view->setGeometry(0, 0, px(500, m_scale), px(512, m_scale));
     view->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;border-radius:0px;}"));
 
-    auto *title = new QLabel(tr("ID_MORE_INFO"), view);
+    auto *title = new QLabel(QObject::tr("ID_MORE_INFO"), view);
     title->setFixedWidth(px(500, m_scale));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("QLabel{font-family:Microsoft YaHei;font-size: %1px;color:%2;border:0px;}")
                              .arg(decimal(20, m_scale), m_color));
 
-    m_realNameEdit = makeEdit(view, tr("ID_REAL_NAME"), 314);
+    m_realNameEdit = makeEdit(view, QObject::tr("ID_REAL_NAME"), 314);
     connect(m_realNameEdit, &QLineEdit::textChanged, this, &KsRegisterMoreInfoPage::sltLineRealNameTextChanged);
 
     const ComboLook subjectLook { 312, 22, 7, m_arrowImage, m_arrowHoverImage, m_arrowHoverImage };
     m_subjectBox = makeBox(view, "subjectComboBox", QString(), 314, subjectLook);
-    connect(m_subjectBox, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-        &KsRegisterMoreInfoPage::sltSubjectIndexChanged);
+    connect(m_subjectBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        [this](int index) { sltSubjectIndexChanged(m_subjectBox->itemText(index)); });
     const ComboLook gradeLook { 312, 14, 15, m_arrowImage, m_arrowHoverImage, m_arrowHoverImage };
     m_gradeBox = makeBox(view, "gradeComboBox", QString(), 314, gradeLook);
 
     const ComboLook schoolLook { 312, 14, 15, m_searchImage, m_searchHoverImage, m_searchHoverImage };
     m_schoolBox = makeBox(view, "schoolComboBox", QString(), 314, schoolLook);
     m_schoolBox->setEditable(true);
-    m_schoolBox->lineEdit()->setPlaceholderText(tr("ID_SCHOOL_SEARCH"));
+    m_schoolBox->lineEdit()->setPlaceholderText(QObject::tr("ID_SCHOOL_SEARCH"));
     m_schoolBox->lineEdit()->setFixedWidth(px(290, m_scale));
     m_schoolList = new QListWidget(this);
     m_schoolBox->setModel(m_schoolList->model());
@@ -203,7 +203,7 @@ QWidget *KsRegisterMoreInfoPage::buildProfileView()
     errorLayout->addWidget(m_profileError);
     errorLayout->addStretch();
 
-    QPushButton *save = makeButton(view, "nextBtn", tr("ID_RESOURCE_COMPLETE"), 314);
+    QPushButton *save = makeButton(view, "nextBtn", QObject::tr("ID_RESOURCE_COMPLETE"), 314);
     connect(save, &QPushButton::clicked, this, &KsRegisterMoreInfoPage::slotClickedNextButton);
 
     auto *layout = new QVBoxLayout(view);
@@ -229,7 +229,7 @@ QWidget *KsRegisterMoreInfoPage::buildCreateView()
     view->setGeometry(0, 0, px(500, m_scale), px(512, m_scale));
     view->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;border-radius:0px;}"));
 
-    auto *title = new QLabel(tr("ID_CREATE_SCHOOL"), view);
+    auto *title = new QLabel(QObject::tr("ID_CREATE_SCHOOL"), view);
     title->setFixedWidth(px(500, m_scale));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
@@ -244,13 +244,14 @@ QWidget *KsRegisterMoreInfoPage::buildCreateView()
     regionLayout->setSpacing(px(6, m_scale));
     regionLayout->addSpacing(px(64, m_scale) - px(6, m_scale));
     const ComboLook regionLook { 118, 22, 7, m_arrowImage, m_arrowHoverImage, QString() };
-    m_provinceBox = makeBox(regions, "provinceComboBox", tr("ID_PROVINCE"), 120, regionLook);
-    m_cityBox = makeBox(regions, "cityComboBox", tr("ID_CITY"), 120, regionLook);
-    m_areaBox = makeBox(regions, "areaComboBox", tr("ID_AREA"), 120, regionLook);
-    const auto indexChanged = QOverload<const QString &>::of(&QComboBox::currentIndexChanged);
-    connect(m_provinceBox, indexChanged, this, &KsRegisterMoreInfoPage::sltCurrentProvinceIndexChanged);
-    connect(m_cityBox, indexChanged, this, &KsRegisterMoreInfoPage::sltCurrentCityIndexChanged);
-    connect(m_areaBox, indexChanged, this, &KsRegisterMoreInfoPage::sltCurrentAreaIndexChanged);
+    m_provinceBox = makeBox(regions, "provinceComboBox", QObject::tr("ID_PROVINCE"), 120, regionLook);
+    m_cityBox = makeBox(regions, "cityComboBox", QObject::tr("ID_CITY"), 120, regionLook);
+    m_areaBox = makeBox(regions, "areaComboBox", QObject::tr("ID_AREA"), 120, regionLook);
+    const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
+    connect(m_provinceBox, indexChanged, this,
+        [this](int index) { sltCurrentProvinceIndexChanged(m_provinceBox->itemText(index)); });
+    connect(m_cityBox, indexChanged, this, [this](int index) { sltCurrentCityIndexChanged(m_cityBox->itemText(index)); });
+    connect(m_areaBox, indexChanged, this, [this](int index) { sltCurrentAreaIndexChanged(m_areaBox->itemText(index)); });
     for (KsComboBox *box : { m_provinceBox, m_cityBox, m_areaBox }) {
         connect(box, &KsComboBox::sigMouseClick, this, &KsRegisterMoreInfoPage::sltMouseClick);
         KsMoreInfoStyle::preparePopup(box, m_scale);
@@ -258,7 +259,7 @@ QWidget *KsRegisterMoreInfoPage::buildCreateView()
     }
     regionLayout->addSpacing(px(64, m_scale) - px(6, m_scale));
 
-    m_schoolNameEdit = makeEdit(view, tr("ID_SCHOOL_NAME"), 372);
+    m_schoolNameEdit = makeEdit(view, QObject::tr("ID_SCHOOL_NAME"), 372);
     connect(m_schoolNameEdit, &QLineEdit::textChanged, this,
         &KsRegisterMoreInfoPage::sltLineCreateSchoolNameTextChanged);
 
@@ -273,9 +274,9 @@ QWidget *KsRegisterMoreInfoPage::buildCreateView()
     errorLayout->addWidget(m_createError);
     errorLayout->addStretch();
 
-    QPushButton *create = makeButton(view, "createSchoolBtn", tr("ID_CREATE"), 372);
+    QPushButton *create = makeButton(view, "createSchoolBtn", QObject::tr("ID_CREATE"), 372);
     connect(create, &QPushButton::clicked, this, &KsRegisterMoreInfoPage::slotClickedCreateSchoolButton);
-    auto *back = new QPushButton(tr("ID_BACK"), view);
+    auto *back = new QPushButton(QObject::tr("ID_BACK"), view);
     back->setObjectName(QStringLiteral("backBtn"));
     back->setFixedHeight(px(30, m_scale));
     back->setCursor(Qt::PointingHandCursor);
@@ -336,7 +337,7 @@ QString KsRegisterMoreInfoPage::subjectIdByName(const QString &name) const
 void KsRegisterMoreInfoPage::slotHttpNetError(bool, QString)
 {
     if (m_profileError)
-        m_profileError->setText(tr("ID_NetWork_Connect_Error"));
+        m_profileError->setText(QObject::tr("ID_NetWork_Connect_Error"));
 }
 
 void KsRegisterMoreInfoPage::sltLineRealNameTextChanged(QString) {}
@@ -451,7 +452,7 @@ void KsRegisterMoreInfoPage::sltFindSchoolInfo(QVariantList schools)
 
 void KsRegisterMoreInfoPage::slotItemSelect(QString name, QString id)
 {
-    if (name == tr("ID_NO_SCHOOL")) {
+    if (name == QObject::tr("ID_NO_SCHOOL")) {
         m_schoolId.clear();
         m_pickedSchoolName.clear();
         m_profileError->clear();
@@ -495,14 +496,14 @@ void KsRegisterMoreInfoPage::sltMouseClick(QString)
         m_provinceId = m_provinceTable.value(m_provinceBox->currentIndex());
         m_createError->clear();
         if (m_provinceBox->currentText().isEmpty())
-            m_createError->setText(tr("ID_CHOOSE_PROVINCE"));
+            m_createError->setText(QObject::tr("ID_CHOOSE_PROVINCE"));
         else
             emit sigGetCityInfo(m_provinceId.toInt(nullptr, 10), 2);
     } else if (name == QLatin1String("areaComboBox")) {
         m_cityId = m_cityTable.value(m_cityBox->currentIndex());
         m_createError->clear();
         if (m_cityBox->currentText().isEmpty())
-            m_createError->setText(tr("ID_CHOOSE_CITY"));
+            m_createError->setText(QObject::tr("ID_CHOOSE_CITY"));
         else
             emit sigGetCityInfo(m_cityId.toInt(nullptr, 10), 3);
     }
@@ -573,13 +574,13 @@ void KsRegisterMoreInfoPage::sltGetCityInfo(QJsonArray regions)
 QString KsRegisterMoreInfoPage::checkCreateSchoolInput() const
 {
     if (m_provinceBox->currentText().isEmpty())
-        return tr("ID_CHOOSE_PROVINCE");
+        return QObject::tr("ID_CHOOSE_PROVINCE");
     if (m_cityBox->currentText().isEmpty())
-        return tr("ID_CHOOSE_CITY");
+        return QObject::tr("ID_CHOOSE_CITY");
     if (m_areaBox->currentText().isEmpty())
-        return tr("ID_SELECT_AREA");
+        return QObject::tr("ID_SELECT_AREA");
     if (m_schoolNameEdit->text().isEmpty())
-        return tr("ID_INPUT_SCHOOLNAME");
+        return QObject::tr("ID_INPUT_SCHOOLNAME");
     return QString();
 }
 
@@ -601,7 +602,7 @@ void KsRegisterMoreInfoPage::sltContainSchoolInfo(bool exists)
     if (!m_createError)
         return;
     if (exists) {
-        m_createError->setText(tr("ID_CREATE_SCHOOL_TIP"));
+        m_createError->setText(QObject::tr("ID_CREATE_SCHOOL_TIP"));
         return;
     }
     showProfileView(true);
@@ -630,13 +631,13 @@ QString KsRegisterMoreInfoPage::checkMoreInfoInput() const
 {
     const int length = m_realNameEdit->text().length();
     if (length < 1 || length > 10)
-        return tr("ID_REALNAME_LEN");
+        return QObject::tr("ID_REALNAME_LEN");
     if (m_subjectBox->currentText().isEmpty())
-        return tr("ID_SELECT_SUBJECT");
+        return QObject::tr("ID_SELECT_SUBJECT");
     if (m_gradeBox->currentText().isEmpty())
-        return tr("ID_CHOOSE_GRADE");
+        return QObject::tr("ID_CHOOSE_GRADE");
     if (m_schoolBox->currentText().isEmpty())
-        return tr("ID_INPUT_SCHOOLNAME");
+        return QObject::tr("ID_INPUT_SCHOOLNAME");
     return QString();
 }
 
@@ -675,7 +676,7 @@ void KsRegisterMoreInfoPage::sltMoreInfoMakeTwo(bool ok, QString message)
     if (!m_schoolId.isEmpty() && m_lastSchoolText == school)
         emit sigSaveMoreUserInfoMakeThree(m_uid, QStringLiteral("1"), m_schoolId, school, areaId);
     else
-        m_profileError->setText(tr("ID_SCHOOL_UNEXIST"));
+        m_profileError->setText(QObject::tr("ID_SCHOOL_UNEXIST"));
 }
 
 void KsRegisterMoreInfoPage::sltMoreInfoMakeThree(bool ok, QString message)

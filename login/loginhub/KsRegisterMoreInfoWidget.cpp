@@ -126,7 +126,7 @@ void KsRegisterMoreInfoWidget::buildBody()
     m_body->setGeometry(0, 0, px(500, m_scale), px(512, m_scale));
     m_body->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;border-radius:0px;}"));
 
-    auto *title = new QLabel(tr("ID_MORE_INFO"), m_body);
+    auto *title = new QLabel(QObject::tr("ID_MORE_INFO"), m_body);
     title->setFixedSize(px(500, m_scale), px(40, m_scale));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
@@ -134,9 +134,9 @@ void KsRegisterMoreInfoWidget::buildBody()
                                         "background-color:#ffffff;border:0px;}")
                              .arg(decimal(20, m_scale), m_color));
 
-    m_realNameEdit = new KsLineEdit(m_scale, tr("ID_REAL_NAME"), m_body);
+    m_realNameEdit = new KsLineEdit(m_scale, QObject::tr("ID_REAL_NAME"), m_body);
     m_realNameEdit->setObjectName(QStringLiteral("lineEdit"));
-    m_realNameEdit->setPlaceholderText(tr("ID_REAL_NAME"));
+    m_realNameEdit->setPlaceholderText(QObject::tr("ID_REAL_NAME"));
     m_realNameEdit->setFixedSize(px(314, m_scale), px(40, m_scale));
     m_realNameEdit->setStyleSheet(KsMoreInfoStyle::lineEditSheet(m_scale, m_hoverColor, m_pressColor));
     m_realNameEdit->setText(m_realName);
@@ -145,8 +145,8 @@ void KsRegisterMoreInfoWidget::buildBody()
     m_subjectBox = makeBox(m_body, "subjectComboBox", QString(), 314,
         ComboLook { 312, 22, 7, m_arrowImage, m_arrowHoverImage, m_arrowHoverImage });
     m_subjectBox->setView(new QListView(m_subjectBox));
-    connect(m_subjectBox, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-        &KsRegisterMoreInfoWidget::sltSubjectIndexChanged);
+    connect(m_subjectBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        [this](int index) { sltSubjectIndexChanged(m_subjectBox->itemText(index)); });
     m_gradeBox = makeBox(m_body, "gradeComboBox", QString(), 314,
         ComboLook { 312, 14, 15, m_arrowImage, m_arrowHoverImage, m_arrowHoverImage });
     m_gradeBox->setView(new QListView(m_gradeBox));
@@ -155,7 +155,7 @@ void KsRegisterMoreInfoWidget::buildBody()
     m_schoolBox = makeBox(m_body, "schoolComboBox", QString(), 314,
         ComboLook { 312, 14, 15, m_arrowImage, m_arrowHoverImage, QString() });
     m_schoolBox->setEditable(true);
-    m_schoolBox->lineEdit()->setPlaceholderText(tr("ID_SCHOOL_SEARCH_KEYWORD"));
+    m_schoolBox->lineEdit()->setPlaceholderText(QObject::tr("ID_SCHOOL_SEARCH_KEYWORD"));
     m_schoolBox->lineEdit()->setFixedWidth(px(290, m_scale));
     m_schoolList = new QListWidget(this);
     m_schoolBox->setModel(m_schoolList->model());
@@ -181,7 +181,7 @@ void KsRegisterMoreInfoWidget::buildBody()
     errorLayout->addWidget(m_errorLabel);
     errorLayout->addStretch();
 
-    auto *save = new QPushButton(tr("ID_RESOURCE_COMPLETE"), m_body);
+    auto *save = new QPushButton(QObject::tr("ID_RESOURCE_COMPLETE"), m_body);
     save->setObjectName(QStringLiteral("nextBtn"));
     save->setFixedSize(px(314, m_scale), px(40, m_scale));
     save->setCursor(Qt::PointingHandCursor);
@@ -216,7 +216,7 @@ QWidget *KsRegisterMoreInfoWidget::buildRegionPanel(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(px(7, m_scale));
     const ComboLook look { 118, 22, 7, m_arrowImage, m_arrowHoverImage, QString() };
-    const auto indexChanged = QOverload<const QString &>::of(&QComboBox::currentIndexChanged);
+    const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
     const struct
     {
         const char *name;
@@ -231,10 +231,11 @@ QWidget *KsRegisterMoreInfoWidget::buildRegionPanel(QWidget *parent)
     for (const auto &entry : boxes) {
         auto *holder = new QWidget(panel);
         holder->setFixedSize(px(100, m_scale), px(40, m_scale));
-        KsComboBox *box = makeBox(holder, entry.name, tr(entry.placeholder), 100, look);
+        KsComboBox *box = makeBox(holder, entry.name, QObject::tr(entry.placeholder), 100, look);
         box->setView(new QListView(box));
         KsMoreInfoStyle::preparePopup(box, m_scale);
-        connect(box, indexChanged, this, entry.slot);
+        const auto slot = entry.slot;
+        connect(box, indexChanged, this, [this, box, slot](int index) { (this->*slot)(box->itemText(index)); });
         connect(box, &KsComboBox::sigMouseClick, this, &KsRegisterMoreInfoWidget::sltMouseClick);
         auto *holderLayout = new QHBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
@@ -252,10 +253,10 @@ QWidget *KsRegisterMoreInfoWidget::buildHiddenRegion(QWidget *parent)
     m_regionHolder = new QWidget(parent);
     m_regionHolder->setFixedSize(px(500, m_scale), px(40, m_scale));
     m_regionHolder->hide();
-    m_regionBox = makeBox(m_regionHolder, "regionComboBox", tr("ID_SELECT_REGION"), 314,
+    m_regionBox = makeBox(m_regionHolder, "regionComboBox", QObject::tr("ID_SELECT_REGION"), 314,
         ComboLook { 314, 22, 7, m_arrowImage, m_arrowHoverImage, QString() });
     m_regionBox->setEditable(true);
-    m_regionBox->lineEdit()->setPlaceholderText(tr("ID_SELECT_REGION"));
+    m_regionBox->lineEdit()->setPlaceholderText(QObject::tr("ID_SELECT_REGION"));
     m_regionBox->lineEdit()->setFixedWidth(px(290, m_scale));
     auto *list = new QListWidget(this);
     m_menu = new kscomboMulMenu(m_scale, this);
@@ -300,7 +301,7 @@ void KsRegisterMoreInfoWidget::slotHttpNetError(bool, QString)
 {
     m_searchAllowed = true;
     if (m_errorLabel)
-        m_errorLabel->setText(tr("ID_NetWork_Connect_Error"));
+        m_errorLabel->setText(QObject::tr("ID_NetWork_Connect_Error"));
 }
 
 void KsRegisterMoreInfoWidget::sltLineRealNameTextChanged(QString) {}
@@ -434,13 +435,13 @@ QString KsRegisterMoreInfoWidget::checkRegionInput(const QString &school) const
     const bool area = !m_areaBox->currentText().isEmpty() || !m_menuAreaName.isEmpty();
     if (school.isEmpty() && m_provinceBox->currentText().isEmpty() && m_cityBox->currentText().isEmpty()
         && m_areaBox->currentText().isEmpty())
-        return tr("ID_INPUT_REGION_SCHOOL");
+        return QObject::tr("ID_INPUT_REGION_SCHOOL");
     if (!province)
-        return tr("ID_CHOOSE_PROVINCE");
+        return QObject::tr("ID_CHOOSE_PROVINCE");
     if (!city)
-        return tr("ID_CHOOSE_CITY");
+        return QObject::tr("ID_CHOOSE_CITY");
     if (!area)
-        return tr("ID_SELECT_AREA");
+        return QObject::tr("ID_SELECT_AREA");
     return QString();
 }
 
@@ -513,7 +514,7 @@ void KsRegisterMoreInfoWidget::sltFindSchoolInfo(QVariantList schools)
 
 void KsRegisterMoreInfoWidget::slotItemSelect(QString name, QString id)
 {
-    if (name == tr("ID_NO_SCHOOL")) {
+    if (name == QObject::tr("ID_NO_SCHOOL")) {
         m_schoolId.clear();
         m_pickedSchoolName.clear();
         m_errorLabel->clear();
@@ -545,19 +546,19 @@ QString KsRegisterMoreInfoWidget::checkMoreInfoInput() const
 {
     const int length = m_realNameEdit->text().length();
     if (length < 1 || length > 10)
-        return tr("ID_REALNAME_LEN");
+        return QObject::tr("ID_REALNAME_LEN");
     if (m_subjectBox->currentText().isEmpty())
-        return tr("ID_SELECT_SUBJECT");
+        return QObject::tr("ID_SELECT_SUBJECT");
     if (m_gradeBox->currentText().isEmpty())
-        return tr("ID_CHOOSE_GRADE");
+        return QObject::tr("ID_CHOOSE_GRADE");
     if (m_provinceBox->currentText().isEmpty() && m_menuProvinceName.isEmpty())
-        return tr("ID_CHOOSE_PROVINCE");
+        return QObject::tr("ID_CHOOSE_PROVINCE");
     if (m_cityBox->currentText().isEmpty() && m_menuCityName.isEmpty())
-        return tr("ID_CHOOSE_CITY");
+        return QObject::tr("ID_CHOOSE_CITY");
     if (m_areaBox->currentText().isEmpty() && m_menuAreaName.isEmpty())
-        return tr("ID_SELECT_AREA");
+        return QObject::tr("ID_SELECT_AREA");
     if (m_schoolBox->currentText().isEmpty())
-        return tr("ID_INPUT_SCHOOLNAME");
+        return QObject::tr("ID_INPUT_SCHOOLNAME");
     return QString();
 }
 
@@ -592,7 +593,7 @@ void KsRegisterMoreInfoWidget::sltMoreInfoMakeTwo(bool ok, QString message)
     if (!m_schoolId.isEmpty() && m_schoolName == school)
         emit sigSaveMoreUserInfoMakeThree(m_uid, QStringLiteral("1"), m_schoolId, school, areaId);
     else
-        m_errorLabel->setText(tr("ID_SCHOOL_UNEXIST"));
+        m_errorLabel->setText(QObject::tr("ID_SCHOOL_UNEXIST"));
 }
 
 void KsRegisterMoreInfoWidget::sltMoreInfoMakeThree(bool ok, QString message)

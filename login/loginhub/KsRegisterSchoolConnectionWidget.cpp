@@ -57,8 +57,9 @@ QWidget *KsRegisterSchoolConnectionWidget::buildTitleBar()
     m_titleBar->setStyleSheet(QStringLiteral("QWidget#titleBar{background-color:#ffffff;border:0px;border-radius:4px;}"));
     m_titleBar->installEventFilter(this);
 
-    auto *title = new QLabel(tr("ID_CONNECTION_TYPE"), m_titleBar);
+    auto *title = new QLabel(QObject::tr("ID_CONNECTION_TYPE"), m_titleBar);
     title->setObjectName(QStringLiteral("titleTip"));
+    title->setTextFormat(Qt::PlainText);
     title->setFixedHeight(px(32, m_scale) - 1);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->setStyleSheet(QStringLiteral("QLabel{background-color:#ffffff;border:0px;color:#666666;font-family:Microsoft "
@@ -103,11 +104,11 @@ QWidget *KsRegisterSchoolConnectionWidget::buildBody()
     body->setObjectName(QStringLiteral("body"));
     body->setFixedSize(m_width, px(237, m_scale));
     body->setStyleSheet(QStringLiteral("QWidget#body{background-color:#ffffff;border:0px;border-radius:4px;}"));
-    m_contactLine = bodyLabel(tr("ID_CONNECTION") + QLatin1Char(':'), body);
-    m_phoneLine = bodyLabel(tr("ID_PHONE") + QLatin1Char(':'), body);
-    m_weixinLine = bodyLabel(tr("ID_WEIXIN") + QLatin1Char(':'), body);
+    m_contactLine = bodyLabel(QObject::tr("ID_CONNECTION") + QLatin1Char(':'), body);
+    m_phoneLine = bodyLabel(QObject::tr("ID_PHONE") + QLatin1Char(':'), body);
+    m_weixinLine = bodyLabel(QObject::tr("ID_WEIXIN") + QLatin1Char(':'), body);
 
-    auto *know = new QPushButton(tr("ID_KNOW"), body);
+    auto *know = new QPushButton(QObject::tr("ID_KNOW"), body);
     know->setObjectName(QStringLiteral("knowButton"));
     know->setFixedSize(px(100, m_scale), px(32, m_scale));
     know->setDefault(false);
@@ -128,7 +129,7 @@ QWidget *KsRegisterSchoolConnectionWidget::buildBody()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setAlignment(Qt::AlignLeft);
     layout->addSpacing(px(10, m_scale));
-    layout->addWidget(bodyLabel(tr("ID_CREATE_SCHOOL_CONNECTION"), body));
+    layout->addWidget(bodyLabel(QObject::tr("ID_CREATE_SCHOOL_CONNECTION"), body));
     layout->addSpacing(px(20, m_scale));
     layout->addWidget(m_contactLine);
     layout->addSpacing(px(5, m_scale));
