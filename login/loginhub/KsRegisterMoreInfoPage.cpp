@@ -3,7 +3,7 @@
 #include "KsComboBox.h"
 #include "KsLineEdit.h"
 #include "KsLoginWidgetStyle.h"
-#include "KsMoreInfoSchoolItemPage.h"
+#include "KsMoreInfoSchoolList.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -188,6 +188,8 @@ QWidget *KsRegisterMoreInfoPage::buildProfileView()
     m_schoolList = new QListWidget(this);
     m_schoolBox->setModel(m_schoolList->model());
     m_schoolBox->setView(m_schoolList);
+    m_schoolRows = new KsMoreInfoSchoolList(m_scale, m_schoolList, this);
+    connect(m_schoolRows, &KsMoreInfoSchoolList::sigItemSelect, this, &KsRegisterMoreInfoPage::slotItemSelect);
     connect(m_schoolBox, &KsComboBox::sigMouseClick, this, &KsRegisterMoreInfoPage::sltMouseClickWithSearch);
     for (KsComboBox *box : { m_subjectBox, m_gradeBox, m_schoolBox })
         KsMoreInfoStyle::preparePopup(box, m_scale);
@@ -434,18 +436,7 @@ void KsRegisterMoreInfoPage::sltFindSchoolInfo(QVariantList schools)
     if (!m_schoolBox)
         return;
     m_schoolBox->clear();
-    const QSize rowSize(px(314, m_scale), px(40, m_scale));
-    for (const QVariant &element : schools) {
-        const QVariantMap school = element.toMap();
-        auto *schoolRow = new KsMoreInfoSchoolItemPage(m_scale, this);
-        m_settings.insert(QStringLiteral("s_name"), school.value(QStringLiteral("s_name")).toString());
-        m_settings.insert(QStringLiteral("school_id"), school.value(QStringLiteral("school_id")).toString());
-        schoolRow->initWidget(m_settings);
-        connect(schoolRow, &KsMoreInfoSchoolItemPage::sigItemSelect, this, &KsRegisterMoreInfoPage::slotItemSelect);
-        auto *item = new QListWidgetItem(m_schoolList);
-        item->setSizeHint(rowSize);
-        m_schoolList->setItemWidget(item, schoolRow);
-    }
+    m_schoolRows->fill(schools, m_settings);
     m_schoolBox->setEditText(m_lastSchoolText);
     m_schoolBox->showPopup();
 }

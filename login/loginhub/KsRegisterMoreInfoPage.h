@@ -12,6 +12,7 @@
 class KsComboBox;
 class KsLineEdit;
 class QLabel;
+class KsMoreInfoSchoolList;
 class QListWidget;
 class QPushButton;
 class QBoxLayout;
@@ -124,6 +125,7 @@ private:
     KsComboBox *m_gradeBox = nullptr;
     KsComboBox *m_schoolBox = nullptr;
     QListWidget *m_schoolList = nullptr;
+    KsMoreInfoSchoolList *m_schoolRows = nullptr;
     KsComboBox *m_provinceBox = nullptr;
     KsComboBox *m_cityBox = nullptr;
     KsComboBox *m_areaBox = nullptr;

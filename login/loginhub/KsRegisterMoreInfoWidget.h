@@ -12,6 +12,7 @@
 class KsComboBox;
 class KsLineEdit;
 class QLabel;
+class KsMoreInfoSchoolList;
 class QListWidget;
 class kscomboMulMenu;
 
@@ -131,6 +132,7 @@ private:
     KsComboBox *m_areaBox = nullptr;
     KsComboBox *m_schoolBox = nullptr;
     QListWidget *m_schoolList = nullptr;
+    KsMoreInfoSchoolList *m_schoolRows = nullptr;
     QLabel *m_errorLabel = nullptr;
     QWidget *m_regionHolder = nullptr;
     KsComboBox *m_regionBox = nullptr;

@@ -1,6 +1,7 @@
 #include "FailOnConnectWarnings.h"
 #include "KsMoreInfoCityItemPage.h"
 #include "KsMoreInfoSchoolItemPage.h"
+#include "KsMoreInfoSchoolList.h"
 #include "KsRegisterSchoolConnectionWidget.h"
 #include "kscomboMulMenu.h"
 
@@ -191,6 +192,39 @@ TEST_F(RegionMenu, RowsElideLongNamesAndReportThemWhole)
     item->resetSelectStyle();
     EXPECT_FALSE(item->isHighlighted());
     EXPECT_TRUE(item->label()->styleSheet().contains("transparent"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SchoolList, RowsAreMadeAsTheyScrollIntoViewAndReportTheirSchool)
+{
+    tavoFailOnConnectWarnings();
+    QWidget owner;
+    auto *list = new QListWidget(&owner);
+    list->setFixedSize(314, 160);
+    KsMoreInfoSchoolList rows(1.0, list, &owner);
+    owner.show();
+    QVariantList schools;
+    for (int i = 0; i < 1000; ++i)
+        schools.append(QVariantMap { { "s_name", QStringLiteral("School %1").arg(i) }, { "school_id", i } });
+    QVariantMap settings { { "color", "#11AA55" } };
+    rows.fill(schools, settings);
+    EXPECT_EQ(settings.value("s_name"), "School 999") << "the settings keep the last school";
+    ASSERT_EQ(list->count(), 1000);
+    EXPECT_NE(list->itemWidget(list->item(0)), nullptr);
+    EXPECT_EQ(list->itemWidget(list->item(999)), nullptr);
+    EXPECT_LT(owner.findChildren<KsMoreInfoSchoolItemPage *>().size(), 50);
+
+    list->scrollToBottom();
+    QCoreApplication::processEvents();
+    auto *last = qobject_cast<KsMoreInfoSchoolItemPage *>(list->itemWidget(list->item(999)));
+    ASSERT_NE(last, nullptr) << "the last row was not made when scrolled into view";
+    QSignalSpy picked(&rows, &KsMoreInfoSchoolList::sigItemSelect);
+    QTest::mousePress(bodyOf(last), Qt::LeftButton);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.at(0), QVariantList({ "School 999", "999" }));
 }
 
 } // namespace
