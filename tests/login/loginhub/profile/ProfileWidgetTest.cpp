@@ -179,6 +179,25 @@ TEST_F(ProfileWidget, HoverColourIsFixedAndASecondShowingDoesNotStack)
     EXPECT_FALSE(save->styleSheet().contains("#22BB66"));
     EXPECT_TRUE(save->styleSheet().contains("#338877"));
 
+    KsComboBox *region = box("regionComboBox");
+    ASSERT_NE(region, nullptr);
+    EXPECT_FALSE(region->isVisible()) << "the single region field is never shown";
+
+    // Hover swaps the pictures; the school box shows the magnifier while it holds text.
+    KsComboBox *subject = box("subjectComboBox");
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(subject, &enter);
+    EXPECT_TRUE(subject->styleSheet().contains("down-arrow{image:url(:/login_widget/commonLogin/images/"
+                                               "arrow_down_moreinfo_hover.png)"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(subject, &leave);
+    EXPECT_TRUE(subject->styleSheet().contains("down-arrow{image:url(:/login_widget/commonLogin/images/"
+                                               "arrow_down_moreinfo.png)"));
+    box("schoolComboBox")->setEditText("North");
+    EXPECT_TRUE(box("schoolComboBox")->styleSheet().contains("images/search.png"));
+    box("schoolComboBox")->setEditText("");
+    EXPECT_FALSE(box("schoolComboBox")->styleSheet().contains("images/search.png"));
+
     answerSubjects();
     chooseRegions();
     const int boxes = m_widget->findChildren<KsComboBox *>().size();
