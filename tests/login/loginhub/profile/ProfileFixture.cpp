@@ -84,7 +84,9 @@ void ProfileFixture::pickSchoolRow(int row) const
     ASSERT_NE(item, nullptr) << "row " << row;
     QWidget *body = item->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).value(0);
     ASSERT_NE(body, nullptr);
-    QTest::mousePress(body, Qt::LeftButton);
+    // Press and release, as a real click: the release must not let the list's pop-up choose
+    // the item behind the row and overwrite the school box's text.
+    QTest::mouseClick(body, Qt::LeftButton);
 }
 
 void ProfileFixture::pressBox(const char *name) const
