@@ -25,8 +25,9 @@ KsMoreInfoSchoolList::KsMoreInfoSchoolList(double scale, QListWidget *list, QWid
     , m_scale(scale)
     , m_list(list)
     , m_rowParent(rowParent)
+    , m_viewport(list->viewport())
 {
-    m_list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &KsMoreInfoSchoolList::makeVisibleRows);
 }
 
@@ -51,7 +52,8 @@ void KsMoreInfoSchoolList::fill(const QVariantList &schools, QVariantMap &settin
 
 bool KsMoreInfoSchoolList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list->viewport()
+    // Compared by address only: events still arrive while the list is being destroyed.
+    if (watched == m_viewport
         && (event->type() == QEvent::Show || event->type() == QEvent::Resize
             || event->type() == QEvent::LayoutRequest)) {
         makeVisibleRows();

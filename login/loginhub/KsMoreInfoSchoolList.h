@@ -31,5 +31,6 @@ private:
     double m_scale;
     QListWidget *m_list;
     QWidget *m_rowParent;
+    QWidget *m_viewport;
     QVariantMap m_settings;
 };

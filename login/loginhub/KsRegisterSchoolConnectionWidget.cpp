@@ -165,21 +165,22 @@ bool KsRegisterSchoolConnectionWidget::eventFilter(QObject *watched, QEvent *eve
 {
     if (watched != m_titleBar && watched != m_closeButton)
         return QWidget::eventFilter(watched, event);
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only mouse events are cast; the filter sees every other event of the two widgets too.
+    const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::RightButton)
+        if (mouse()->button() == Qt::RightButton)
             break;
         if (watched == m_titleBar) {
             m_dragging = true;
-            m_pressOffset = mapFromGlobal(mouse->globalPos());
+            m_pressOffset = mapFromGlobal(mouse()->globalPos());
         } else {
             m_closePending = true;
         }
         break;
     case QEvent::MouseMove:
         if (m_dragging)
-            move(mouse->globalPos() - m_pressOffset);
+            move(mouse()->globalPos() - m_pressOffset);
         break;
     case QEvent::MouseButtonRelease:
         m_dragging = false;
