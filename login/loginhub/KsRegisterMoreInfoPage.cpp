@@ -165,6 +165,7 @@ QWidget *KsRegisterMoreInfoPage::buildProfileView()
 
     auto *title = new QLabel(QObject::tr("ID_MORE_INFO"), view);
     title->setFixedWidth(px(500, m_scale));
+    title->setMinimumHeight(px(40, m_scale)); // a wrapped title must not be clipped
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("QLabel{font-family:Microsoft YaHei;font-size: %1px;color:%2;border:0px;}")
@@ -233,6 +234,7 @@ QWidget *KsRegisterMoreInfoPage::buildCreateView()
 
     auto *title = new QLabel(QObject::tr("ID_CREATE_SCHOOL"), view);
     title->setFixedWidth(px(500, m_scale));
+    title->setMinimumHeight(px(40, m_scale)); // a wrapped title must not be clipped
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("QLabel{font-family:Microsoft YaHei;font-size: %1px;color:#666666;border:0px;}")

@@ -7,13 +7,21 @@
 #include "KsRegisterSchoolConnectionWidget.h"
 #include "ProfileDialog.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QPixmap>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
+
+// The plug-in's translations live in the static core: nothing registers them by itself.
+static void registerLoginhubTexts()
+{
+    Q_INIT_RESOURCE(loginhub_translations);
+}
 
 namespace {
 
@@ -51,9 +59,30 @@ TEST(ProfileLook, PicturesLoad)
         EXPECT_FALSE(QPixmap(QLatin1String(path)).isNull()) << path;
 }
 
+TEST(ProfileLook, EveryTextOfTheFormsHasItsChineseText)
+{
+    registerLoginhubTexts();
+    QTranslator texts;
+    ASSERT_TRUE(texts.load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")));
+    const char *const keys[] = { "ID_MORE_INFO", "ID_REAL_NAME", "ID_SCHOOL_SEARCH", "ID_SCHOOL_SEARCH_KEYWORD",
+        "ID_RESOURCE_COMPLETE", "ID_CREATE_SCHOOL", "ID_PROVINCE", "ID_CITY", "ID_AREA", "ID_SCHOOL_NAME",
+        "ID_CREATE", "ID_BACK", "ID_REALNAME_LEN", "ID_SELECT_SUBJECT", "ID_CHOOSE_GRADE", "ID_INPUT_SCHOOLNAME",
+        "ID_CHOOSE_PROVINCE", "ID_CHOOSE_CITY", "ID_SELECT_AREA", "ID_INPUT_REGION_SCHOOL", "ID_SCHOOL_UNEXIST",
+        "ID_CREATE_SCHOOL_TIP", "ID_SELECT_REGION", "ID_CONNECTION_TYPE", "ID_CREATE_SCHOOL_CONNECTION",
+        "ID_CONNECTION", "ID_PHONE", "ID_WEIXIN", "ID_KNOW", "ID_NO_SCHOOL", "ID_NetWork_Connect_Error" };
+    for (const char *key : keys)
+        EXPECT_FALSE(texts.translate("QObject", key).isEmpty()) << key;
+    // The account API names the no-school row in its own context; the rows compare with this one.
+    EXPECT_EQ(texts.translate("QObject", "ID_NO_SCHOOL"), texts.translate("KsCloudApi", "ID_NO_SCHOOL"));
+}
+
 TEST(ProfileLook, ScreenshotsOfBothViewsTheWidgetAndThePopUp)
 {
     tavoFailOnConnectWarnings();
+    registerLoginhubTexts();
+    QTranslator texts;
+    ASSERT_TRUE(texts.load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")));
+    qApp->installTranslator(&texts);
     ProfileDialog dialog;
     dialog.show();
     {
@@ -90,6 +119,7 @@ TEST(ProfileLook, ScreenshotsOfBothViewsTheWidgetAndThePopUp)
     emit dialog.sglStremoraAdminDetailReturn(
         true, QJsonObject { { "name", "Li Hua" }, { "mobile", "13800000000" }, { "weixin", "lihua" } }, "");
     keep(popup, "popup");
+    qApp->removeTranslator(&texts);
 }
 
 } // namespace
