@@ -66,8 +66,8 @@ int main(int argc, char **argv)
     dialog.resize(700, 512);
     KsRegisterMoreInfoPage page(1.0, &dialog);
     page.setFixedSize(500, 512);
-    page.initWidget({ { "color", "#3cb371" }, { "hoverColor", "#2e9d5f" }, { "pressColor", "#24804c" },
-        { "uid", "u1" } });
+    page.initWidget(
+        { { "color", "#3cb371" }, { "hoverColor", "#2e9d5f" }, { "pressColor", "#24804c" }, { "uid", "u1" } });
     dialog.show();
 
     const QVariantList small = schools(40);

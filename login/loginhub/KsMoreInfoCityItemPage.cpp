@@ -19,8 +19,7 @@ int px(double base, double scale)
 KsMoreInfoCityItemPage::KsMoreInfoCityItemPage(double scale, QWidget *parent)
     : QWidget(parent)
     , m_scale(scale)
-{
-}
+{ }
 
 void KsMoreInfoCityItemPage::initWidget(const QVariantMap &settings)
 {
@@ -41,8 +40,7 @@ void KsMoreInfoCityItemPage::initWidget(const QVariantMap &settings)
     m_label->ensurePolished();
     const QFontMetrics metrics(m_label->font());
     const int limit = px(300, m_scale);
-    m_label->setText(metrics.horizontalAdvance(name) >= limit ? metrics.elidedText(name, Qt::ElideRight, limit)
-                                                             : name);
+    m_label->setText(metrics.horizontalAdvance(name) >= limit ? metrics.elidedText(name, Qt::ElideRight, limit) : name);
 
     auto *bodyLayout = new QHBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);

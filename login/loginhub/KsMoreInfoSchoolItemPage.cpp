@@ -13,8 +13,7 @@ using KsLoginWidgetStyle::px;
 KsMoreInfoSchoolItemPage::KsMoreInfoSchoolItemPage(double scale, QWidget *parent)
     : QWidget(parent)
     , m_scale(scale)
-{
-}
+{ }
 
 void KsMoreInfoSchoolItemPage::initWidget(const QVariantMap &settings)
 {
@@ -38,8 +37,7 @@ void KsMoreInfoSchoolItemPage::initWidget(const QVariantMap &settings)
     m_label->ensurePolished();
     const QFontMetrics metrics(m_label->font());
     const int limit = px(300, m_scale);
-    m_label->setText(metrics.horizontalAdvance(name) >= limit ? metrics.elidedText(name, Qt::ElideRight, limit)
-                                                             : name);
+    m_label->setText(metrics.horizontalAdvance(name) >= limit ? metrics.elidedText(name, Qt::ElideRight, limit) : name);
 
     auto *bodyLayout = new QHBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);

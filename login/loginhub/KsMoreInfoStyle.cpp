@@ -38,8 +38,8 @@ QString comboSheet(double scale, const QString &hoverColor, const ComboLook &loo
             hovered ? look.hoverImage : look.image, decimal(look.arrowWidth, scale), decimal(look.arrowHeight, scale),
             decimal(10, scale) });
     if (!look.arrowHover.isEmpty())
-        sheet += QStringLiteral("QComboBox::down-arrow:hover{image:url(%1);}").arg(hovered ? look.hoverImage
-                                                                                           : look.arrowHover);
+        sheet += QStringLiteral("QComboBox::down-arrow:hover{image:url(%1);}")
+                     .arg(hovered ? look.hoverImage : look.arrowHover);
     return sheet;
 }
 
@@ -76,13 +76,13 @@ QString errorRowSheet(double scale)
 
 QString scrollBarSheet(double scale)
 {
-    return fill(QStringLiteral(
-                    "QScrollBar:vertical{width:%1px;background:transparent;padding-right:0px;}QScrollBar::handle:"
-                    "vertical{border-radius:%2px;width:%3px;min-height:%4px;background:rgba(0, 0, 0, 0.12);}"
-                    "QScrollBar::handle:vertical:hover{background:rgba(0, 0, 0, 0.2);}QScrollBar::handle:vertical:"
-                    "pressed{background:rgba(0, 0, 0, 0.3);}QScrollBar::add-line:vertical,QScrollBar::sub-line:"
-                    "vertical{height:0px;}QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:"
-                    "transparent;}"),
+    return fill(
+        QStringLiteral("QScrollBar:vertical{width:%1px;background:transparent;padding-right:0px;}QScrollBar::handle:"
+                       "vertical{border-radius:%2px;width:%3px;min-height:%4px;background:rgba(0, 0, 0, 0.12);}"
+                       "QScrollBar::handle:vertical:hover{background:rgba(0, 0, 0, 0.2);}QScrollBar::handle:vertical:"
+                       "pressed{background:rgba(0, 0, 0, 0.3);}QScrollBar::add-line:vertical,QScrollBar::sub-line:"
+                       "vertical{height:0px;}QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:"
+                       "transparent;}"),
         { QString::number(px(8, scale)), QString::number(px(4, scale)), decimal(4, scale),
             QString::number(px(60, scale)) });
 }

@@ -13,7 +13,7 @@ struct ComboLook
     int rowWidth = 312;
     int arrowWidth = 22;
     int arrowHeight = 7;
-    QString image;      // the arrow or search picture
+    QString image; // the arrow or search picture
     QString hoverImage; // the same picture in its hover state
     QString arrowHover; // the picture on the arrow's own hover; empty for none
 };

@@ -37,8 +37,7 @@ KsRegisterMoreInfoPage::KsRegisterMoreInfoPage(double scale, QWidget *parent)
     , m_arrowHoverImage(KsMoreInfoStyle::imagePath(QStringLiteral("arrow_down_moreinfo_hover.png")))
     , m_searchImage(KsMoreInfoStyle::imagePath(QStringLiteral("search.png")))
     , m_searchHoverImage(KsMoreInfoStyle::imagePath(QStringLiteral("search_hover.png")))
-{
-}
+{ }
 
 KsRegisterMoreInfoPage::~KsRegisterMoreInfoPage() = default;
 
@@ -254,8 +253,10 @@ QWidget *KsRegisterMoreInfoPage::buildCreateView()
     const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
     connect(m_provinceBox, indexChanged, this,
         [this](int index) { sltCurrentProvinceIndexChanged(m_provinceBox->itemText(index)); });
-    connect(m_cityBox, indexChanged, this, [this](int index) { sltCurrentCityIndexChanged(m_cityBox->itemText(index)); });
-    connect(m_areaBox, indexChanged, this, [this](int index) { sltCurrentAreaIndexChanged(m_areaBox->itemText(index)); });
+    connect(
+        m_cityBox, indexChanged, this, [this](int index) { sltCurrentCityIndexChanged(m_cityBox->itemText(index)); });
+    connect(
+        m_areaBox, indexChanged, this, [this](int index) { sltCurrentAreaIndexChanged(m_areaBox->itemText(index)); });
     for (KsComboBox *box : { m_provinceBox, m_cityBox, m_areaBox }) {
         connect(box, &KsComboBox::sigMouseClick, this, &KsRegisterMoreInfoPage::sltMouseClick);
         KsMoreInfoStyle::preparePopup(box, m_scale);
@@ -264,8 +265,8 @@ QWidget *KsRegisterMoreInfoPage::buildCreateView()
     regionLayout->addSpacing(px(64, m_scale) - px(6, m_scale));
 
     m_schoolNameEdit = makeEdit(view, QObject::tr("ID_SCHOOL_NAME"), 372);
-    connect(m_schoolNameEdit, &QLineEdit::textChanged, this,
-        &KsRegisterMoreInfoPage::sltLineCreateSchoolNameTextChanged);
+    connect(
+        m_schoolNameEdit, &QLineEdit::textChanged, this, &KsRegisterMoreInfoPage::sltLineCreateSchoolNameTextChanged);
 
     auto *errorRow = new QWidget(view);
     errorRow->setFixedSize(px(500, m_scale), px(32, m_scale));
@@ -344,9 +345,9 @@ void KsRegisterMoreInfoPage::slotHttpNetError(bool, QString)
         m_profileError->setText(QObject::tr("ID_NetWork_Connect_Error"));
 }
 
-void KsRegisterMoreInfoPage::sltLineRealNameTextChanged(QString) {}
+void KsRegisterMoreInfoPage::sltLineRealNameTextChanged(QString) { }
 
-void KsRegisterMoreInfoPage::sltLineCreateSchoolNameTextChanged(QString) {}
+void KsRegisterMoreInfoPage::sltLineCreateSchoolNameTextChanged(QString) { }
 
 void KsRegisterMoreInfoPage::sltGetSubjects(QVariantMap subjects)
 {

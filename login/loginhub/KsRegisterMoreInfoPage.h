@@ -37,8 +37,8 @@ signals:
     void sigFindSchoolInfo(QString cityName, QString districtName, QString keyword, int limit, int currentpage);
     void sigSaveMoreUserInfoMakeTwo(QString uid, QString realname, QString subject, QString grade, QString subjectid,
         QString gradeid, QString usertype, QString issign);
-    void sigSaveMoreUserInfoMakeThree(QString uid, QString usertype, QString schoolid, QString schoolname,
-        QString areaid);
+    void sigSaveMoreUserInfoMakeThree(
+        QString uid, QString usertype, QString schoolid, QString schoolname, QString areaid);
     void sigGoToLoginSelf(bool flag, QString message, QJsonObject moreInfo);
     void sigCloseWindow(bool);
     void sigGetCityInfo(int pid, int level);

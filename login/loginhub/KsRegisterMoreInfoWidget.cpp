@@ -32,8 +32,7 @@ KsRegisterMoreInfoWidget::KsRegisterMoreInfoWidget(double scale, QWidget *parent
     , m_arrowHoverImage(KsMoreInfoStyle::imagePath(QStringLiteral("arrow_down_moreinfo_hover.png")))
     , m_searchImage(KsMoreInfoStyle::imagePath(QStringLiteral("search.png")))
     , m_searchHoverImage(KsMoreInfoStyle::imagePath(QStringLiteral("search_hover.png")))
-{
-}
+{ }
 
 KsRegisterMoreInfoWidget::~KsRegisterMoreInfoWidget() = default;
 
@@ -226,7 +225,8 @@ QWidget *KsRegisterMoreInfoWidget::buildRegionPanel(QWidget *parent)
         KsComboBox **box;
         void (KsRegisterMoreInfoWidget::*slot)(QString);
     } boxes[] = {
-        { "provinceComboBox", "ID_PROVINCE", &m_provinceBox, &KsRegisterMoreInfoWidget::sltCurrentProvinceIndexChanged },
+        { "provinceComboBox", "ID_PROVINCE", &m_provinceBox,
+            &KsRegisterMoreInfoWidget::sltCurrentProvinceIndexChanged },
         { "cityComboBox", "ID_CITY", &m_cityBox, &KsRegisterMoreInfoWidget::sltCurrentCityIndexChanged },
         { "areaComboBox", "ID_AREA", &m_areaBox, &KsRegisterMoreInfoWidget::sltCurrentAreaIndexChanged },
     };
@@ -306,11 +306,11 @@ void KsRegisterMoreInfoWidget::slotHttpNetError(bool, QString)
         m_errorLabel->setText(QObject::tr("ID_NetWork_Connect_Error"));
 }
 
-void KsRegisterMoreInfoWidget::sltLineRealNameTextChanged(QString) {}
-void KsRegisterMoreInfoWidget::sltContainSchoolInfo(bool) {}
-void KsRegisterMoreInfoWidget::sltLineCreateSchoolNameTextChanged(QString) {}
-void KsRegisterMoreInfoWidget::slotClickedCreateSchoolButton(bool) {}
-void KsRegisterMoreInfoWidget::slotClickedBack(bool) {}
+void KsRegisterMoreInfoWidget::sltLineRealNameTextChanged(QString) { }
+void KsRegisterMoreInfoWidget::sltContainSchoolInfo(bool) { }
+void KsRegisterMoreInfoWidget::sltLineCreateSchoolNameTextChanged(QString) { }
+void KsRegisterMoreInfoWidget::slotClickedCreateSchoolButton(bool) { }
+void KsRegisterMoreInfoWidget::slotClickedBack(bool) { }
 
 void KsRegisterMoreInfoWidget::sltGetSubjects(QVariantMap subjects)
 {
@@ -620,8 +620,8 @@ void KsRegisterMoreInfoWidget::sltPeaItemSelect(QString areaType, QString area_n
     } else if (areaType == QLatin1String("areaItem")) {
         m_menuAreaName = area_name;
         m_menuAreaId = area_id;
-        m_regionBox->setEditText(m_menuProvinceName + QLatin1Char('/') + m_menuCityName + QLatin1Char('/')
-            + m_menuAreaName);
+        m_regionBox->setEditText(
+            m_menuProvinceName + QLatin1Char('/') + m_menuCityName + QLatin1Char('/') + m_menuAreaName);
         m_regionBox->hidePopup();
     }
 }

@@ -37,7 +37,8 @@ void KsRegisterSchoolConnectionWidget::initWidget(const QVariantMap &settings)
 
     auto *frame = new QFrame(this);
     frame->setGeometry(0, 0, m_width + 4, m_height + 8);
-    frame->setStyleSheet(QStringLiteral("QFrame{background-color:#FFFFFF;border:2px solid #E8E8E8;border-radius:4px;}"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame{background-color:#FFFFFF;border:2px solid #E8E8E8;border-radius:4px;}"));
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -54,7 +55,8 @@ QWidget *KsRegisterSchoolConnectionWidget::buildTitleBar()
     m_titleBar = new QWidget(this);
     m_titleBar->setObjectName(QStringLiteral("titleBar"));
     m_titleBar->setFixedSize(m_width, px(32, m_scale));
-    m_titleBar->setStyleSheet(QStringLiteral("QWidget#titleBar{background-color:#ffffff;border:0px;border-radius:4px;}"));
+    m_titleBar->setStyleSheet(
+        QStringLiteral("QWidget#titleBar{background-color:#ffffff;border:0px;border-radius:4px;}"));
     m_titleBar->installEventFilter(this);
 
     auto *title = new QLabel(QObject::tr("ID_CONNECTION_TYPE"), m_titleBar);
@@ -62,9 +64,10 @@ QWidget *KsRegisterSchoolConnectionWidget::buildTitleBar()
     title->setTextFormat(Qt::PlainText);
     title->setFixedHeight(px(32, m_scale) - 1);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setStyleSheet(QStringLiteral("QLabel{background-color:#ffffff;border:0px;color:#666666;font-family:Microsoft "
-                                        "YaHei;font-size: 16px;padding-left:%1;}")
-                             .arg(decimal(10, m_scale)));
+    title->setStyleSheet(
+        QStringLiteral("QLabel{background-color:#ffffff;border:0px;color:#666666;font-family:Microsoft "
+                       "YaHei;font-size: 16px;padding-left:%1;}")
+            .arg(decimal(10, m_scale)));
 
     m_closeButton = new QPushButton(m_titleBar);
     m_closeButton->setObjectName(QStringLiteral("closeBtn"));

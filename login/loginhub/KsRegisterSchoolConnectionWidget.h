@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWidget>
 #include <QJsonObject>
 #include <QPoint>
 #include <QVariantMap>
+#include <QWidget>
 
 class QLabel;
 class QPushButton;

@@ -44,10 +44,10 @@ signals:
 public slots:
     void sltGetGrades(QString subjectId);
     void sltFindSchoolInfo(QString cityName, QString districtName, QString keyword, int limit, int currentpage);
-    void sltSaveMoreUserInfoMakeTwo(QString uid, QString realname, QString subject, QString grade,
-        QString subjectid, QString gradeid, QString usertype, QString issign);
-    void sltSaveMoreUserInfoMakeThree(QString uid, QString usertype, QString schoolid, QString schoolname,
-        QString areaid);
+    void sltSaveMoreUserInfoMakeTwo(QString uid, QString realname, QString subject, QString grade, QString subjectid,
+        QString gradeid, QString usertype, QString issign);
+    void sltSaveMoreUserInfoMakeThree(
+        QString uid, QString usertype, QString schoolid, QString schoolname, QString areaid);
     void sltGoToLoginSelf(bool flag, QString message, QJsonObject moreInfo);
     void sltGetCityInfo(int pid, int level);
     void sltCreateSchoolInfo(int selectareaid, QString name);

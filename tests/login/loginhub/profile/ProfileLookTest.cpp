@@ -52,8 +52,8 @@ void keep(QWidget *widget, const char *name)
 
 TEST(ProfileLook, PicturesLoad)
 {
-    for (const char *name : { "arrow_down_moreinfo.png", "arrow_down_moreinfo_hover.png", "search.png",
-             "search_hover.png" })
+    for (const char *name :
+        { "arrow_down_moreinfo.png", "arrow_down_moreinfo_hover.png", "search.png", "search_hover.png" })
         EXPECT_FALSE(QPixmap(KsMoreInfoStyle::imagePath(QLatin1String(name))).isNull()) << name;
     for (const char *path : { ":/images/pop_top_close.png", ":/images/pop_top_close_press.png" })
         EXPECT_FALSE(QPixmap(QLatin1String(path)).isNull()) << path;
@@ -65,8 +65,8 @@ TEST(ProfileLook, EveryTextOfTheFormsHasItsChineseText)
     QTranslator texts;
     ASSERT_TRUE(texts.load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")));
     const char *const keys[] = { "ID_MORE_INFO", "ID_REAL_NAME", "ID_SCHOOL_SEARCH", "ID_SCHOOL_SEARCH_KEYWORD",
-        "ID_RESOURCE_COMPLETE", "ID_CREATE_SCHOOL", "ID_PROVINCE", "ID_CITY", "ID_AREA", "ID_SCHOOL_NAME",
-        "ID_CREATE", "ID_BACK", "ID_REALNAME_LEN", "ID_SELECT_SUBJECT", "ID_CHOOSE_GRADE", "ID_INPUT_SCHOOLNAME",
+        "ID_RESOURCE_COMPLETE", "ID_CREATE_SCHOOL", "ID_PROVINCE", "ID_CITY", "ID_AREA", "ID_SCHOOL_NAME", "ID_CREATE",
+        "ID_BACK", "ID_REALNAME_LEN", "ID_SELECT_SUBJECT", "ID_CHOOSE_GRADE", "ID_INPUT_SCHOOLNAME",
         "ID_CHOOSE_PROVINCE", "ID_CHOOSE_CITY", "ID_SELECT_AREA", "ID_INPUT_REGION_SCHOOL", "ID_SCHOOL_UNEXIST",
         "ID_CREATE_SCHOOL_TIP", "ID_SELECT_REGION", "ID_CONNECTION_TYPE", "ID_CREATE_SCHOOL_CONNECTION",
         "ID_CONNECTION", "ID_PHONE", "ID_WEIXIN", "ID_KNOW", "ID_NO_SCHOOL", "ID_NetWork_Connect_Error" };
