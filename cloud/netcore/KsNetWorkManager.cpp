@@ -1,6 +1,15 @@
 #include "KsNetWorkManager.h"
 
+#if defined(KS_NETCORE_PANEL_FORM)
+#include "IKsCloudbase.h"
+#include "IKsUserledger.h"
+#include "KsCloudDriveManager.h"
+#include "KsNetcorePlugins.h"
+#include "KsTransferManager.h"
+#include "KsUserActionManager.h"
+#else
 #include "KsCloudbase.h"
+#endif
 #include "KsSoftWareUpdate.h"
 #include "KsSpanlinkManager.h"
 #include "TavoPaths.h"
@@ -66,12 +75,61 @@ IKsSpanlinkManager *KsNetWorkManager::getSpanlinkManager()
     return m_spanlinkManager;
 }
 
+#if defined(KS_NETCORE_PANEL_FORM)
+
+IKsCloudbase *KsNetWorkManager::getHttpManager()
+{
+    // One attempt: a plug-in that is absent stays absent for the life of the process.
+    if (!m_httpLoaded) {
+        m_httpLoaded = true;
+        m_cloudbase = qobject_cast<IKsCloudbase *>(
+            KsNetcorePlugins::load(QStringLiteral("cloudbase"), QStringLiteral("Netcore.KsCloudbase.Plugin")));
+    }
+    return m_cloudbase;
+}
+
+IKsUserledger *KsNetWorkManager::getLoginManager()
+{
+    if (!m_loginLoaded) {
+        m_loginLoaded = true;
+        registerLoginStateMetaType();
+        m_loginManager = qobject_cast<IKsUserledger *>(
+            KsNetcorePlugins::load(QStringLiteral("userledger"), QStringLiteral("Netcore.KsUserledger.Plugin")));
+    }
+    return m_loginManager;
+}
+
+IKsTransferManager *KsNetWorkManager::getTransferManager()
+{
+    if (!m_transferManager)
+        m_transferManager = new KsTransferManager(this);
+    return m_transferManager;
+}
+
+IKsUserActionManager *KsNetWorkManager::getUserActionManager()
+{
+    if (!m_userActionManager)
+        m_userActionManager = new KsUserActionManager(getHttpManager(), this);
+    return m_userActionManager;
+}
+
+IKsCloudDriveManager *KsNetWorkManager::getCloudDriveManager()
+{
+    if (!m_cloudDriveManager)
+        m_cloudDriveManager = new KsCloudDriveManager(getHttpManager(), this);
+    return m_cloudDriveManager;
+}
+
+#else
+
 IKsCloudbase *KsNetWorkManager::getCloudbase()
 {
     if (!m_cloudbase)
         m_cloudbase = new KsCloudbase(this);
     return m_cloudbase;
 }
+
+#endif
 
 void KsNetWorkManager::setLanguage(QString language)
 {

@@ -21,8 +21,17 @@ public:
     QObject *getObject() override;
     IKsSoftWareUpdate *getSoftWareUpdate() override;
     IKsSpanlinkManager *getSpanlinkManager() override;
-    IKsCloudbase *getCloudbase() override;
     void setLanguage(QString language) override;
+#if defined(KS_NETCORE_PANEL_FORM)
+    IKsCloudbase *getHttpManager() override;
+    IKsTransferManager *getTransferManager() override;
+    IKsUserActionManager *getUserActionManager() override;
+    IKsUserledger *getLoginManager() override;
+    IKsCloudDriveManager *getCloudDriveManager() override;
+    void reserved8() override { }
+#else
+    IKsCloudbase *getCloudbase() override;
+#endif
 
 signals:
     void sigStateChanged(QString, QVariant, QVariant);
@@ -38,5 +47,13 @@ private:
     IKsSoftWareUpdate *m_softWareUpdate = nullptr;
     IKsSpanlinkManager *m_spanlinkManager = nullptr;
     IKsCloudbase *m_cloudbase = nullptr;
+#if defined(KS_NETCORE_PANEL_FORM)
+    bool m_httpLoaded = false;
+    bool m_loginLoaded = false;
+    IKsUserledger *m_loginManager = nullptr;
+    IKsTransferManager *m_transferManager = nullptr;
+    IKsUserActionManager *m_userActionManager = nullptr;
+    IKsCloudDriveManager *m_cloudDriveManager = nullptr;
+#endif
     QTranslator *m_translator;
 };

@@ -32,3 +32,13 @@ int KsLoginTimings::toastLifetimeMs()
 {
     return positiveFromEnv("TAVO_LOGINHUB_TOAST_MS", 3000);
 }
+
+int KsLoginTimings::userQueryDelayMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_QUERY_MS", 300);
+}
+
+int KsLoginTimings::paintDelayMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_PAINT_MS", 100);
+}

@@ -278,7 +278,24 @@ void FakeCloudRouter::handle(
     response.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         response.set_header(name, value);
-    response.set_content(reply.body, reply.contentType.c_str());
+    if (reply.filePath.empty()) {
+        response.set_content(reply.body, reply.contentType.c_str());
+        return;
+    }
+    // Streamed in pieces: a file of gigabytes never stands in memory.
+    auto file = std::make_shared<std::ifstream>(reply.filePath, std::ios::binary);
+    file->seekg(0, std::ios::end);
+    const std::streamoff size = file->good() ? std::streamoff(file->tellg()) : 0;
+    file->seekg(0);
+    response.set_content_provider(
+        std::size_t(size), reply.contentType,
+        [file](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+            std::vector<char> buffer(std::min<std::size_t>(length, 256 * 1024));
+            file->seekg(std::streamoff(offset));
+            file->read(buffer.data(), std::streamsize(buffer.size()));
+            const std::streamsize got = file->gcount();
+            return got > 0 && sink.write(buffer.data(), std::size_t(got));
+        });
 }
 
 void FakeCloudRouter::readBody(
@@ -288,16 +305,21 @@ void FakeCloudRouter::readBody(
         readMultipart(reader, record);
         return;
     }
-    reader([&record](const char *data, std::size_t length) {
+    Sha256Stream hash;
+    reader([&record, &hash](const char *data, std::size_t length) {
         record.bodySize += length;
+        hash.update(data, length);
         if (record.body.size() + length <= kMaxKeptBody)
             record.body.append(data, length);
         return true;
     });
+    record.bodySha256 = hash.finishHex();
     if (record.bodySize > kMaxKeptBody)
         record.body.clear();
-    // The asynchronous client labels its form body "application/json": parse by content.
-    if (!record.body.empty() && !looksLikeJson(record.body))
+    // The asynchronous client labels its form body "application/json": parse by content. A body
+    // that says it is raw bytes (a streamed file upload) is no form.
+    const bool rawBytes = request.get_header_value("Content-Type").rfind("application/octet-stream", 0) == 0;
+    if (!record.body.empty() && !rawBytes && !looksLikeJson(record.body))
         record.bodyFields = FakeCloudForm::parse(record.body);
 }
 

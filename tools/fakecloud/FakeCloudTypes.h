@@ -46,6 +46,7 @@ struct RecordedRequest
     std::vector<FilePart> files; // multipart parts with a file name, in arrival order
     std::string body; // body bytes when not multipart and at most 1 MiB, else empty
     std::uint64_t bodySize = 0; // bytes of the whole body as received
+    std::string bodySha256; // of the whole body when not multipart (lowercase hexadecimal)
     int remotePort = 0; // the client's port: equal ports mean one kept-alive connection
     std::string authScheme; // "restauth", "authcode", "auth" or "" when none was sent
     bool authOk = false;
@@ -63,6 +64,8 @@ struct Reply
     std::string body = "{}";
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
+    // When set, the body is this file's content, streamed from disk (large downloads).
+    std::string filePath;
 };
 
 struct Route
