@@ -28,6 +28,7 @@ CONF
     export FONTCONFIG_FILE=$work/fonts.conf
     # Sanitizer builds: reports from inside uninstrumented system libraries are dropped.
     export TSAN_OPTIONS="suppressions=$_tavo_env_root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+    export LSAN_OPTIONS="suppressions=$_tavo_env_root/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 
     # X display on a free number, with a compositing manager for translucent windows.
     exec 3>"$work/display"

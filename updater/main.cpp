@@ -3,6 +3,7 @@
 #include "IKsScenarioManager.h"
 #include "KsScenarioManager.h"
 #include "KsScenarioSingleApp.h"
+#include "KsUpdateMainPage.h"
 #include "SystemSettingsPath.h"
 #include "TavoPaths.h"
 #include "UpdaterCommand.h"
@@ -10,6 +11,7 @@
 #include "UpdaterResources.h"
 
 #include <QDebug>
+#include <QStringList>
 
 namespace {
 
@@ -23,6 +25,25 @@ void installCrashDump()
     CrashDump::install(options);
 }
 
+// $TAVO_UPDATER_WAIT_MS ("direct,check,transfer" milliseconds) shortens the update window's
+// waits for the service, so that tests of the program need not sit out the real bounds.
+void applyWaitBounds()
+{
+    const QStringList parts = QString::fromLocal8Bit(qgetenv("TAVO_UPDATER_WAIT_MS")).split(',');
+    if (parts.size() != 3)
+        return;
+    KsUpdateMainPage::WaitBounds bounds;
+    int *fields[] = { &bounds.directCheckMs, &bounds.serviceCheckMs, &bounds.transferMs };
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const int value = parts[i].trimmed().toInt(&ok);
+        if (!ok || value <= 0)
+            return;
+        *fields[i] = value;
+    }
+    KsUpdateMainPage::setWaitBounds(bounds);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -30,6 +51,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     installCrashDump();
     applySystemSettingsPath();
+    applyWaitBounds();
 
     KsScenarioSingleApp app("TavoSoftwareUpdate", argc, argv);
     initUpdaterResources();

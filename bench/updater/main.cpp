@@ -1,6 +1,9 @@
 // The updater's hot paths, each against a reference measured in the same run:
-//   start-up: the program from its start to the end of its first event-loop round, with the
-//   service folder complete and its programs running (target < 300 ms);
+//   silent run: the program from start to exit, two references and the main installed through
+//   the fake service answering at once (target < 1500 ms), against a run with nothing to install;
+//   GUI thread: the longest lateness of a 10 ms timer over a silent flow at scale 2.0 (< 50 ms),
+//   and the p99 latency of 1000 service events to the window's handler (< 5 ms), against the
+//   idle loop and a bare receiver on the same line;
 //   process lookup by executable against the pidof program (ratio <= 2);
 //   1000 signed PHP-inside GETs against curl fetching the same signed URLs (ratio >= 0.1), and
 //   the resident growth over them (< 4 MB).
@@ -9,6 +12,9 @@
 #include "KsCloudKeys.h"
 #include "KsUpdaterClients.h"
 #include "OwnProcesses.h"
+#include "WindowBench.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +33,6 @@
 
 namespace {
 
-const int kStarts = 10;
 const int kLookups = 50;
 const int kGets = 1000;
 
@@ -35,54 +40,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-void prepareUpdater(const QString &t)
-{
-    for (const char *sub : { "app", "root/Pendra/Updarro/nginx-1.16.0", "sys/Pendra", "install", "runtime" })
-        QDir().mkpath(t + '/' + sub);
-    QFile::copy(QCoreApplication::applicationDirPath() + "/TavoSoftwareUpdate", t + "/app/TavoSoftwareUpdate");
-    QFile::copy(QCoreApplication::applicationDirPath() + "/updater_bench_standin", t + "/root/Pendra/Updarro/Updarro");
-    QFile::copy(QCoreApplication::applicationDirPath() + "/updater_bench_standin",
-        t + "/root/Pendra/Updarro/nginx-1.16.0/nginx");
-    QSettings(t + "/root/Pendra/Updarro/ServerVersion.ini", QSettings::IniFormat)
-        .setValue("versionInformation/update_version", "1.0");
-    QSettings(t + "/install/ServerVersion.ini", QSettings::IniFormat)
-        .setValue("versionInformation/update_version", "1.0");
-    QSettings(t + "/app/app-version.ini", QSettings::IniFormat).setValue("versionInformation/productmodel", "TavoZeb");
-    QSettings(t + "/sys/Pendra/TavoZeb.conf", QSettings::IniFormat).setValue("InstallPath", t + "/install");
-    QFile::setPermissions(t + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-void benchStartUp(const QString &t)
-{
-    prepareUpdater(t);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TAVO_PROGRAMDATA", t + "/root");
-    env.insert("TAVO_SYSTEM_SETTINGS", t + "/sys");
-    env.insert("XDG_RUNTIME_DIR", t + "/runtime");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    const QJsonObject property { { "appname", "BenchApp" }, { "versionInfoFilePath", t + "/app/app-version.ini" } };
-    const QString argument
-        = QString::fromLatin1(QJsonDocument(QJsonObject { { "property", property } }).toJson().toBase64());
-
-    std::vector<double> runs;
-    int exitZero = 0;
-    for (int i = 0; i < kStarts; ++i) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        QElapsedTimer wall;
-        wall.start();
-        process.start(t + "/app/TavoSoftwareUpdate", { argument });
-        const bool done = process.waitForFinished(30000);
-        runs.push_back(wall.nsecsElapsed() / 1e6);
-        exitZero += done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? 1 : 0;
-    }
-    const bool running = !OwnProcesses::findByExecutable(t + "/root/Pendra/Updarro/Updarro").isEmpty()
-        && !OwnProcesses::findByExecutable(t + "/root/Pendra/Updarro/nginx-1.16.0/nginx").isEmpty();
-    std::printf("start-up: %d runs (exit 0: %d), median %.1f ms from start to the end of the event loop (target < "
-                "300), service programs running: %s\n",
-        kStarts, exitZero, median(runs), running ? "yes" : "NO");
 }
 
 void benchLookup(const QString &t)
@@ -165,10 +122,23 @@ void benchGets(const QString &t)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    benchStartUp(dir.path());
-    benchLookup(dir.path());
-    benchGets(dir.path());
+    // One figure by name ("run", "lookup", "gets", "gui"), or all of them.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto wanted = [&](const char *name) { return only.isEmpty() || only == name; };
+    if (wanted("run") || wanted("lookup"))
+        WindowBench::silentRun(dir.path());
+    if (wanted("lookup"))
+        benchLookup(dir.path());
+    if (wanted("gets"))
+        benchGets(dir.path());
+    // Last: a finished update run asks the application to quit, and every event loop started in
+    // this process afterwards would return at once.
+    if (wanted("gui"))
+        WindowBench::guiThread(dir.path());
     return 0;
 }

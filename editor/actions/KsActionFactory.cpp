@@ -17,6 +17,7 @@
 #include "KsActionTitleChanged.h"
 #include "KsActionUndo.h"
 #include "KsActionVideoAdd.h"
+#include "KsActionVideoExport.h"
 #include "KsActionVideoPos.h"
 #include "KsActionVideoSeg.h"
 #include "KsEffectMovieLoader.h"
@@ -104,18 +105,6 @@ std::shared_ptr<IKsFrameSource> KsActionFactory::getEffectMovieSource(int type)
     return m_loader ? m_loader->getMovieSource(type) : nullptr;
 }
 
-template <class Action>
-Action *KsActionFactory::action(const char *className)
-{
-    const QString key = QString::fromLatin1(className);
-    auto found = m_actions.constFind(key);
-    if (found != m_actions.constEnd())
-        return static_cast<Action *>(found.value());
-    auto *made = new Action(this); // owned by the factory as its QObject child
-    m_actions.insert(key, made);
-    return made;
-}
-
 QAction *KsActionFactory::getActionVideoSeg()
 {
     return action<KsActionVideoSeg>("KsActionVideoSeg");
@@ -151,31 +140,7 @@ QAction *KsActionFactory::getActionPaste()
     return action<KsActionPaste>("KsActionPaste");
 }
 
-// The project file and export actions are not part of this library yet; callers get
-// no action and must not trigger one.
-QAction *KsActionFactory::getActionProjectNew(bool askToSave)
-{
-    qWarning() << "KsActionFactory: no new-project action yet" << askToSave;
-    return nullptr;
-}
-
-QAction *KsActionFactory::getActionProjectOpen(QString path)
-{
-    qWarning() << "KsActionFactory: no open-project action yet" << path;
-    return nullptr;
-}
-
-QAction *KsActionFactory::getActionProjectSave()
-{
-    qWarning() << "KsActionFactory: no save-project action yet";
-    return nullptr;
-}
-
-QAction *KsActionFactory::getActionProjectSaveAs()
-{
-    qWarning() << "KsActionFactory: no save-as action yet";
-    return nullptr;
-}
+// The project file getters are in KsActionFactoryProject.cpp.
 
 QAction *KsActionFactory::getActionSourceAdd(QStringList files, bool showDialog)
 {
@@ -184,10 +149,11 @@ QAction *KsActionFactory::getActionSourceAdd(QStringList files, bool showDialog)
     return add;
 }
 
-QAction *KsActionFactory::getActionVideoExport(const EncodeFormats &)
+QAction *KsActionFactory::getActionVideoExport(const EncodeFormats &formats)
 {
-    qWarning() << "KsActionFactory: no export action yet";
-    return nullptr;
+    auto *exporter = action<KsActionVideoExport>("KsActionVideoExport");
+    exporter->setInfo(formats);
+    return exporter;
 }
 
 QAction *KsActionFactory::getActionVideoAdd(std::shared_ptr<IKsMediafeed> media, int64_t time)
@@ -343,47 +309,7 @@ void KsActionFactory::getAutoSaveInfo(bool &on, int &seconds)
     seconds = m_autoSaveTimer ? m_autoSaveTimer->interval() / 1000 : 0;
 }
 
-// Writing, recovering and listing project files belongs to the project file actions, which this
-// library does not hold yet: these operations log and change nothing.
-void KsActionFactory::clearAutoSaveFile(bool stopTimer)
-{
-    qInfo() << "KsActionFactory::clearAutoSaveFile (no project files yet)" << stopTimer;
-    if (stopTimer && m_autoSaveTimer)
-        m_autoSaveTimer->stop();
-}
-
-bool KsActionFactory::checkCrashed()
-{
-    qInfo() << "KsActionFactory::checkCrashed (no project files yet)";
-    return false;
-}
-
-bool KsActionFactory::checkSaved()
-{
-    qInfo() << "KsActionFactory::checkSaved (no project files yet)";
-    return true;
-}
-
-QStringList KsActionFactory::getHistoryFiles()
-{
-    qInfo() << "KsActionFactory::getHistoryFiles (no project files yet)";
-    return {};
-}
-
-void KsActionFactory::clearHistoryFiles()
-{
-    qInfo() << "KsActionFactory::clearHistoryFiles (no project files yet)";
-}
-
-void KsActionFactory::addHistoryFiles(const QString &path)
-{
-    qInfo() << "KsActionFactory::addHistoryFiles (no project files yet)" << path;
-}
-
-void KsActionFactory::onCrashedAutoSave()
-{
-    qInfo() << "KsActionFactory::onCrashedAutoSave (no project files yet)";
-}
+// Autosave, crash recovery, the save question and the history are in KsActionFactoryProject.cpp.
 
 void KsActionFactory::onNetStatusChanged(bool on)
 {

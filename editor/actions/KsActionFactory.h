@@ -86,6 +86,8 @@ private:
     Action *action(const char *className);
     void setUpMediaCache();
     void connectSources();
+    QString getCrashedAutoSaveFilePath();
+    QString getHistoryFilePath();
 
     QMap<QString, QAction *> m_actions;
     std::shared_ptr<IKsNleProject> m_project;
@@ -99,3 +101,16 @@ private:
     bool m_opening = false;
     std::shared_ptr<KsEffectMovieLoader> m_loader;
 };
+
+// In the header: the getters are split across the factory's source files by concern.
+template <class Action>
+Action *KsActionFactory::action(const char *className)
+{
+    const QString key = QString::fromLatin1(className);
+    auto found = m_actions.constFind(key);
+    if (found != m_actions.constEnd())
+        return static_cast<Action *>(found.value());
+    auto *made = new Action(this); // owned by the factory as its QObject child
+    m_actions.insert(key, made);
+    return made;
+}

@@ -22,3 +22,23 @@ int KsLoginTimings::searchIntervalMs()
 {
     return positiveFromEnv("TAVO_LOGINHUB_SEARCH_MS", 1000);
 }
+
+int KsLoginTimings::upanLoginDelayMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_UPAN_DELAY_MS", 3000);
+}
+
+int KsLoginTimings::toastLifetimeMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_TOAST_MS", 3000);
+}
+
+int KsLoginTimings::userQueryDelayMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_QUERY_MS", 300);
+}
+
+int KsLoginTimings::paintDelayMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_PAINT_MS", 100);
+}

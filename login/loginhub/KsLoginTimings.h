@@ -1,8 +1,10 @@
 #pragma once
 
-// The waits of the account API. Both are read from the environment at each use, so tests and
-// benchmarks (and the plug-in's host) can shorten them without a build:
-// TAVO_LOGINHUB_TIMEOUT_MS and TAVO_LOGINHUB_SEARCH_MS, positive milliseconds.
+// The waits of the account API, the dialog and the pages. Each is read from the environment at
+// each use, so tests and benchmarks (and the plug-in's host) can shorten them without a build:
+// TAVO_LOGINHUB_TIMEOUT_MS, TAVO_LOGINHUB_SEARCH_MS, TAVO_LOGINHUB_QUERY_MS,
+// TAVO_LOGINHUB_PAINT_MS, TAVO_LOGINHUB_UPAN_DELAY_MS and TAVO_LOGINHUB_TOAST_MS, positive
+// milliseconds.
 namespace KsLoginTimings {
 
 // How long a request may run before it is aborted (default 30000 ms).
@@ -10,5 +12,19 @@ int requestTimeoutMs();
 
 // The window in which at most one school search is sent (default 1000 ms).
 int searchIntervalMs();
+
+// From finding a USB-disk key to its automatic login (default 3000 ms).
+int upanLoginDelayMs();
+
+// How long a success message stays, from its construction (default 3000 ms).
+int toastLifetimeMs();
+
+// How long after its pages are built the login dialog asks for the remembered users (300 ms):
+// the receiver's answer must find the pages in place.
+int userQueryDelayMs();
+
+// How long the login dialog stays unpainted after its pages are built (100 ms), so that the
+// window appears once with its pages instead of as an empty frame first.
+int paintDelayMs();
 
 } // namespace KsLoginTimings

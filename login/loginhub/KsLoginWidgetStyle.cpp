@@ -8,6 +8,7 @@
 static void registerLoginWidgetPictures()
 {
     Q_INIT_RESOURCE(login_widget);
+    Q_INIT_RESOURCE(login_upan);
 }
 
 namespace KsLoginWidgetStyle {

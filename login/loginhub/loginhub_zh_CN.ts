@@ -37,6 +37,10 @@
         <source>ID_GOVEMENT_LOGIN</source>
         <translation>机构登录</translation>
     </message>
+    <message>
+        <source>ID_FACE_LOGIN</source>
+        <translation>刷脸登录</translation>
+    </message>
 </context>
 <context>
     <name>KsCommonLoginTickOffDialog</name>

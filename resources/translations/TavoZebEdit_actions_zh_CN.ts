@@ -72,4 +72,27 @@
         <translation>确定</translation>
     </message>
 </context>
+<context>
+    <name>KsActionVideoExport</name>
+    <message>
+        <source>ID_EXPORT_VIDEO</source>
+        <translation>导出视频</translation>
+    </message>
+    <message>
+        <source>ID_EXPORTING</source>
+        <translation>正在导出视频...</translation>
+    </message>
+    <message>
+        <source>ID_EXPORT_FAIL_TIP</source>
+        <translation>视频导出失败：目标文件不可用，或者正被项目使用。请换一个文件名或位置后重试。</translation>
+    </message>
+    <message>
+        <source>ID_EXPORT_OK</source>
+        <translation>导出完成</translation>
+    </message>
+    <message>
+        <source>ID_EXPORT_OK_TIP</source>
+        <translation>视频已成功导出。</translation>
+    </message>
+</context>
 </TS>

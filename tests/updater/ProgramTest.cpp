@@ -9,11 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +28,13 @@
 namespace {
 
 const int kRunMs = 30000;
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
 
 class ProgramTest : public ::testing::Test
 {
@@ -40,6 +49,8 @@ protected:
         QFile::setPermissions(t + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_program = t + "/app/TavoSoftwareUpdate";
         ASSERT_TRUE(QFile::copy(UPDATER_PROGRAM_PATH, m_program));
+        // The program finds its shared libraries beside itself.
+        ASSERT_TRUE(QFile::copy(QFileInfo(UPDATER_PROGRAM_PATH).path() + "/libKsIPC.so", t + "/app/libKsIPC.so"));
 
         QSettings own(t + "/app/version.ini", QSettings::IniFormat);
         own.setValue("Log/NeedLog", 1);
@@ -51,6 +62,9 @@ protected:
         app.setValue("versionInformation/version", "1.0.0");
         QSettings install(t + "/sys/Pendra/TavoZeb.conf", QSettings::IniFormat);
         install.setValue("InstallPath", t + "/install");
+        // The connectivity probe stays on this machine: a port where nothing listens means offline.
+        QSettings netcore(t + "/sys/Pendra/Netcore.conf", QSettings::IniFormat);
+        netcore.setValue("openUrlSites", QStringList { QString("http://127.0.0.1:%1/").arg(closedPort()) });
 
         m_env = std::make_unique<Envs>(t);
     }
@@ -133,8 +147,9 @@ protected:
             , runtime("XDG_RUNTIME_DIR", (t + "/runtime").toUtf8())
             , config("XDG_CONFIG_HOME", (t + "/config").toUtf8())
             , qpa("QT_QPA_PLATFORM", "offscreen")
+            , waits("TAVO_UPDATER_WAIT_MS", "2000,2000,2000")
         { }
-        ScopedEnv root, sys, runtime, config, qpa;
+        ScopedEnv root, sys, runtime, config, qpa, waits;
     };
 
     QTemporaryDir m_tmp;

@@ -226,15 +226,18 @@ void KsFsEncoder::doEncoder()
         reportProgress(pass.nextVideoTime, pass.duration, lastPermille);
     }
     finish();
-    {
-        // Publishes the run's last writes to stop(), which takes the mutex after its wait.
-        std::lock_guard<std::mutex> guard(m_mutex);
-    }
-    if (m_callback)
-        m_callback->onStoped();
+    ICallBack *const callback = m_callback;
     qDebug() << "KsFsEncoder::doEncoder"
              << " finished! " << elapsed.elapsed() / 1000 << "seconds";
     qDebug() << "encoder-pump  exit";
+    {
+        // Publishes the run's last reads and writes to stop(), which takes the mutex after its
+        // wait; past this point the thread touches nothing of the encoder, which the callback's
+        // owner may release as soon as it hears of the stop.
+        std::lock_guard<std::mutex> guard(m_mutex);
+    }
+    if (callback)
+        callback->onStoped();
 }
 
 KsFsEncoder::Next KsFsEncoder::fetch(int64_t n, Pass &pass)

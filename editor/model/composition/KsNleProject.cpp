@@ -25,6 +25,9 @@ constexpr int kMaxSide = 4096;
 constexpr int kMaxChannels = 8;
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 192000;
+constexpr int kMaxChroma = 3;
+constexpr int kSampleBits = 16;
+constexpr int kSampleFormatS16 = 1;
 
 std::shared_ptr<IKsVideoFrame> scratchFrame(const VideoFormat &format)
 {
@@ -66,13 +69,16 @@ VideoFormat KsNleProject::checkedVideoFormat(const VideoFormat &f)
 {
     const bool side = f.wid >= kMinSide && f.wid <= kMaxSide && f.het >= kMinSide && f.het <= kMaxSide
         && f.wid % 2 == 0 && f.het % 2 == 0;
-    const bool ok = side && f.fr_num > 0 && f.fr_den > 0 && f.chroma >= 0 && f.chroma <= 5;
+    // The media-source library delivers only the four chroma codes 0..3 (its output pixel types).
+    const bool ok = side && f.fr_num > 0 && f.fr_den > 0 && f.chroma >= 0 && f.chroma <= kMaxChroma;
     return ok ? f : defaultVideoFormat();
 }
 
 AudioFormat KsNleProject::checkedAudioFormat(const AudioFormat &f)
 {
-    const bool ok = f.ch >= 1 && f.ch <= kMaxChannels && f.freq >= kMinRate && f.freq <= kMaxRate;
+    // Composition and export mix signed 16-bit samples only.
+    const bool ok = f.ch >= 1 && f.ch <= kMaxChannels && f.freq >= kMinRate && f.freq <= kMaxRate
+        && f.bits == kSampleBits && f.samplefmt == kSampleFormatS16;
     return ok ? f : defaultAudioFormat();
 }
 

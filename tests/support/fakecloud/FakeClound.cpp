@@ -21,6 +21,9 @@ void FakeClound::reset()
     m_uploads.clear();
     m_downloads.clear();
     openFileNamesAnswer.clear();
+    saveFileNameAnswer.clear();
+    m_lastSaveDialog.clear();
+    m_uploadRetryFlags.clear();
     m_cancels.clear();
     m_bucketRequests.clear();
     m_weikeRecords.clear();
@@ -117,10 +120,11 @@ void FakeClound::uploadFilesAutoRename(QMap<QString, QPair<QString, QString>>)
     record(QStringLiteral("uploadFilesAutoRename"));
 }
 
-void FakeClound::uploadFiles(QMap<QString, QPair<QString, QString>> files, bool)
+void FakeClound::uploadFiles(QMap<QString, QPair<QString, QString>> files, bool retryable)
 {
     record(QStringLiteral("uploadFiles"));
     m_uploads.append(files);
+    m_uploadRetryFlags.append(retryable);
 }
 
 void FakeClound::downloadFiles(QMap<QString, QPair<QString, QString>> files)
@@ -181,11 +185,14 @@ QJsonObject FakeClound::getUserInfo()
     return QJsonObject();
 }
 
-QString FakeClound::getSaveFileName(
-    QWidget *, const QString &, const QString &, const QString &, const QString &, bool, bool, bool)
+QString FakeClound::getSaveFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter,
+    const QString &fileName, bool cloudEnabled, bool localEnabled, bool fixedName)
 {
     record(QStringLiteral("getSaveFileName"));
-    return QString();
+    auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    m_lastSaveDialog = QStringList { caption, dir, filter, fileName, flag(cloudEnabled), flag(localEnabled),
+        flag(fixedName) };
+    return saveFileNameAnswer;
 }
 
 QStringList FakeClound::getOpenFileNames(

@@ -40,8 +40,14 @@ public:
     void reset();
 
     bool logoutAnswer = true;
-    // What the file dialog answers.
+    // What the file dialogs answer.
     QStringList openFileNamesAnswer;
+    QString saveFileNameAnswer;
+    // Arguments of the last save dialog: caption, start place, filter, proposed name, and the
+    // cloud, local and fixed-name flags as "1"/"0".
+    QStringList lastSaveDialog() const { return m_lastSaveDialog; }
+    // The second argument of every uploadFiles call, oldest first.
+    QList<bool> uploadRetryFlags() const { return m_uploadRetryFlags; }
     bool loggedIn = false;
 
     // What the real panel does on a network-state report and on a login or logout.
@@ -102,6 +108,8 @@ private:
     QList<QPair<QString, QJsonObject>> m_userActions;
     QList<QPair<QString, QString>> m_feedbacks;
     QList<TransferMap> m_uploads;
+    QList<bool> m_uploadRetryFlags;
+    QStringList m_lastSaveDialog;
     QList<TransferMap> m_downloads;
     QList<QPair<QString, bool>> m_cancels;
     QList<int> m_bucketRequests;

@@ -289,7 +289,12 @@ void KsTestUserledger::sltSendQuckLoginUser(QJsonObject userInfo)
 void KsTestUserledger::sltQueryLoginUser()
 {
     record(QStringLiteral("sltQueryLoginUser()"));
-    emit sglNullLoginUserData(QStringLiteral("Query"));
+    if (m_rememberedUsers.isEmpty()) {
+        emit sglNullLoginUserData(QStringLiteral("Query"));
+        return;
+    }
+    emit sglAllLoginUserData(m_rememberedUsers);
+    emit sglLoginUserData(m_rememberedUsers.first().toObject());
 }
 
 void KsTestUserledger::sltQueryLoginUserAfterDel()

@@ -34,6 +34,8 @@ public:
     QStringList ipcTexts() const { return m_ipcTexts; }
     Q_INVOKABLE void setScriptedLogin(const QJsonObject &reply);
     Q_INVOKABLE void clearCalls() { m_calls.clear(); }
+    // The remembered users a user query answers with, newest first (none at start).
+    Q_INVOKABLE void setRememberedUsers(const QJsonArray &users) { m_rememberedUsers = users; }
 
     QObject *getObject() override { return this; }
     void LoginProcess(QString userName, QString password, int remPassword, bool autoLogin) override;
@@ -107,5 +109,6 @@ private:
     QStringList m_ipcTexts;
     QJsonObject m_scriptedLogin;
     QJsonObject m_user;
+    QJsonArray m_rememberedUsers;
     QPointer<KsIPC> m_ipc;
 };

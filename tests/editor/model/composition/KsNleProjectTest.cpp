@@ -108,6 +108,11 @@ TEST(editor_composition_KsNleProject, readsItsNodeAndRefusesOthers)
           { { "ch", 0 }, { "freq", 48000 } }, 1280, 2 },
         { { { "wid", 641 }, { "het", 480 }, { "fr_num", 1 }, { "fr_den", 30 } }, { { "ch", 2 }, { "freq", 7999 } }, 1280, 2 },
         { { { "wid", 640 }, { "het", 480 }, { "fr_num", 0 }, { "fr_den", 30 } }, { { "ch", 9 }, { "freq", 48000 } }, 1280, 2 },
+        // Chroma codes the media sources cannot deliver, and samples other than signed 16-bit.
+        { { { "wid", 640 }, { "het", 480 }, { "chroma", 4 }, { "fr_num", 1 }, { "fr_den", 30 } },
+          { { "ch", 1 }, { "freq", 48000 }, { "bits", 8 }, { "samplefmt", 1 } }, 1280, 2 },
+        { { { "wid", 640 }, { "het", 480 }, { "chroma", 3 }, { "fr_num", 1 }, { "fr_den", 30 } },
+          { { "ch", 1 }, { "freq", 48000 }, { "bits", 16 }, { "samplefmt", 3 } }, 640, 2 },
     };
     for (const Case &c : cases) {
         QJsonObject read = node;

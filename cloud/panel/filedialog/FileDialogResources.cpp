@@ -1,0 +1,8 @@
+#include "FileDialogResources.h"
+
+#include <QtGlobal>
+
+void initFileDialogResources()
+{
+    Q_INIT_RESOURCE(ksclound_filedialog);
+}

@@ -1,0 +1,8 @@
+#include "KsComboBox.h"
+
+#include <QWheelEvent>
+
+void KsComboBox::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
+}

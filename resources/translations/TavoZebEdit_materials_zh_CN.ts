@@ -1,0 +1,153 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>KsEffectWidget</name>
+    <message>
+        <source>ID_EFFECT_INOUT</source>
+        <translation>渐隐叠化</translation>
+    </message>
+    <message>
+        <source>ID_EFFECT_LEFT</source>
+        <translation>左滑入</translation>
+    </message>
+    <message>
+        <source>ID_EFFECT_RIGHT</source>
+        <translation>右滑入</translation>
+    </message>
+    <message>
+        <source>ID_TIP_EFFECT_INOUT</source>
+        <translation>渐隐叠化
+拖拽到时间轴上生效</translation>
+    </message>
+    <message>
+        <source>ID_TIP_EFFECT_LEFT</source>
+        <translation>左滑入
+拖拽到时间轴上生效</translation>
+    </message>
+    <message>
+        <source>ID_TIP_EFFECT_RIGHT</source>
+        <translation>右滑入
+拖拽到时间轴上生效</translation>
+    </message>
+</context>
+<context>
+    <name>KsTitleWidget</name>
+    <message>
+        <source>ID_TITLE_CONTENT</source>
+        <translation>水印内容</translation>
+    </message>
+    <message>
+        <source>ID_TITLE_POS</source>
+        <translation>水印显示位置</translation>
+    </message>
+    <message>
+        <source>ID_TITLE_POS_TL</source>
+        <translation>左上方</translation>
+    </message>
+    <message>
+        <source>ID_TITLE_POS_TR</source>
+        <translation>右上方</translation>
+    </message>
+    <message>
+        <source>ID_TITLE_POS_BL</source>
+        <translation>左下方</translation>
+    </message>
+    <message>
+        <source>ID_TITLE_POS_BR</source>
+        <translation>右下方</translation>
+    </message>
+    <message>
+        <source>ID_TITLE_PLACEHOLDER</source>
+        <translation>请输入水印内容</translation>
+    </message>
+    <message>
+        <source>ID_DEFAULT_FONT</source>
+        <translation>微软雅黑</translation>
+    </message>
+    <message>
+        <source>ID_MIN_FONTSIZE</source>
+        <translation>最小字号</translation>
+    </message>
+    <message>
+        <source>ID_MAX_FONTSIZE</source>
+        <translation>最大字号</translation>
+    </message>
+</context>
+<context>
+    <name>KsVideoItemWidget</name>
+    <message>
+        <source>ID_PARSE_ERROR</source>
+        <translation>素材损坏</translation>
+    </message>
+    <message>
+        <source>ID_DOWNLOAD_FAIL</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source>ID_DOWNLOAD_WAIT</source>
+        <translation>等待下载</translation>
+    </message>
+    <message>
+        <source>ID_ADD_TO_TRACK</source>
+        <translation>添加到轨道</translation>
+    </message>
+    <message>
+        <source>ID_DELETE_VIDEO</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>KsVideoItemAddWidget</name>
+    <message>
+        <source>ID_IMPORT_SOURCE</source>
+        <translation>导入素材</translation>
+    </message>
+</context>
+<context>
+    <name>KsTabWidget</name>
+    <message>
+        <source>ID_SOURCE</source>
+        <translation>素材</translation>
+    </message>
+    <message>
+        <source>ID_EFFECT</source>
+        <translation>转场</translation>
+    </message>
+    <message>
+        <source>ID_TITLE</source>
+        <translation>添加水印</translation>
+    </message>
+</context>
+<context>
+    <name>KsZebPreviewAreaWidget</name>
+    <message>
+        <source>ID_BACKWARD</source>
+        <translation>后退</translation>
+    </message>
+    <message>
+        <source>ID_PLAY</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>ID_PAUSE</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>ID_FORWARD</source>
+        <translation>前进</translation>
+    </message>
+    <message>
+        <source>ID_VOLUME</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>ID_FULL</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>ID_RESTORE</source>
+        <translation>退出全屏</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,109 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>KsActionProjectNew</name>
+    <message>
+        <source>ID_FILE_NEW</source>
+        <translation>新建项目</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionProjectOpen</name>
+    <message>
+        <source>ID_FILE_OPEN</source>
+        <translation>打开项目</translation>
+    </message>
+    <message>
+        <source>ID_PROJECT_OPENING</source>
+        <translation>正在打开项目</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionProjectSave</name>
+    <message>
+        <source>ID_PROJECT_SAVE</source>
+        <translation>保存项目</translation>
+    </message>
+    <message>
+        <source>ID_SAVE_OK</source>
+        <translation>保存成功</translation>
+    </message>
+    <message>
+        <source>ID_SAVE_OK_TIP</source>
+        <translation>项目已保存，可在“最近打开”中再次打开。</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionProjectSaveAs</name>
+    <message>
+        <source>ID_PROJECT_SAVE_AS</source>
+        <translation>项目另存为</translation>
+    </message>
+    <message>
+        <source>ID_SAVE_AS_OK</source>
+        <translation>另存为成功</translation>
+    </message>
+    <message>
+        <source>ID_SAVE_AS_OK_TIP</source>
+        <translation>项目副本已保存，当前项目仍保存在原文件中。</translation>
+    </message>
+</context>
+<context>
+    <name>KsProjectDialogs</name>
+    <message>
+        <source>ID_CHANGE_TO_SAVE</source>
+        <translation>当前项目已修改，是否保存？</translation>
+    </message>
+    <message>
+        <source>ID_YES</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>ID_NO</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>ID_CANCEL</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>ID_FILE_ERROR</source>
+        <translation>项目文件无法读取或写入</translation>
+    </message>
+    <message>
+        <source>ID_OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>KsActionFactory</name>
+    <message>
+        <source>ID_FILE</source>
+        <translation>项目</translation>
+    </message>
+    <message>
+        <source>ID_CRASHED_RECOVER</source>
+        <translation>上次未正常关闭，是否恢复？</translation>
+    </message>
+    <message>
+        <source>ID_CANCEL</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>ID_RECOVER</source>
+        <translation>恢复</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>ID_OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>ID_CANCEL</source>
+        <translation>取消</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,68 @@
+#include "KsUpdateData.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QStringList>
+#include <QUrl>
+
+KsUpdateData::KsUpdateData(QWidget *parent)
+    : QWidget(parent)
+{ }
+
+QString KsUpdateData::appNameOf(const QString &url)
+{
+    return QFileInfo(QUrl(url).path()).baseName();
+}
+
+void KsUpdateData::parseVersionReply(const QJsonObject &reply)
+{
+    if (!reply.value("success").toBool(false))
+        return;
+    const QJsonObject data = reply.value("data").toObject();
+    const QString address = data.value("firewareurl").toString();
+    const QString displayName = data.value("firewarename").toString();
+    m_mainApp.insert("appname", address.isEmpty() ? displayName : appNameOf(address));
+    m_mainApp.insert("url", address);
+    m_mainApp.insert("displayname", displayName);
+    m_mainApp.insert("version", data.value("version").toString());
+    // An optional digest of the main installer: the service installs only a file that matches it.
+    if (data.contains("sha256"))
+        m_mainApp.insert("sha256", data.value("sha256").toString());
+    m_references = data.value("reference").toArray();
+    m_versionReply = reply;
+}
+
+void KsUpdateData::setMainApp(const QJsonObject &entry)
+{
+    m_mainApp = entry;
+    const QJsonDocument document = QJsonDocument::fromJson(entry.value("reference").toString().toUtf8());
+    const QJsonObject reference = document.isObject() ? document.object() : QJsonObject();
+    const QJsonObject data = reference.value("data").toObject();
+    m_references = data.value("reference").toArray();
+    m_versionReply = data;
+}
+
+KsUpdateData::DownloadList KsUpdateData::buildDownloadList(const QJsonArray &references)
+{
+    DownloadList list;
+    for (const QJsonValue &value : references) {
+        const QJsonObject element = value.toObject();
+        const QString displayName = element.value("firewarename").toString();
+        if (displayName.isEmpty())
+            continue;
+        const QString url = element.value("firewareurl").toString();
+        const QString name = appNameOf(url);
+        const QString version = element.value("version").toString();
+        const QStringList installed
+            = QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", name).childGroups();
+        if (installed.contains("V" + version, Qt::CaseSensitive))
+            continue;
+        QJsonObject entry { { "url", url }, { "appname", name }, { "displayname", displayName },
+            { "version", version } };
+        if (element.contains("sha256"))
+            entry.insert("sha256", element.value("sha256").toString());
+        list.insert(name, entry);
+    }
+    return list;
+}

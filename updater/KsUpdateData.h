@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+// What one update run knows: the parameters of the application to update, the main entry the
+// version check found, the version reply, its reference packages and the download list (the
+// reference packages not installed yet). Both kinds of version answer end up in the same form.
+class KsUpdateData : public QWidget
+{
+    Q_OBJECT
+public:
+    using DownloadList = QMap<QString, QJsonObject>;
+
+    explicit KsUpdateData(QWidget *parent = nullptr);
+
+    void setParams(const QJsonObject &params) { m_params = params; }
+    QString paramValue(const QString &key) const { return m_params.value(key).toString(); }
+
+    // Service route: the entry's "reference" text carries the reply whose "data" holds the packages.
+    void setMainApp(const QJsonObject &entry);
+    QJsonObject mainApp() const { return m_mainApp; }
+    QString mainAppValue(const QString &key) const { return m_mainApp.value(key).toString(); }
+
+    QJsonObject versionReply() const { return m_versionReply; }
+    QJsonArray references() const { return m_references; }
+
+    // Direct route: a reply without "success" changes nothing.
+    void parseVersionReply(const QJsonObject &reply);
+
+    DownloadList downloadList() const { return m_downloadList; }
+    void setDownloadList(const DownloadList &list) { m_downloadList = list; }
+    int removeDownload(const QString &appName) { return m_downloadList.remove(appName); }
+
+    // The name the service knows a package by: the address's last segment up to its first ".".
+    static QString appNameOf(const QString &url);
+    // The reference packages whose "V<version>" group is missing from the machine-wide settings
+    // of ("Pendra", <app name>); entries without a display name are skipped, a later entry of the
+    // same name replaces an earlier one.
+    static DownloadList buildDownloadList(const QJsonArray &references);
+
+private:
+    QJsonObject m_versionReply;
+    QJsonObject m_mainApp;
+    QJsonObject m_params;
+    QJsonArray m_references;
+    DownloadList m_downloadList;
+};
