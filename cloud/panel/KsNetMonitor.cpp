@@ -53,6 +53,12 @@ void KsNetMonitor::setConnectivitySource(std::function<int()> s)
     source() = std::move(s);
 }
 
+bool KsNetMonitor::hasConnectivitySource()
+{
+    std::lock_guard<std::mutex> lock(sourceMutex);
+    return bool(source());
+}
+
 void KsNetMonitor::setRecheckMs(int ms)
 {
     m_recheck->setInterval(ms);

@@ -27,7 +27,10 @@ public:
     static int connectivity();
     // Tests of the panel's library: a source of connectivity in place of the tables (an empty
     // function restores them). Set before any monitor exists.
+    // While one is set the system's change events are not followed either: a test's changes
+    // come only through reportConnectivity.
     static void setConnectivitySource(std::function<int()> source);
+    static bool hasConnectivitySource();
 
     void setRecheckMs(int ms);
     // Hands a connectivity change to the thread as if the system had reported it (tests).

@@ -9,8 +9,10 @@
 #include <QTimer>
 
 KsNetworkEvents::KsNetworkEvents()
-    : m_watch(std::make_unique<NetLinkWatch>())
 {
+    if (KsNetMonitor::hasConnectivitySource())
+        return; // scripted connectivity: the machine's own changes must not interfere
+    m_watch = std::make_unique<NetLinkWatch>();
     if (m_watch->fd() >= 0) {
         m_notifier = std::make_unique<QSocketNotifier>(m_watch->fd(), QSocketNotifier::Read);
         connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {

@@ -68,8 +68,11 @@ void PanelFixture::TearDown()
 KsClound *PanelFixture::initPanel()
 {
     m_panel = std::make_unique<KsClound>();
+    QSignalSpy firstState(m_panel.get(), &KsClound::sgnlNetStatusChanged);
     m_panel->init(nullptr);
     m_panel->netMonitor()->setRecheckMs(50);
+    // The first state comes 200 ms after init: tests change the network only after it.
+    EXPECT_TRUE(waitFor(firstState, 1));
     return m_panel.get();
 }
 

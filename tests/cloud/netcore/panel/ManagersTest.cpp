@@ -99,6 +99,7 @@ TEST(CloudDriveManager, AnswersEveryRequestOnceEvenWithoutHttpManager)
 
 TEST(CloudDriveManager, ListingNamesTheFolderAskedAndIgnoresOthersAnswers)
 {
+    qRegisterMetaType<StringMap>("QMap<QString,QString>");
     RecordingHttp http;
     KsCloudDriveManager drive(&http, nullptr);
     QSignalSpy listed(&drive, &KsCloudDriveManager::sglgetFileAndFolderInfo);
