@@ -61,7 +61,7 @@ KsZebEditAreaWidgetPrivate::KsZebEditAreaWidgetPrivate(KsZebEditAreaWidget *owne
     : q(owner)
     , scale(s)
 {
-    QMetaType::registerNormalizedTypedef("int64_t", qMetaTypeId<qint64>());
+    QMetaType::registerNormalizedTypedef("int64_t", qMetaTypeId<int64_t>());
     auto *outer = new QVBoxLayout(q);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -5,6 +5,7 @@
 #include "IKsClound.h"
 #include "IKsCommandMngr.h"
 #include "IKsNleProject.h"
+#include "KsNavigateBar.h"
 #include "KsTabWidget.h"
 #include "KsTipDialog.h"
 #include "KsZebEditAreaWidget.h"
@@ -97,13 +98,15 @@ void KsZebEditMainWindow::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4 * s);
 
-    m_barHolder = new QWidget(this);
-    m_barHolder->setObjectName("wdBar");
-    m_barHolder->setStyleSheet("QWidget#wdBar{background-color:#222222;}");
-    auto *barLayout = new QHBoxLayout(m_barHolder);
+    auto *barHolder = new QWidget(this);
+    barHolder->setObjectName("wdBar");
+    barHolder->setStyleSheet("QWidget#wdBar{background-color:#222222;}");
+    auto *barLayout = new QHBoxLayout(barHolder);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(0);
-    layout->addWidget(m_barHolder);
+    m_navBar = new KsNavigateBar(barHolder);
+    barLayout->addWidget(m_navBar);
+    layout->addWidget(barHolder);
 
     auto *middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
@@ -128,6 +131,13 @@ void KsZebEditMainWindow::buildLayout()
 void KsZebEditMainWindow::connectChildren()
 {
     using W = KsZebEditMainWindow;
+    using N = KsNavigateBar;
+    connect(m_navBar, &N::sgnlSettingClicked, this, &W::onOpenSetting);
+    connect(m_navBar, &N::sigToOpenGuide, this, &W::onShowGuideWidget);
+    connect(m_navBar, &N::sgnlMiniClicked, this, &W::onMinWindow);
+    connect(m_navBar, &N::sgnlCloseClicked, this, &W::onCloseWidget);
+    connect(m_navBar, &N::sgnlVideoExport, this, &W::onExport);
+    connect(m_navBar, &N::sgnlFullNormalClicked, this, &W::onFullNormalClicked);
     connect(m_materials, &KsTabWidget::sigToAddMediafeed, this, qOverload<std::shared_ptr<IKsMediafeed>>(&W::onAddMediafeed));
     connect(m_materials, &KsTabWidget::sigToPreviewVideo, this, &W::onPreviewMediafeed);
     connect(m_materials, &KsTabWidget::sigToDelMediafeed, this, &W::onDelMediafeed);
@@ -296,6 +306,7 @@ void KsZebEditMainWindow::onOpenSetting()
 void KsZebEditMainWindow::runClosingSteps()
 {
     emit sigCloseWindow();
+    m_navBar->resetNormalButton();
     m_maximised = true;
     qApp->setProperty("ID_EDIT_GUIDE_VISIBLE", false);
     ksStoreEditGuideSeen();
@@ -324,7 +335,7 @@ void KsZebEditMainWindow::onExport()
     qDebug() << "KsZebEditMainWindow::onExport";
     if (!factory()->canExportVideo()) {
         KsTipDialog tip(this);
-        tip.setInfo(tr("ID_CAN_NOT_EXPORT_VIDEO"), tr("ID_OK"), true);
+        tip.setInfo(tr("ID_CAN_NOT_EXPORT_VIDEO"), tr("ID_OK"), false);
         tip.exec();
         return;
     }

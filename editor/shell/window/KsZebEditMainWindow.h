@@ -11,6 +11,7 @@
 class IKsFrameSource;
 class IKsMediafeed;
 class IKsSerializeItem;
+class KsNavigateBar;
 class KsTabWidget;
 class KsZebEditAreaWidget;
 class KsZebEditGuideWidget;
@@ -31,6 +32,7 @@ public:
     // The export's formats from the settings store.
     static EncodeFormats exportParams();
 
+    KsNavigateBar *navigateBar() const { return m_navBar; }
     KsTabWidget *materials() const { return m_materials; }
     KsZebPreviewAreaWidget *preview() const { return m_preview; }
     KsZebEditAreaWidget *editArea() const { return m_editArea; }
@@ -112,7 +114,7 @@ private:
     KsZebPreviewAreaWidget *m_preview = nullptr;
     KsZebEditAreaWidget *m_editArea = nullptr;
     KsZebEditGuideWidget *m_guide = nullptr;
-    QWidget *m_barHolder = nullptr;
+    KsNavigateBar *m_navBar = nullptr;
     QTimer *m_pointerTimer = nullptr;
     std::shared_ptr<IKsFrameSource> m_previewItem;
     int m_playHeadMs = 0;

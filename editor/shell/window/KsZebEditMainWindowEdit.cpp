@@ -7,6 +7,7 @@
 #include "IKsCompTrack.h"
 #include "IKsMediafeed.h"
 #include "IKsNleProject.h"
+#include "KsNavigateBar.h"
 #include "KsTabWidget.h"
 #include "KsVideoWidget.h"
 #include "KsZebEditAreaWidget.h"
@@ -80,6 +81,7 @@ void KsZebEditMainWindow::refreshProjectDuration(bool keepExtent)
     const int64_t duration = projectDuration();
     m_editArea->setTimelineDuration(int(duration * 1000 / 1000000), keepExtent);
     m_editArea->setExportEnabled(duration != 0);
+    m_navBar->setExportEnabled(duration != 0);
     if (duration == 0)
         unloadPreview();
 }

@@ -80,6 +80,17 @@ def disc(colour, dot=None):
     return pixel
 
 
+def retry(colour):
+    def pixel(u, v):
+        d = (u - 0.5) ** 2 + (v - 0.5) ** 2
+        if 0.08 < d < 0.14 and not (u > 0.5 and v < 0.5):
+            return colour
+        if u > 0.5 and v < 0.45 and abs(v - 0.25) < 0.2 - (u - 0.5):
+            return colour
+        return CLEAR
+    return pixel
+
+
 def film(u, v):
     if 0.1 < u < 0.9 and 0.15 < v < 0.85:
         if (v < 0.27 or v > 0.73) and int(u * 10) % 2 == 0:
@@ -106,6 +117,8 @@ def main():
     states = {"": (153, 153, 153, 255), "_hover": (238, 238, 238, 255), "_press": (125, 233, 255, 255)}
     for suffix, colour in states.items():
         write_png(os.path.join(HERE, "effect_title", "min%s.png" % suffix), 32, 32, bar(colour))
+        retry_name = "retry_pressed" if suffix == "_press" else "retry%s" % suffix
+        write_png(os.path.join(HERE, "effect_title", "%s.png" % retry_name), 32, 32, retry(colour))
         write_png(os.path.join(HERE, "effect_title", "close%s.png" % suffix), 32, 32, cross(colour))
         write_png(os.path.join(HERE, "effect_title", "window_to_max%s.png" % suffix), 32, 32, frame(colour))
         write_png(os.path.join(HERE, "effect_title", "window_to_normal%s.png" % suffix), 32, 32,
