@@ -207,3 +207,4 @@ TEST_F(MainWindow, GuideShowsWhileThePropertyIsSetAndTheCloseClearsIt)
     w.onShowGuideWidget();
     EXPECT_TRUE(w.guide()->isVisible());
 }
+
