@@ -73,6 +73,9 @@ KsZebEditAreaWidgetPrivate::KsZebEditAreaWidgetPrivate(KsZebEditAreaWidget *owne
     grid->setVerticalSpacing(0);
 
     comboTrack = new KsZebComboTrackWidget(scale, q);
+    // The ruler keeps a fixed width wider than the track's share of a 1920-pixel screen; the
+    // timeline clips it instead of pushing the editor window past the screen.
+    comboTrack->setMinimumWidth(1);
     panel = new KsZebEditPanelWidget(comboTrack->timeLineData(), scale, q);
     pageBar = new KsZebPageTurningWidget(comboTrack->timeLineData(), scale, q);
     relayTimeline();

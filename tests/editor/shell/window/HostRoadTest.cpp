@@ -8,7 +8,11 @@
 #include "KsActionGuard.h"
 #include "KsNavigateBar.h"
 #include "KsZebComboTrackWidget.h"
+#include "KsTabWidget.h"
+#include "KsZebPreviewAreaWidget.h"
 #include "KsZebEditAreaWidget.h"
+#include "KsZebTimeLineWidget.h"
+#include "KsZebPageTurningWidget.h"
 #include "KsZebEditExportSettingDlg.h"
 #include "KsZebEditMainWindow.h"
 #include "KsZebEditPanelWidget.h"
@@ -110,7 +114,11 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
     auto *window = qobject_cast<KsZebEditMainWindow *>(editor->mainWindow());
     ASSERT_NE(window, nullptr);
     window->showMaximized();
+    // No window manager on the test display: maximising is the test's own job there.
+    window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The window fits the screen.
+    EXPECT_LE(window->width(), QGuiApplication::primaryScreen()->availableGeometry().width());
     EXPECT_FALSE(editor->checkCrashed());
     editor->addSourceFiles({ a, b });
 
@@ -122,12 +130,18 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
         return n;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened() == 2; }, 30000)) << opened();
-    const auto infos = f->getSourceInfos();
-    // The host's order is the track's order: A from the start, B after it.
+    auto sourceOf = [f](const QString &path) {
+        for (const auto &info : f->getSourceInfos())
+            if (info.path == path)
+                return info.source;
+        return std::shared_ptr<IKsMediafeed>();
+    };
+    ASSERT_TRUE(sourceOf(a) && sourceOf(b));
+    // A from the start, B after it, as a user drops them.
     userStep();
-    window->onAddMediafeed(infos.at(0).source, 0);
+    window->onAddMediafeed(sourceOf(a), 0);
     userStep();
-    window->onAddMediafeed(infos.at(1).source, 4000);
+    window->onAddMediafeed(sourceOf(b), 4000);
     QTest::qWait(200);
     const int64_t duration = f->getProject()->getDuration();
     EXPECT_NEAR(double(duration), 7000000.0, 80000.0);
