@@ -2,16 +2,19 @@
 #include "KsZebEditExportSettingDlg.h"
 #include "KsZebEditGuideWidget.h"
 #include "KsZebEditSettingsData.h"
+#include "TavoPaths.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,9 +126,12 @@ TEST_F(Guide, CloseEndsAtAnyStepAndResetStartsAgainAtHalfSize)
     QTest::mouseClick(picture(guide), Qt::LeftButton);
     QTest::mouseClick(picture(guide), Qt::LeftButton);
     EXPECT_EQ(guide.step(), 3);
+    QFile::remove(TavoPaths::settingsFile());
     QTest::mouseClick(guide.findChild<QPushButton *>(QStringLiteral("CLOSEBTN")), Qt::LeftButton);
     EXPECT_FALSE(guide.isVisible());
     EXPECT_FALSE(qApp->property("ID_EDIT_GUIDE_VISIBLE").toBool());
+    QSettings written(TavoPaths::settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("Setting/EditGuideVisible")).toString(), QStringLiteral("false"));
 
     // Half the screen's width: every child at half its base size.
     guide.resetGuide(screen.width() / 2.0, screen.height() / 2.0);
