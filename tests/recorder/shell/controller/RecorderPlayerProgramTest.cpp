@@ -239,4 +239,17 @@ TEST_F(RecorderPlayerProgramTest, EditFromThePlayerOpensTheEditorWithTheRecordin
     QTest::qWait(1000);
     screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor.png"));
     EXPECT_EQ(recorder.state(), QProcess::Running);
+
+    // The guide is sized for the maximised window, which no window manager makes here: its close
+    // button lies right of the window, so the guide is stepped through to its end instead.
+    const QString settingsPath = home.filePath("programdata/Pendra/TavoZeb/cfg/settings.ini");
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_TRUE(clickAt(QPoint(800, 500)));
+        QTest::qWait(300);
+    }
+    EXPECT_TRUE(waitFor([&] {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        return settings.value("Setting/EditGuideVisible").toString() == QLatin1String("false");
+    }, 5000));
+    EXPECT_EQ(recorder.state(), QProcess::Running);
 }
