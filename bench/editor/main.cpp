@@ -13,6 +13,7 @@
 #include "FakeCloundInstance.h"
 #include "IKsActionFactory.h"
 #include "IKsMediafeed.h"
+#include "IKsCompTrack.h"
 #include "IKsNleProject.h"
 #include "IKsSelection.h"
 #include "KsActionGuard.h"
@@ -190,6 +191,14 @@ void timelineFigures(KsZebEditMainWindow &window, const QString &shortClip)
     const double rebuild = timedMs([&] { window.onCutSlice(0); });
     const int made = std::max(0, sliceWidgets(window) - before);
     std::printf("rebuild_ms %.2f (target <= 5), slice widgets made %d (target <= 2)\n", rebuild, made);
+    // Where that time goes: the timeline's own rebuild from the same lists.
+    KsClipList list;
+    f()->getProject()->getTrack(0)->getClips(list);
+    QList<std::shared_ptr<IKsCompEffect>> effects;
+    f()->getProject()->getEffects(effects);
+    const double timelineOnly
+        = timedMs([&] { window.editArea()->updateTimeline(nullptr, list.toVector(), effects.toVector()); });
+    std::printf("  of which the timeline's setTrackData alone: %.2f ms\n", timelineOnly);
 
     QSlider *slider = window.editArea()->panel()->findChild<QSlider *>();
     std::vector<double> zoom, scroll;
