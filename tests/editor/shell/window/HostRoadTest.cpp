@@ -63,20 +63,21 @@ QJsonObject stream(const QJsonObject &info, const QString &type)
     return QJsonObject();
 }
 
-// Clicks OK in the export settings dialog whenever it is the active modal window.
+// Clicks a button (OK unless told) in the export settings dialog whenever it is the active modal
+// window.
 class ExportDialogAnswerer
 {
 public:
-    ExportDialogAnswerer()
+    explicit ExportDialogAnswerer(const QString &button = QStringLiteral("m_pbOk"))
     {
         m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, button] {
             auto *dlg = qobject_cast<KsZebEditExportSettingDlg *>(QApplication::activeModalWidget());
             if (!dlg || !dlg->isVisible())
                 return;
             ++answered;
-            if (auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("m_pbOk")))
-                ok->click();
+            if (auto *b = dlg->findChild<QPushButton *>(button))
+                b->click();
         });
         m_timer.start();
     }
@@ -158,6 +159,15 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
     QDir(dir.path()).mkpath(QStringLiteral("out"));
     const QString out = dir.filePath("out/lesson.mp4");
     cloud().saveFileNameAnswer = out;
+    // Cancel in the export question ends the export before it starts.
+    {
+        ExportDialogAnswerer dialog(QStringLiteral("m_pbCancel"));
+        userStep();
+        window->navigateBar()->exportAction()->trigger();
+        EXPECT_EQ(dialog.answered, 1);
+    }
+    EXPECT_FALSE(cloud().actionNames().contains(QStringLiteral("id_click_timeline_export")));
+    EXPECT_TRUE(cloud().lastSaveDialog().isEmpty());
     {
         ExportDialogAnswerer dialog;
         ModalAnswerer tips;
