@@ -17,6 +17,8 @@ QString KsClound::defaultFolderName()
 void KsClound::addUserActionByQueue(QString action, QJsonObject info)
 {
     info.insert(QStringLiteral("uuid"), qApp->property("app_uuid").toString());
+    // Usage events carry no account data: the line lets a log show what the user did.
+    qDebug() << "KsClound::addUserActionByQueue" << action << info;
     if (!m_networkManager)
         return;
     m_networkManager->getUserActionManager()->addUserAction(action, info);

@@ -68,7 +68,9 @@ public:
     virtual void getAutoSaveInfo(bool &on, int &seconds) = 0;
     virtual void clearAutoSaveFile(bool stopTimer) = 0;
     virtual bool checkCrashed() = 0;
-    virtual bool checkSaved() = 0;
+    // Asks to save an edited project; true when the caller may go on. With startNewProject the
+    // project is then replaced by a new, empty one; without, it stays for a later question.
+    virtual bool checkSaved(bool startNewProject = true) = 0;
     virtual QStringList getHistoryFiles() = 0;
     virtual void clearHistoryFiles() = 0;
     virtual void addHistoryFiles(const QString &path) = 0;

@@ -28,7 +28,7 @@ public:
     void getAutoSaveInfo(bool &on, int &seconds) override;
     void clearAutoSaveFile(bool stopTimer) override;
     bool checkCrashed() override;
-    bool checkSaved() override;
+    bool checkSaved(bool startNewProject = true) override;
     QStringList getHistoryFiles() override;
     void clearHistoryFiles() override;
     void addHistoryFiles(const QString &path) override;

@@ -140,7 +140,7 @@ bool KsActionFactory::checkCrashed()
     return false;
 }
 
-bool KsActionFactory::checkSaved()
+bool KsActionFactory::checkSaved(bool startNewProject)
 {
     qInfo() << "KsActionFactory::checkSaved";
     if (m_status.edited) {
@@ -159,7 +159,8 @@ bool KsActionFactory::checkSaved()
             return false;
         }
     }
-    getActionProjectNew(false)->activate(QAction::Trigger);
+    if (startNewProject)
+        getActionProjectNew(false)->activate(QAction::Trigger);
     return true;
 }
 

@@ -15,6 +15,7 @@ QStringList FakeClound::actionNames() const
 void FakeClound::reset()
 {
     m_calls.clear();
+    uploadingAnswer = true;
     m_callbacks.clear();
     m_userActions.clear();
     m_feedbacks.clear();
@@ -157,7 +158,7 @@ void FakeClound::reDownload(QString)
 bool FakeClound::isUploading(bool)
 {
     record(QStringLiteral("isUploading"));
-    return true;
+    return uploadingAnswer;
 }
 
 bool FakeClound::isDownloading(bool)

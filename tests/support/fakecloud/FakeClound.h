@@ -40,6 +40,8 @@ public:
     void reset();
 
     bool logoutAnswer = true;
+    // What isUploading answers (true: nothing pending, or the user let the uploads go).
+    bool uploadingAnswer = true;
     // What the file dialogs answer.
     QStringList openFileNamesAnswer;
     QString saveFileNameAnswer;

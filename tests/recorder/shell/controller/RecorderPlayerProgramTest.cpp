@@ -197,3 +197,59 @@ TEST_F(RecorderPlayerProgramTest, EscapeInThePlayerAfterARecordingBringsBackTheM
     QTest::qWait(500);
     screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_media_list.png"));
 }
+
+TEST_F(RecorderPlayerProgramTest, EditFromThePlayerOpensTheEditorWithTheRecording)
+{
+    MovingPicture animation;
+    animation.show();
+    qApp->setProperty("scalefactor", 1.0);
+    qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
+    FakeMainWidgetCommander view;
+    KsZebMainWidget twin(&view, 1.0);
+    twin.setAttribute(Qt::WA_DontShowOnScreen);
+    twin.show();
+    const QPoint mainPos((1920 - twin.width()) / 2, 720);
+    auto centreOf = [&](const char *name) {
+        auto *w = twin.findChild<QWidget *>(QLatin1String(name));
+        return w ? mainPos + w->mapTo(&twin, w->rect().center()) : QPoint(-1, -1);
+    };
+    QWidget *toolBar = twin.findChild<QWidget *>("toolBar");
+    ASSERT_NE(toolBar, nullptr);
+    const QPoint toolBarPixel = mainPos + toolBar->mapTo(&twin, QPoint(8, 8));
+    auto mainWindowShown = [&] { return screenshot().pixelColor(toolBarPixel) == QColor("#222222"); };
+
+    recorder.start(app.filePath("TavoZeb"), QStringList());
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    ASSERT_TRUE(waitFor(mainWindowShown, 20000)) << log().toStdString();
+    ASSERT_TRUE(clickAt(centreOf("full_screen")));
+    ASSERT_TRUE(waitLog("onShowFullScreenWidget", 5000)) << log().toStdString();
+    ASSERT_TRUE(clickAt(centreOf("record_btn")));
+    ASSERT_TRUE(waitLog("KsZebMainUIController::onCountDownFinished", 15000)) << log().toStdString();
+    QTest::qWait(2500);
+    ASSERT_TRUE(xdotool({ "key", "ctrl+F9" }));
+    ASSERT_TRUE(waitLog("KsAVPlayWidget::onAVStarted", 20000)) << log().toStdString();
+    QTest::qWait(500);
+
+    // The player's edit button, where the centred player shows it on the 1920x1080 display.
+    ASSERT_TRUE(clickAt(QPoint(1292, 787)));
+    ASSERT_TRUE(waitLog("TavoZebEdit::addSourceFiles", 10000)) << log().toStdString();
+    const QString recordings = home.filePath("Documents/Corvisa/TavoZeb");
+    EXPECT_TRUE(log().contains(recordings)) << log().toStdString();
+    EXPECT_TRUE(waitLog("KsVideoWidget::onSetMediafeed", 15000)) << log().toStdString();
+    QTest::qWait(1000);
+    screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor.png"));
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+
+    // The guide is sized for the maximised window, which no window manager makes here: its close
+    // button lies right of the window, so the guide is stepped through to its end instead.
+    const QString settingsPath = home.filePath("programdata/Pendra/TavoZeb/cfg/settings.ini");
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_TRUE(clickAt(QPoint(800, 500)));
+        QTest::qWait(300);
+    }
+    EXPECT_TRUE(waitFor([&] {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        return settings.value("Setting/EditGuideVisible").toString() == QLatin1String("false");
+    }, 5000));
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+}

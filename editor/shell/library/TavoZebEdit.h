@@ -4,12 +4,11 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
 
 class KsZebEditMainWindow;
 
-// The editor until the real one lands: an empty main window, no crash recovery, nothing to
-// save. It keeps the interface and the close relay so that the recorder needs no change later.
+// The editor as the recorder sees it: owns the main window and hands the recorder's requests to
+// the action factory.
 class TavoZebEdit : public QObject, public ITavoZebEdit
 {
     Q_OBJECT
@@ -29,15 +28,9 @@ public:
     bool isOpeningProject() override;
     void openProject(const QString &path) override;
 
-    // What the recorder handed over so far, oldest first.
-    QStringList sourceFiles() const { return m_sourceFiles; }
-    QStringList history() const { return m_history; }
-
 signals:
     void sgnlClosed();
 
 private:
     QPointer<KsZebEditMainWindow> m_mainWindow;
-    QStringList m_sourceFiles;
-    QStringList m_history;
 };

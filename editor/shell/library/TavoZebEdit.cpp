@@ -1,8 +1,12 @@
 #include "TavoZebEdit.h"
 
+#include "IKsActionFactory.h"
 #include "IKsClound.h"
+#include "IKsMediafeed.h"
+#include "KsEditorResources.h"
 #include "KsZebEditMainWindow.h"
 
+#include <QAction>
 #include <QDebug>
 
 #include <mutex>
@@ -16,7 +20,10 @@ ITavoZebEdit *ITavoZebEdit::getInstance()
     return editor;
 }
 
-TavoZebEdit::TavoZebEdit() = default;
+TavoZebEdit::TavoZebEdit()
+{
+    initEditorResources();
+}
 
 TavoZebEdit::~TavoZebEdit()
 {
@@ -31,8 +38,8 @@ void TavoZebEdit::init(QObject *parent)
 
 void TavoZebEdit::unInit()
 {
-    // No media environment is held yet, so a second call has nothing left to end.
     qDebug() << "TavoZebEdit::unInit";
+    uninitMediafeedEnv();
 }
 
 QObject *TavoZebEdit::getObject()
@@ -42,8 +49,7 @@ QObject *TavoZebEdit::getObject()
 
 bool TavoZebEdit::checkCrashed()
 {
-    // Nothing is autosaved yet, so there is never a crashed project to restore.
-    const bool restored = false;
+    const bool restored = IKsActionFactory::getInstance()->checkCrashed();
     qDebug() << "TavoZebEdit::checkCrashed"
              << "restore: " << restored;
     return restored;
@@ -67,23 +73,35 @@ void TavoZebEdit::releaseMainWindow()
 void TavoZebEdit::addSourceFiles(const QStringList &files)
 {
     qDebug() << "TavoZebEdit::addSourceFiles" << files;
-    m_sourceFiles += files;
+    if (QAction *add = IKsActionFactory::getInstance()->getActionSourceAdd(files, false))
+        add->activate(QAction::Trigger);
 }
 
 bool TavoZebEdit::checkExit()
 {
-    // No project to save; uploads still belong to the cloud panel, which asks about them.
-    return IKsClound::getInstance()->isUploading(true);
+    IKsActionFactory *factory = IKsActionFactory::getInstance();
+    // Both questions come before anything is dropped: a "no" to the upload question must leave
+    // the editor with its work.
+    if (!factory->checkSaved(false))
+        return false;
+    if (!IKsClound::getInstance()->isUploading(true))
+        return false;
+    if (QAction *fresh = factory->getActionProjectNew(false))
+        fresh->activate(QAction::Trigger);
+    factory->clearAutoSaveFile(true);
+    return true;
 }
 
 bool TavoZebEdit::isOpeningProject()
 {
-    return false;
+    return IKsActionFactory::getInstance()->isOpeningProject();
 }
 
 void TavoZebEdit::openProject(const QString &path)
 {
     qDebug() << "TavoZebEdit::openProject" << path;
-    m_history.removeAll(path);
-    m_history.append(path);
+    IKsActionFactory *factory = IKsActionFactory::getInstance();
+    if (QAction *open = factory->getActionProjectOpen(path))
+        open->activate(QAction::Trigger);
+    factory->addHistoryFiles(path);
 }

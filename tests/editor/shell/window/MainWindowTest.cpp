@@ -1,0 +1,210 @@
+#include "EncodeFormats.h"
+#include "FakeClound.h"
+#include "IKsActionFactory.h"
+#include "IKsMediafeed.h"
+#include "KsZebComboTrackWidget.h"
+#include "KsZebEditAreaWidget.h"
+#include "KsZebEditGuideWidget.h"
+#include "KsZebEditMainWindow.h"
+#include "KsZebEditPanelWidget.h"
+#include "KsZebEditSettingsData.h"
+#include "ModalAnswerer.h"
+#include "WindowTestSupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { prepareEditorProcess(); }
+    void SetUp() override
+    {
+        cloud().reset();
+        qApp->setProperty("ID_EDIT_GUIDE_VISIBLE", false);
+        IKsSelection::getInstance()->setCurTimeSilently(0);
+    }
+
+    bool enabled(KsZebEditMainWindow &w, int id) { return w.editArea()->panel()->button(id)->isEnabled(); }
+    void enableAll(KsZebEditMainWindow &w)
+    {
+        KsZebEditAreaWidget *a = w.editArea();
+        a->setUndoEnabled(true);
+        a->setRedoEnabled(true);
+        a->setSplitEnabled(true);
+        a->setDeleteEnabled(true);
+        a->setExportEnabled(true);
+    }
+};
+
+constexpr int kSplit = 2;
+constexpr int kDelete = 3;
+
+} // namespace
+
+TEST_F(MainWindow, ExportParametersComeFromTheStoreWithTheQualitysBitRate)
+{
+    KsZebEditSettingsData *s = KsZebEditSettingsData::getInstance();
+    const struct
+    {
+        int quality;
+        QSize size;
+        int videoBitRate;
+    } cases[] = { { 0, QSize(1920, 1080), 4000 }, { 1, QSize(1280, 720), 2000 }, { 2, QSize(720, 480), 1000 } };
+    for (const auto &c : cases) {
+        s->qualityType = c.quality;
+        s->resolution = c.size;
+        s->frameRate = 25;
+        s->audioSampleRate = 44100;
+        s->audioBitRate = 192;
+        const EncodeFormats p = KsZebEditMainWindow::exportParams();
+        EXPECT_EQ(p.width, c.size.width());
+        EXPECT_EQ(p.height, c.size.height());
+        EXPECT_EQ(p.frameRate, 25.0f);
+        EXPECT_EQ(p.videoBitRate, c.videoBitRate);
+        EXPECT_EQ(p.channels, 2);
+        EXPECT_EQ(p.sampleRate, 44100);
+        EXPECT_EQ(p.bitsPerSample, 16);
+        EXPECT_EQ(p.audioBitRate, 192);
+    }
+    s->qualityType = 1;
+    s->resolution = QSize(1280, 720);
+}
+
+TEST_F(MainWindow, SelectionChangesSetDeleteAndSplitAsTheTableSays)
+{
+    KsZebEditMainWindow w;
+    using S = IKsSelection;
+    const struct
+    {
+        S::SelObjectType obj;
+        S::SelUIType ui;
+        bool split;
+        bool del;
+    } cases[] = {
+        { S::SelObject_Clip, S::SelUI_None, false, true },
+        { S::SelObject_Clip, S::SelUI_Edit, false, false },
+        { S::SelObject_Clip, S::SelUI_Timeline, true, true },
+        { S::SelObject_Effect, S::SelUI_None, true, true },
+        { S::SelObject_Effect, S::SelUI_Edit, true, false },
+        { S::SelObject_Effect, S::SelUI_Preview, true, true },
+        { S::SelObject_None, S::SelUI_Material, true, true },
+        { S::SelObject_None, S::SelUI_None, false, false },
+        { S::SelObject_None, S::SelUI_Edit, true, true },
+    };
+    for (const auto &c : cases) {
+        enableAll(w);
+        w.onSelectionChanged(nullptr, c.obj, c.ui);
+        EXPECT_EQ(enabled(w, kSplit), c.split) << int(c.obj) << "," << int(c.ui);
+        EXPECT_EQ(enabled(w, kDelete), c.del) << int(c.obj) << "," << int(c.ui);
+    }
+}
+
+TEST_F(MainWindow, ReleasingAllSourcesEmptiesTimelineToolbarAndPreview)
+{
+    KsZebEditMainWindow w;
+    enableAll(w);
+    QSlider *slider = w.editArea()->panel()->findChild<QSlider *>();
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(14);
+    std::shared_ptr<IKsMediafeed> source = IKsMediafeed::create();
+    w.onPreviewMediafeed(source);
+    EXPECT_TRUE(w.previewItem());
+    IKsActionFactory::getInstance()->toReleaseAllSource();
+    for (int id = 0; id <= 4; ++id)
+        EXPECT_FALSE(enabled(w, id)) << id;
+    EXPECT_EQ(slider->value(), 8);
+    EXPECT_FALSE(w.previewItem());
+    EXPECT_EQ(w.editArea()->comboTrack()->projectLength(), 0);
+}
+
+TEST_F(MainWindow, RemovingThePreviewedSourceUnloadsThePreviewOthersLeaveIt)
+{
+    KsZebEditMainWindow w;
+    std::shared_ptr<IKsMediafeed> shown = IKsMediafeed::create();
+    std::shared_ptr<IKsMediafeed> other = IKsMediafeed::create();
+    w.onPreviewMediafeed(shown);
+    w.onDelMediafeed(other);
+    EXPECT_EQ(w.previewItem(), std::static_pointer_cast<IKsFrameSource>(shown));
+    w.onDelMediafeed(shown);
+    EXPECT_FALSE(w.previewItem());
+}
+
+TEST_F(MainWindow, PlayHeadIsNotFollowedWhileHeldNorFiftyMillisecondsAfter)
+{
+    KsZebEditMainWindow w;
+    IKsSelection *sel = IKsSelection::getInstance();
+    w.onPlayerProgress(500);
+    EXPECT_EQ(sel->getCurTime(), 500000u);
+    // Within a millisecond of the selection: nothing.
+    w.onPlayerProgress(501);
+    EXPECT_EQ(sel->getCurTime(), 500000u);
+
+    w.onPointerPressed();
+    w.onPlayerProgress(900);
+    EXPECT_EQ(sel->getCurTime(), 500000u);
+    w.onPointerReleased();
+    auto *timer = w.findChild<QTimer *>(QStringLiteral("pointerTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 50);
+    w.onPlayerProgress(950);
+    EXPECT_EQ(sel->getCurTime(), 500000u);
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_TRUE(w.pointerFollowsPlayer());
+    w.onPlayerProgress(1200);
+    EXPECT_EQ(sel->getCurTime(), 1200000u);
+}
+
+TEST_F(MainWindow, ExportOfAnEmptyProjectAsksNothing)
+{
+    KsZebEditMainWindow w;
+    ModalAnswerer modals({ 2 });
+    w.onExport();
+    EXPECT_TRUE(modals.seen.isEmpty());
+    EXPECT_FALSE(cloud().actionNames().contains(QStringLiteral("id_click_timeline_export")));
+}
+
+TEST_F(MainWindow, ShowingAgainReArmsTheAutoSaveTimerTheCloseStopped)
+{
+    KsZebEditSettingsData *s = KsZebEditSettingsData::getInstance();
+    s->autoSave = true;
+    s->autoSaveMinutes = 10;
+    KsZebEditMainWindow w;
+    w.show();
+    IKsActionFactory::getInstance()->clearAutoSaveFile(true);
+    bool on = true;
+    int seconds = 0;
+    IKsActionFactory::getInstance()->getAutoSaveInfo(on, seconds);
+    EXPECT_FALSE(on);
+    w.onCloseWidget();
+    w.hide();
+    w.show();
+    IKsActionFactory::getInstance()->getAutoSaveInfo(on, seconds);
+    EXPECT_TRUE(on);
+    EXPECT_EQ(seconds, 600);
+    s->autoSaveMinutes = 5;
+}
+
+TEST_F(MainWindow, GuideShowsWhileThePropertyIsSetAndTheCloseClearsIt)
+{
+    KsZebEditMainWindow w;
+    qApp->setProperty("ID_EDIT_GUIDE_VISIBLE", true);
+    w.show();
+    ASSERT_NE(w.guide(), nullptr);
+    EXPECT_TRUE(w.guide()->isVisible());
+    w.onCloseWidget();
+    EXPECT_FALSE(qApp->property("ID_EDIT_GUIDE_VISIBLE").toBool());
+    w.hide();
+    w.show();
+    EXPECT_FALSE(w.guide()->isVisible());
+    w.onShowGuideWidget();
+    EXPECT_TRUE(w.guide()->isVisible());
+}
+
