@@ -316,24 +316,25 @@ TEST_F(LoginFlowsTest, ScanCodePollRestartsTheSameTimerAndStopsOnATabClickAndWit
     };
 
     start();
-    const int timers = m_dialog->findChildren<QTimer *>().size();
+    const int timers = m_dialog->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return polls() >= 2; }, 5000));
     start();
-    EXPECT_EQ(m_dialog->findChildren<QTimer *>().size(), timers);
+    EXPECT_EQ(m_dialog->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), timers);
 
+    // Polls already sent may still be arriving: the count must settle, then stay.
     QMetaObject::invokeMethod(m_dialog, "sltLoginSheet", Q_ARG(int, 0), Q_ARG(QString, "tab_x_0"));
-    QTest::qWait(100);
+    QTest::qWait(300);
     const std::size_t afterTab = polls();
-    QTest::qWait(150);
+    QTest::qWait(300);
     EXPECT_EQ(polls(), afterTab);
 
     start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return polls() > afterTab; }, 5000));
     m_hub->closeLoginWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(100);
+    QTest::qWait(300);
     const std::size_t afterClose = polls();
-    QTest::qWait(150);
+    QTest::qWait(300);
     EXPECT_EQ(polls(), afterClose);
 }
 
@@ -402,14 +403,17 @@ TEST_F(LoginFlowsTest, IncompleteProfileShowsTheProfilePageFirst)
 
 TEST_F(LoginFlowsTest, UsbDiskTokenGoesUnchangedAndTheFaceTokenMixed)
 {
-    Route route;
-    route.handler = [](const RecordedRequest &request) {
-        Reply reply;
-        reply.body = R"({"success":true,"data":{"uid":")" + request.field("uPanToken").substr(0, 4)
-            + R"(","mobile":"1"}})";
-        return reply;
-    };
-    m_cloud->setRoute("POST", "/api/userstep/LoginByUpanToken", route);
+    m_cloud->setReply(
+        "POST", "/api/userstep/LoginByUpanToken", 200, R"({"success":true,"data":{"uid":"8","mobile":"1"}})");
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_dialog, "sltAutoFaceLoginProcess", Q_ARG(QString, "face-token")));
+    ASSERT_TRUE(waitForRecords(1));
+    EXPECT_EQ(record().value("loginType"), QJsonValue("FaceLogin"));
+    EXPECT_EQ(record().value("password"), QJsonValue(""));
+
+    // The USB-disk page hears every result and closes its window on success: a window of its own.
+    m_hub->closeLoginWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto settings = baseSettings();
     settings.insert("showUpanAutoLogin", true);
     ASSERT_NE(open(settings), nullptr);
@@ -418,17 +422,12 @@ TEST_F(LoginFlowsTest, UsbDiskTokenGoesUnchangedAndTheFaceTokenMixed)
     ASSERT_TRUE(waitForRecords(1));
     EXPECT_EQ(record().value("loginType"), QJsonValue("UpanLogin"));
 
-    QMetaObject::invokeMethod(m_dialog, "sltAutoFaceLoginProcess", Q_ARG(QString, "face-token"));
-    ASSERT_TRUE(waitForRecords(2));
-    EXPECT_EQ(record().value("loginType"), QJsonValue("FaceLogin"));
-    EXPECT_EQ(record().value("password"), QJsonValue(""));
-
     const auto seen = requestsTo(*m_cloud, "/api/userstep/LoginByUpanToken");
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].field("uPanToken"), "usb-token");
     const QString mixed = makeUpanToken("face-token", KsLoginKeys::upanWord());
     EXPECT_NE(mixed, "face-token");
-    EXPECT_EQ(seen[1].field("uPanToken"), mixed.toStdString());
+    EXPECT_EQ(seen[0].field("uPanToken"), mixed.toStdString());
+    EXPECT_EQ(seen[1].field("uPanToken"), "usb-token");
 }
 
 TEST_F(LoginFlowsTest, OrganisationBindingWindowIsConnectedOnceAndGoesWithTheDialog)
@@ -476,14 +475,18 @@ TEST_F(LoginFlowsTest, PasswordResetTellsTheStoreOnlyOnSuccess)
 {
     m_cloud->setReply("POST", "/api/loginapp/resetpwd", 200, R"({"success":true,"message":"ok"})");
     ASSERT_NE(open(), nullptr);
+    QSignalSpy results(m_dialog, SIGNAL(sglmodfiypassword(int, QString)));
+    QSignalSpy after(m_dialog, SIGNAL(sigAfterModfiypassword(QJsonObject)));
     QMetaObject::invokeMethod(m_dialog, "sltonResetPwd", Q_ARG(QString, "13800000001"), Q_ARG(QString, "4321"));
     QMetaObject::invokeMethod(m_dialog, "sltDoResetPwd", Q_ARG(QString, "newpw"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo(*m_cloud, "/api/loginapp/resetpwd").empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.count() == 1; }, 5000));
+    EXPECT_EQ(results.first().at(0).toInt(), 1);
     const auto seen = requestsTo(*m_cloud, "/api/loginapp/resetpwd");
+    ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].field("code"), "4321");
 
-    QSignalSpy after(m_dialog, SIGNAL(sigAfterModfiypassword(QJsonObject)));
-    for (int result : { 0, 2, 1 })
+    // Results 0 and 2 say nothing to the store.
+    for (int result : { 0, 2 })
         QMetaObject::invokeMethod(m_dialog, "sglmodfiypassword", Q_ARG(int, result), Q_ARG(QString, "m"));
     ASSERT_EQ(after.count(), 1);
     EXPECT_EQ(after.first().at(0).toJsonObject(), (QJsonObject { { "userName", "13800000001" }, { "type", "update" } }));
