@@ -7,6 +7,8 @@
 #include "KsLoginUtils.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -466,6 +468,14 @@ TEST_F(LoginFlowsTest, OrganisationBindingWindowIsConnectedOnceAndGoesWithTheDia
     EXPECT_EQ(binds[0].field("uopenid"), "op1");
     EXPECT_EQ(interimCalls(window).count("slotLoginResult"), 1);
 
+    // The app code from the bind window brings the dialog back with the pop-up beside it.
+    QMetaObject::invokeMethod(window, "sigGoToDownloadAppCodePage");
+    EXPECT_TRUE(m_dialog->isVisible());
+    QWidget *popup = findChildOfClass(m_dialog, "KsCommonCodePopPage");
+    ASSERT_NE(popup, nullptr);
+    // Its place is its own (it centres itself on the screen when given the settings).
+    EXPECT_TRUE(popup->isVisible());
+
     m_hub->closeLoginWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
@@ -637,14 +647,44 @@ TEST_F(LoginFlowsTest, ClosingTheMadeKeyToastLogsInWithTheKeyThenReturnsToLogin)
     EXPECT_EQ(shownPages(m_dialog), QStringList { "KsCommonLoginPage" });
 }
 
-TEST_F(LoginFlowsTest, MissingAgreementFileShowsItsTip)
+TEST_F(LoginFlowsTest, AgreementOpensFromTheProgramFolderOrShowsItsTip)
 {
-    setEnv("TAVO_OPENER", "/bin/true");
+    // The opener records what it was asked to open.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString opened = scratch.filePath("opened.txt");
+    const QString opener = scratch.filePath("opener.sh");
+    QFile script(opener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QString("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(opened).toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    setEnv("TAVO_OPENER", QFile::encodeName(opener).constData());
     ASSERT_NE(open(), nullptr);
+
+    // No translation of the title here: the built-in one names the file.
+    ASSERT_EQ(QObject::tr("ID_AGREEMENT_DOC"), "ID_AGREEMENT_DOC");
+    const QString agreement = QCoreApplication::applicationDirPath() + QString::fromUtf8("/用户服务协议.pdf");
+    ASSERT_FALSE(QFile::exists(agreement));
     QMetaObject::invokeMethod(m_dialog, "slotOpenAgreement");
     QWidget *tip = findChildOfClass(m_dialog, "KsCommonWarningWidget");
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->height(), 80);
+    EXPECT_FALSE(QFile::exists(opened));
+    delete tip;
+
+    QFile document(agreement);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.close();
+    QMetaObject::invokeMethod(m_dialog, "slotOpenAgreement");
+    const bool ran = QTest::qWaitFor([&] { return QFile::exists(opened); }, 5000);
+    QFile::remove(agreement);
+    ASSERT_TRUE(ran);
+    QTest::qWait(50);
+    QFile result(opened);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(result.readAll()), agreement);
+    EXPECT_EQ(findChildOfClass(m_dialog, "KsCommonWarningWidget"), nullptr);
 }
 
 #include "LoginFlowsTest.moc"
