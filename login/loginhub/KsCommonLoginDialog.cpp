@@ -99,7 +99,7 @@ KsCommonLoginDialog::~KsCommonLoginDialog()
     // A dialog deleted without being closed (its parent went first) still gives the camera and
     // the face pages back.
     releaseFacePages();
-    releaseBindPage();
+    releaseBindPage(true);
 }
 
 void KsCommonLoginDialog::initWidget(const QMap<QString, QVariant> &settings)
@@ -710,7 +710,7 @@ void KsCommonLoginDialog::closeEvent(QCloseEvent *event)
     releaseFacePages();
     if (m_codeTimer)
         m_codeTimer->stop();
-    releaseBindPage();
+    releaseBindPage(false);
     KsLoginBaseDialog::closeEvent(event);
 }
 

@@ -214,7 +214,7 @@ private:
     void showWarning(const QString &message, const QString &type);
     void showAppCodePage();
     void connectBindPage();
-    void releaseBindPage();
+    void releaseBindPage(bool now);
 
     double m_scale;
     KsCloudOperator *m_operator = nullptr;

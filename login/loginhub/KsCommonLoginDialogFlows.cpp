@@ -454,10 +454,18 @@ void KsCommonLoginDialog::sltGoToOrganizationBind(QString ulogintype, QString uo
     m_bindPage->show();
 }
 
-void KsCommonLoginDialog::releaseBindPage()
+void KsCommonLoginDialog::releaseBindPage(bool now)
 {
-    // A window without parent: nothing else would take it down with the dialog.
-    delete m_bindPage.data();
+    // A window without parent: nothing else would take it down with the dialog. On closing it may
+    // be the one whose signal led here, so it goes once control is back in the event loop.
+    if (!m_bindPage)
+        return;
+    if (now) {
+        delete m_bindPage.data();
+        return;
+    }
+    m_bindPage->hide();
+    m_bindPage->deleteLater();
 }
 
 void KsCommonLoginDialog::sltGotoOrganizationBindByUserName(
