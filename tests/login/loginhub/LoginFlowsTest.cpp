@@ -389,6 +389,9 @@ TEST_F(LoginFlowsTest, IncompleteProfileShowsTheProfilePageFirst)
     EXPECT_EQ(shownPages(m_dialog), QStringList { "KsRegisterMoreInfoPage" });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !requestsTo(*m_cloud, "/api/res/allsubject").empty(); }, 5000));
 
+    // A reply without a user in between changes nothing of what the dialog keeps.
+    reply(json(R"({"success":true,"data":{"realname":"","subject":"","token":"other"}})"));
+
     const QJsonObject profile { { "realname", "New" } };
     QMetaObject::invokeMethod(page("KsRegisterMoreInfoPage"), "sigGoToLoginSelf", Q_ARG(bool, true),
         Q_ARG(QString, "saved"), Q_ARG(QJsonObject, profile));
