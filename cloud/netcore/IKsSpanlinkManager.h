@@ -18,4 +18,5 @@ public:
     virtual void checkNetWork(QString label, QString way) = 0;
 };
 
-Q_DECLARE_INTERFACE(IKsSpanlinkManager, "IKsSpanlinkManager")
+#define IKsSpanlinkManager_iid "com.zum.tessel.IKsSpanlinkManager/1.0"
+Q_DECLARE_INTERFACE(IKsSpanlinkManager, IKsSpanlinkManager_iid)

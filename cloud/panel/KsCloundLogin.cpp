@@ -66,9 +66,9 @@ bool KsClound::logout()
     const bool uploads = !m_pendingUploads.isEmpty();
     const bool downloads = !m_pendingDownloads.isEmpty();
     if (uploads || downloads) {
-        const QString tip = uploads && downloads ? tr("ID_TIP_IS_UPDOWNLOADING")
-            : uploads                            ? tr("ID_TIP_IS_UPLOADING")
-                                                 : tr("ID_TIP_IS_DOWNLOADING");
+        const QString tip = uploads && downloads ? QObject::tr("ID_TIP_IS_UPDOWNLOADING")
+            : uploads                            ? QObject::tr("ID_TIP_IS_UPLOADING")
+                                                 : QObject::tr("ID_TIP_IS_DOWNLOADING");
         if (!askToStop(tip, true))
             return false;
     }
@@ -145,20 +145,22 @@ void KsClound::onLoginWindowState(bool flag)
     forEachCallBack([flag](ICallBack *c) { c->loginWindowState(flag); });
 }
 
+// The questions and tips take their texts from the host program's translations (context
+// QObject, as the recorder's): the panel's own file holds none of them.
 bool KsClound::askToStop(const QString &tip, bool withCancel)
 {
     KsTipDialog dialog;
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
     if (withCancel)
-        dialog.setInfo(tip, tr("ID_YES"), tr("ID_NO"), tr("ID_CANCEL"), true);
+        dialog.setInfo(tip, QObject::tr("ID_YES"), QObject::tr("ID_NO"), QObject::tr("ID_CANCEL"), true);
     else
-        dialog.setInfo(tip, tr("ID_YES"), tr("ID_NO"), false);
+        dialog.setInfo(tip, QObject::tr("ID_YES"), QObject::tr("ID_NO"), false);
     return dialog.exec() == 1;
 }
 
 void KsClound::showTip(const QString &tip)
 {
     KsTipDialog dialog;
-    dialog.setInfo(tip, tr("ID_OK"), false);
+    dialog.setInfo(tip, QObject::tr("ID_OK"), false);
     dialog.exec();
 }

@@ -382,7 +382,7 @@ bool KsClound::isUploading(bool ask)
 {
     if (m_pendingUploads.isEmpty())
         return true;
-    if (!ask || !askToStop(tr("ID_TIP_IS_UPLOADING"), false))
+    if (!ask || !askToStop(QObject::tr("ID_TIP_IS_UPLOADING"), false))
         return false;
     for (const QString &index : m_pendingUploads.keys()) {
         cancelUpload(index, true);
@@ -395,7 +395,7 @@ bool KsClound::isDownloading(bool ask)
 {
     if (m_pendingDownloads.isEmpty())
         return true;
-    if (!ask || !askToStop(tr("ID_TIP_IS_DOWNLOADING"), false))
+    if (!ask || !askToStop(QObject::tr("ID_TIP_IS_DOWNLOADING"), false))
         return false;
     for (const QString &index : m_pendingDownloads.keys()) {
         cancelDownload(index, true);
@@ -425,9 +425,9 @@ void KsClound::onNetWorkStateChanged(bool on)
         return;
     const bool uploads = !m_pendingUploads.isEmpty();
     const bool downloads = !m_pendingDownloads.isEmpty();
-    const QString tip = uploads && downloads ? tr("ID_NET_ERROR")
-        : uploads                            ? tr("ID_NET_UPLOAD_ERROR")
-        : downloads                          ? tr("ID_NET_DOWNLOAD_ERROR")
+    const QString tip = uploads && downloads ? QObject::tr("ID_NET_ERROR")
+        : uploads                            ? QObject::tr("ID_NET_UPLOAD_ERROR")
+        : downloads                          ? QObject::tr("ID_NET_DOWNLOAD_ERROR")
                                              : QString();
     for (const QString &index : m_pendingUploads.keys()) {
         cancelUpload(index, false);

@@ -4,6 +4,7 @@
 #include "KsLineEdit.h"
 #include "KsLineEditToast.h"
 #include "KsLoginKeys.h"
+#include "KsLoginPageSheets.h"
 #include "KsLoginUtils.h"
 #include "KsLoginWidgetStyle.h"
 #include "KsTableWidgetItem.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr int kColumns = 3;
 
-QString labelStyle(double scale, double font, const char *colour)
-{
-    return QStringLiteral("background-color:#ffffff;font-size:%1px;color:%2;font-family:Microsoft YaHei;")
-        .arg(decimal(font, scale), QLatin1String(colour));
-}
 
 } // namespace
 
@@ -100,7 +96,7 @@ void KsMakeUpanForLogin::buildStepOne()
 
     m_subtitle = new QLabel(tr("ID_SELECT_UPAN"), m_stepOne);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    m_subtitle->setStyleSheet(labelStyle(m_scale, 16, "#666666"));
+    m_subtitle->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 16, QStringLiteral("#666666")));
     m_subtitle->setFixedWidth(px(500, m_scale));
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
@@ -110,7 +106,7 @@ void KsMakeUpanForLogin::buildStepOne()
     m_tableHolder = new QWidget(m_stepOne);
     m_tableHolder->setObjectName(QStringLiteral("tableHolder"));
     m_tableHolder->setFixedSize(px(500, m_scale), px(248, m_scale));
-    m_tableHolder->setStyleSheet(labelStyle(m_scale, 14, "#FF4141"));
+    m_tableHolder->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#FF4141")));
     auto *holderRow = new QHBoxLayout(m_tableHolder);
     holderRow->setContentsMargins(0, 0, 0, 0);
     holderRow->addSpacing(px(92, m_scale));
@@ -137,11 +133,11 @@ void KsMakeUpanForLogin::buildStepOne()
                            .scaled(px(248, m_scale), px(152, m_scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     picture->setFixedSize(px(500, m_scale), px(152, m_scale));
     picture->setAlignment(Qt::AlignCenter);
-    picture->setStyleSheet(labelStyle(m_scale, 14, "#666666"));
+    picture->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#666666")));
     noDrive->addWidget(picture);
     for (const char *key : { "ID_CHECK_NO_UPAN", "ID_INSERT_UPAN" }) {
         auto *line = new QLabel(tr(key), m_noDriveArea);
-        line->setStyleSheet(labelStyle(m_scale, 16, "#666666"));
+        line->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 16, QStringLiteral("#666666")));
         line->setFixedWidth(px(500, m_scale));
         line->setAlignment(Qt::AlignCenter);
         line->setWordWrap(true);
@@ -151,7 +147,7 @@ void KsMakeUpanForLogin::buildStepOne()
 
     auto *errorRow = new QWidget(m_stepOne);
     errorRow->setFixedWidth(px(500, m_scale));
-    errorRow->setStyleSheet(labelStyle(m_scale, 14, "#FF4141"));
+    errorRow->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#FF4141")));
     auto *errorLayout = new QHBoxLayout(errorRow);
     errorLayout->setContentsMargins(0, 0, 0, 0);
     errorLayout->addSpacing(px(92, m_scale));
@@ -247,7 +243,7 @@ void KsMakeUpanForLogin::buildStepTwo()
     layout->addSpacing(px(5, m_scale));
     auto *errorRow = new QWidget(m_stepTwo);
     errorRow->setFixedSize(px(500, m_scale), px(32, m_scale));
-    errorRow->setStyleSheet(labelStyle(m_scale, 14, "#FF4141"));
+    errorRow->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#FF4141")));
     auto *errorLayout = new QHBoxLayout(errorRow);
     errorLayout->setContentsMargins(0, 0, 0, 0);
     errorLayout->addSpacing(px(92, m_scale));
@@ -303,7 +299,7 @@ QWidget *KsMakeUpanForLogin::makeEditRow(QWidget *parent, KsLineEdit *edit)
 QLabel *KsMakeUpanForLogin::makeErrorLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setStyleSheet(labelStyle(m_scale, 14, "#FF4141"));
+    label->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#FF4141")));
     label->setFixedWidth(px(500, m_scale));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
@@ -336,7 +332,7 @@ QWidget *KsMakeUpanForLogin::makeBottomRow(QWidget *parent, const char *labelKey
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
     auto *label = new QLabel(tr(labelKey), row);
-    label->setStyleSheet(labelStyle(m_scale, 14, "#465240"));
+    label->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#465240")));
     label->setFixedHeight(px(30, m_scale));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -345,10 +341,7 @@ QWidget *KsMakeUpanForLogin::makeBottomRow(QWidget *parent, const char *labelKey
     link->setObjectName(QStringLiteral("bottomLink"));
     link->setFixedHeight(px(30, m_scale));
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton{border:none;background:#ffffff;color:%1;font-size:%4px;"
-                                       "font-family:Microsoft YaHei;}"
-                                       "QPushButton:hover{color:%2;}QPushButton:pressed{color:%3;}")
-                            .arg(m_color, m_hoverColor, m_pressColor, decimal(14, m_scale)));
+    link->setStyleSheet(KsLoginPageSheets::textButtonSheet(m_scale, 14, m_color, m_hoverColor, m_pressColor));
     connect(link, &QPushButton::clicked, this, &KsMakeUpanForLogin::slotClickedBottomOperator);
     layout->addWidget(link);
     layout->addStretch();

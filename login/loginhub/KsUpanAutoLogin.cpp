@@ -1,5 +1,6 @@
 #include "KsUpanAutoLogin.h"
 
+#include "KsLoginPageSheets.h"
 #include "KsLoginTimings.h"
 #include "KsLoginUtils.h"
 #include "KsLoginWidgetStyle.h"
@@ -30,11 +31,6 @@ QStringList mountedDriveRoots()
     return roots;
 }
 
-QString labelStyle(double scale, double font, const char *colour)
-{
-    return QStringLiteral("background-color:#ffffff;font-size:%1px;color:%2;font-family:Microsoft YaHei;")
-        .arg(decimal(font, scale), QLatin1String(colour));
-}
 
 } // namespace
 
@@ -89,7 +85,7 @@ void KsUpanAutoLogin::buildPanel()
 
     m_tipLabel = new QLabel(panel);
     m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
-    m_tipLabel->setStyleSheet(labelStyle(m_scale, 18, "#666666"));
+    m_tipLabel->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 18, QStringLiteral("#666666")));
     m_tipLabel->setFixedWidth(px(500, m_scale));
     m_tipLabel->setAlignment(Qt::AlignCenter);
     m_tipLabel->setWordWrap(true);
@@ -98,12 +94,12 @@ void KsUpanAutoLogin::buildPanel()
 
     auto *errorRow = new QWidget(panel);
     errorRow->setFixedSize(px(500, m_scale), px(32, m_scale));
-    errorRow->setStyleSheet(labelStyle(m_scale, 14, "#FF4141"));
+    errorRow->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#FF4141")));
     auto *errorLayout = new QHBoxLayout(errorRow);
     errorLayout->setContentsMargins(0, 0, 0, 0);
     m_errorLabel = new QLabel(errorRow);
     m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
-    m_errorLabel->setStyleSheet(labelStyle(m_scale, 14, "#FF4141"));
+    m_errorLabel->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#FF4141")));
     m_errorLabel->setFixedWidth(px(500, m_scale));
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
@@ -118,7 +114,7 @@ void KsUpanAutoLogin::buildPanel()
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->addStretch();
     auto *notHave = new QLabel(tr("ID_UPAN_NOT_HAVE"), bottom);
-    notHave->setStyleSheet(labelStyle(m_scale, 14, "#465240"));
+    notHave->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#465240")));
     notHave->setFixedHeight(px(30, m_scale));
     notHave->setAlignment(Qt::AlignCenter);
     notHave->setWordWrap(true);
@@ -127,10 +123,7 @@ void KsUpanAutoLogin::buildPanel()
     link->setObjectName(QStringLiteral("makeLink"));
     link->setFixedHeight(px(30, m_scale));
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton{border:none;background:#ffffff;color:%1;font-size:%4px;"
-                                       "font-family:Microsoft YaHei;}"
-                                       "QPushButton:hover{color:%2;}QPushButton:pressed{color:%3;}")
-                            .arg(m_color, m_hoverColor, m_pressColor, decimal(14, m_scale)));
+    link->setStyleSheet(KsLoginPageSheets::textButtonSheet(m_scale, 14, m_color, m_hoverColor, m_pressColor));
     connect(link, &QPushButton::clicked, this, &KsUpanAutoLogin::slotClickedBottomOperator);
     bottomLayout->addWidget(link);
     bottomLayout->addStretch();

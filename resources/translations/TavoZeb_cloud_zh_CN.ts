@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>KsClound</name>
+    <name>QObject</name>
     <message>
         <source>ID_TIP_IS_UPLOADING</source>
         <translation>文件正在传输，是否继续退出？</translation>
@@ -16,35 +16,9 @@
         <translation>文件正在传输，是否继续退出？</translation>
     </message>
     <message>
-        <source>ID_NET_UPLOAD_ERROR</source>
-        <translation>网络异常
-已断开文件传输</translation>
-    </message>
-    <message>
         <source>ID_NET_DOWNLOAD_ERROR</source>
         <translation>网络异常
 已断开文件传输</translation>
-    </message>
-    <message>
-        <source>ID_NET_ERROR</source>
-        <translation>网络异常
-已断开文件传输</translation>
-    </message>
-    <message>
-        <source>ID_YES</source>
-        <translation>是</translation>
-    </message>
-    <message>
-        <source>ID_NO</source>
-        <translation>否</translation>
-    </message>
-    <message>
-        <source>ID_CANCEL</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>ID_OK</source>
-        <translation>确定</translation>
     </message>
 </context>
 </TS>

@@ -35,6 +35,7 @@ Route parseRoute(const Json::Value &value)
         route.reply.body = value.get("body", "{}").asString();
     }
     route.reply.contentType = value.get("contentType", "application/json").asString();
+    route.reply.filePath = value.get("file", "").asString();
     route.delayMs = value.get("delayMs", 0).asInt();
     route.silent = value.get("silent", false).asBool();
     route.checkAuth = value.get("auth", true).asBool();

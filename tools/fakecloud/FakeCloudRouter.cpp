@@ -278,7 +278,24 @@ void FakeCloudRouter::handle(
     response.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         response.set_header(name, value);
-    response.set_content(reply.body, reply.contentType.c_str());
+    if (reply.filePath.empty()) {
+        response.set_content(reply.body, reply.contentType.c_str());
+        return;
+    }
+    // Streamed in pieces: a file of gigabytes never stands in memory.
+    auto file = std::make_shared<std::ifstream>(reply.filePath, std::ios::binary);
+    file->seekg(0, std::ios::end);
+    const std::streamoff size = file->good() ? std::streamoff(file->tellg()) : 0;
+    file->seekg(0);
+    response.set_content_provider(
+        std::size_t(size), reply.contentType,
+        [file](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+            std::vector<char> buffer(std::min<std::size_t>(length, 256 * 1024));
+            file->seekg(std::streamoff(offset));
+            file->read(buffer.data(), std::streamsize(buffer.size()));
+            const std::streamsize got = file->gcount();
+            return got > 0 && sink.write(buffer.data(), std::size_t(got));
+        });
 }
 
 void FakeCloudRouter::readBody(

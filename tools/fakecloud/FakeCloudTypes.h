@@ -64,6 +64,8 @@ struct Reply
     std::string body = "{}";
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
+    // When set, the body is this file's content, streamed from disk (large downloads).
+    std::string filePath;
 };
 
 struct Route

@@ -2,6 +2,7 @@
 
 #include "KsCloudKeys.h"
 #include "KsCloudSign.h"
+#include "KsCurlJob.h"
 #include "KsVersionIni.h"
 
 #include <QDebug>
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,16 +18,6 @@
 namespace {
 
 enum Kind { Upload, Download, Avatar };
-
-struct ReplyRelease
-{
-    void operator()(QNetworkReply *reply) const
-    {
-        reply->disconnect();
-        reply->abort();
-        reply->deleteLater();
-    }
-};
 
 bool isWebUrl(const QUrl &url)
 {
@@ -47,58 +36,61 @@ struct KsTransferManager::Transfer
 {
     Kind kind = Upload;
     QJsonObject request;
-    std::unique_ptr<QFile> file;
-    // After the file: released first, the reply stops reading or writing it before it goes.
-    std::unique_ptr<QNetworkReply, ReplyRelease> reply;
-    QByteArray data; // avatar bytes
-    QTimer stall;
-    bool stalled = false;
-    bool started = false; // download: its start was reported
-    bool writeFailed = false;
     int lastPercent = -1;
+    std::unique_ptr<KsCurlJob> job; // last: stopped and joined first
 };
 
 KsTransferManager::KsTransferManager(QObject *parent)
     : QObject(parent)
-{ }
-
-KsTransferManager::~KsTransferManager()
 {
-    // Replies first: their release aborts them while the files they read or write still exist.
-    for (auto &entry : m_transfers)
-        entry.second->reply.reset();
+    KsCurlJob::initLibrary();
 }
 
-KsTransferManager::Transfer *KsTransferManager::track(QNetworkReply *reply, std::unique_ptr<Transfer> transfer)
-{
-    Transfer *raw = transfer.get();
-    raw->reply.reset(reply);
-    raw->stall.setSingleShot(true);
-    connect(&raw->stall, &QTimer::timeout, this, [this, raw] {
-        qWarning() << "KsTransferManager: no progress for" << m_stallMs << "ms, transfer failed";
-        raw->stalled = true;
-        raw->reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, raw] { onFinished(raw); });
-    m_transfers.emplace(raw, std::move(transfer));
-    armStall(raw);
-    return raw;
-}
+KsTransferManager::~KsTransferManager() = default;
 
-void KsTransferManager::armStall(Transfer *transfer)
+quint64 KsTransferManager::start(
+    std::unique_ptr<Transfer> transfer, const QString &url, const QString &path, qint64 maxBytes)
 {
-    transfer->stall.start(m_stallMs);
+    const quint64 id = m_nextId++;
+    KsCurlJob::Request request;
+    request.kind = transfer->kind == Upload ? KsCurlJob::Kind::PutFile
+        : transfer->kind == Download        ? KsCurlJob::Kind::GetFile
+                                            : KsCurlJob::Kind::GetBytes;
+    request.url = url;
+    request.path = path;
+    request.maxBytes = maxBytes;
+    request.stallMs = m_stallMs;
+    // The job's callbacks run on its thread: each report is handed to this object's thread,
+    // where a transfer cancelled meanwhile is no longer found.
+    auto progress = [this, id](std::int64_t now, std::int64_t total) {
+        QMetaObject::invokeMethod(
+            this, [this, id, now, total] { onProgress(id, now, total); }, Qt::QueuedConnection);
+    };
+    auto started = [this, id] {
+        QMetaObject::invokeMethod(
+            this, [this, id] { onStarted(id); }, Qt::QueuedConnection);
+    };
+    auto done = [this, id, stallMs = m_stallMs](KsCurlJob::Outcome outcome) {
+        if (outcome.stalled)
+            qWarning() << "KsTransferManager: no progress for" << stallMs << "ms, transfer failed";
+        else if (!outcome.ok)
+            qWarning() << "KsTransferManager: transfer failed, code" << outcome.code << "status" << outcome.status;
+        const QByteArray body = QByteArray::fromStdString(outcome.body);
+        const bool ok = outcome.ok;
+        QMetaObject::invokeMethod(
+            this, [this, id, ok, body] { onDone(id, ok, body); }, Qt::QueuedConnection);
+    };
+    transfer->job = std::make_unique<KsCurlJob>(request, progress, started, done);
+    m_transfers.emplace(id, std::move(transfer));
+    return id;
 }
 
 void KsTransferManager::addUpload(QJsonObject request)
 {
     const QString localPath = request.value("localPath").toString();
-    auto transfer = std::make_unique<Transfer>();
-    transfer->kind = Upload;
-    transfer->request = request;
-    transfer->file = std::make_unique<QFile>(localPath);
     const QString host = getHostFromVersionIni(QStringLiteral("cloudHost"));
-    if (host.isEmpty() || !transfer->file->open(QIODevice::ReadOnly)) {
+    const QFileInfo local(localPath);
+    if (host.isEmpty() || !local.isFile() || !local.isReadable()) {
         qWarning() << "KsTransferManager::addUpload" << (host.isEmpty() ? "no cloud host" : "cannot read") << localPath;
         // One report, from the event loop like every other.
         QTimer::singleShot(0, this, [this, request] {
@@ -108,21 +100,18 @@ void KsTransferManager::addUpload(QJsonObject request)
         });
         return;
     }
-    const qint64 size = transfer->file->size();
     const QStringMap params = signWithSessionKey(
         {
             { "bucket", request.value("bucketName").toString() },
             { "remote_path", request.value("remotePath").toString() },
             { "replace", request.value("replace").toBool() ? "1" : "0" },
-            { "file_size", QString::number(size) },
+            { "file_size", QString::number(local.size()) },
         },
         QStringLiteral("pcclient"), KsCloudKeys::commonKey());
-    QNetworkRequest http(QUrl(host + QStringLiteral("api/pan/upload") + buildQuery(params)));
-    http.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-    http.setHeader(QNetworkRequest::ContentLengthHeader, size);
-    QNetworkReply *reply = m_network.put(http, transfer->file.get());
-    Transfer *raw = track(reply, std::move(transfer));
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, raw](qint64, qint64) { armStall(raw); });
+    auto transfer = std::make_unique<Transfer>();
+    transfer->kind = Upload;
+    transfer->request = request;
+    start(std::move(transfer), host + QStringLiteral("api/pan/upload") + buildQuery(params), localPath, 0);
 }
 
 void KsTransferManager::cancelUpload(QString localPath, QString remotePath, QString bucketName)
@@ -131,7 +120,7 @@ void KsTransferManager::cancelUpload(QString localPath, QString remotePath, QStr
         const QJsonObject &r = it->second->request;
         if (it->second->kind == Upload && r.value("localPath").toString() == localPath
             && r.value("remotePath").toString() == remotePath && r.value("bucketName").toString() == bucketName) {
-            m_transfers.erase(it); // releases the reply unheard
+            m_transfers.erase(it); // stops and joins the job unheard
             return;
         }
     }
@@ -150,57 +139,44 @@ void KsTransferManager::startNextDownload()
         m_downloadQueue.pop_front();
         const QUrl url(request.value("url").toString());
         const QString dest = request.value("dest").toString();
-        auto transfer = std::make_unique<Transfer>();
-        transfer->kind = Download;
-        transfer->request = request;
-        transfer->file = std::make_unique<QFile>(partPath(dest));
-        if (!isWebUrl(url) || dest.isEmpty() || !QDir().mkpath(QFileInfo(dest).absolutePath())
-            || !transfer->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!isWebUrl(url) || dest.isEmpty() || !QDir().mkpath(QFileInfo(dest).absolutePath())) {
             qWarning() << "KsTransferManager::addDownload cannot start" << url.toDisplayString(QUrl::RemoveQuery)
                        << dest;
             emit signalDownloadFinished(false, QJsonObject { { "index", request.value("index") }, { "dest", dest } });
             continue;
         }
         m_downloadActive = true;
-        QNetworkReply *reply = m_network.get(QNetworkRequest(url));
-        Transfer *raw = track(reply, std::move(transfer));
-        connect(reply, &QNetworkReply::readyRead, this, [this, raw] { onDownloadData(raw); });
-        connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, raw](qint64 received, qint64 total) { onDownloadProgress(raw, received, total); });
+        auto transfer = std::make_unique<Transfer>();
+        transfer->kind = Download;
+        transfer->request = request;
+        start(std::move(transfer), url.toString(), partPath(dest), 0);
     }
     if (!m_downloadActive && m_downloadQueue.empty())
         emit signalDownloadQueueEmpty(true);
 }
 
-bool KsTransferManager::onDownloadData(Transfer *transfer)
+void KsTransferManager::onStarted(quint64 id)
 {
-    armStall(transfer);
-    const int status = transfer->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200)
-        return false; // an error page is not the file; finished() reports the failure
-    if (!transfer->started) {
-        transfer->started = true;
-        emit signalDownloadStart(true,
-            QJsonObject { { "index", transfer->request.value("index") }, { "dest", transfer->request.value("dest") },
-                { "fileSize", transfer->request.value("fileSize") } });
-    }
-    const QByteArray bytes = transfer->reply->readAll();
-    if (transfer->file->write(bytes) != bytes.size()) {
-        qWarning() << "KsTransferManager: cannot write" << transfer->file->fileName();
-        transfer->writeFailed = true;
-        transfer->reply->abort();
-        return false;
-    }
-    return true;
+    auto it = m_transfers.find(id);
+    if (it == m_transfers.end())
+        return;
+    const QJsonObject &r = it->second->request;
+    emit signalDownloadStart(true,
+        QJsonObject {
+            { "index", r.value("index") }, { "dest", r.value("dest") }, { "fileSize", r.value("fileSize") } });
 }
 
-void KsTransferManager::onDownloadProgress(Transfer *transfer, qint64 received, qint64 total)
+void KsTransferManager::onProgress(quint64 id, qint64 now, qint64 total)
 {
+    auto it = m_transfers.find(id);
+    if (it == m_transfers.end() || it->second->kind != Download)
+        return;
+    Transfer *transfer = it->second.get();
     if (total <= 0)
         total = qint64(transfer->request.value("fileSize").toDouble());
     if (total <= 0)
         return;
-    const int percent = int(std::min<qint64>(100, received * 100 / total));
+    const int percent = int(std::min<qint64>(100, now * 100 / total));
     if (percent == transfer->lastPercent)
         return;
     transfer->lastPercent = percent;
@@ -212,90 +188,65 @@ void KsTransferManager::downloadAvatar(QString address)
 {
     const QUrl url(address);
     if (!isWebUrl(url)) {
-        QTimer::singleShot(0, this, [this] {
-            QPixmap none;
-            emit signalAvatarData(none);
-        });
+        QTimer::singleShot(0, this, [this] { finishAvatar(false, QByteArray()); });
         return;
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->kind = Avatar;
-    QNetworkReply *reply = m_network.get(QNetworkRequest(url));
-    Transfer *raw = track(reply, std::move(transfer));
-    connect(reply, &QNetworkReply::readyRead, this, [this, raw] {
-        armStall(raw);
-        raw->data += raw->reply->readAll();
-        if (raw->data.size() > kMaxAvatarBytes)
-            raw->reply->abort();
-    });
+    start(std::move(transfer), url.toString(), QString(), kMaxAvatarBytes);
 }
 
-void KsTransferManager::onFinished(Transfer *transfer)
+void KsTransferManager::onDone(quint64 id, bool ok, const QByteArray &body)
 {
-    transfer->stall.stop();
-    const bool ok = transfer->reply->error() == QNetworkReply::NoError && !transfer->stalled
-        && transfer->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    switch (transfer->kind) {
+    auto it = m_transfers.find(id);
+    if (it == m_transfers.end())
+        return; // cancelled meanwhile
+    std::unique_ptr<Transfer> done = std::move(it->second);
+    m_transfers.erase(it);
+    switch (done->kind) {
     case Upload:
-        finishUpload(transfer, ok);
+        finishUpload(std::move(done), ok, body);
         break;
     case Download:
-        finishDownload(transfer, ok);
+        finishDownload(std::move(done), ok);
         break;
     case Avatar:
-        finishAvatar(transfer, ok);
+        finishAvatar(ok, body);
         break;
     }
 }
 
-std::unique_ptr<KsTransferManager::Transfer> KsTransferManager::release(Transfer *transfer)
+void KsTransferManager::finishUpload(std::unique_ptr<Transfer> done, bool ok, const QByteArray &body)
 {
-    auto it = m_transfers.find(transfer);
-    std::unique_ptr<Transfer> owned = std::move(it->second);
-    m_transfers.erase(it);
-    return owned;
-}
-
-void KsTransferManager::finishUpload(Transfer *transfer, bool ok)
-{
-    std::unique_ptr<Transfer> done = release(transfer);
-    const QJsonObject answer = QJsonDocument::fromJson(done->reply->readAll()).object();
-    ok = ok && answer.value("success").toBool();
+    ok = ok && QJsonDocument::fromJson(body).object().value("success").toBool();
     if (!ok)
-        qWarning() << "KsTransferManager: upload failed:" << done->reply->errorString();
+        qWarning() << "KsTransferManager: upload failed" << done->request.value("index").toString();
     emit signalUploadFinished(ok ? 0 : 1,
         QJsonObject { { "index", done->request.value("index") }, { "remotePath", done->request.value("remotePath") },
             { "localPath", done->request.value("localPath") } });
 }
 
-void KsTransferManager::finishDownload(Transfer *transfer, bool ok)
+void KsTransferManager::finishDownload(std::unique_ptr<Transfer> done, bool ok)
 {
-    std::unique_ptr<Transfer> done = release(transfer);
     m_downloadActive = false;
-    // The last bytes (or the start of an empty file) may come with finished() alone.
-    ok = ok && onDownloadData(done.get()) && !done->writeFailed && done->file->flush();
     const QString dest = done->request.value("dest").toString();
-    done->file->close();
     if (ok) {
         QFile::remove(dest);
         ok = QFile::rename(partPath(dest), dest);
     }
     if (!ok) {
-        qWarning() << "KsTransferManager: download failed:" << done->reply->errorString();
+        qWarning() << "KsTransferManager: download failed" << done->request.value("index").toString();
         QFile::remove(partPath(dest));
     }
     emit signalDownloadFinished(ok, QJsonObject { { "index", done->request.value("index") }, { "dest", dest } });
     startNextDownload();
 }
 
-void KsTransferManager::finishAvatar(Transfer *transfer, bool ok)
+void KsTransferManager::finishAvatar(bool ok, const QByteArray &body)
 {
-    std::unique_ptr<Transfer> done = release(transfer);
-    if (ok)
-        done->data += done->reply->readAll();
     QPixmap pixmap;
-    if (ok && done->data.size() <= kMaxAvatarBytes)
-        pixmap.loadFromData(done->data);
+    if (ok)
+        pixmap.loadFromData(body);
     emit signalAvatarData(pixmap);
 }
 
@@ -310,7 +261,7 @@ void KsTransferManager::cancelDownload(QString url)
     for (auto it = m_transfers.begin(); it != m_transfers.end(); ++it) {
         if (it->second->kind == Download && it->second->request.value("url").toString() == url) {
             const QString dest = it->second->request.value("dest").toString();
-            m_transfers.erase(it);
+            m_transfers.erase(it); // joined: the file is closed before it goes
             QFile::remove(partPath(dest));
             m_downloadActive = false;
             QTimer::singleShot(0, this, [this] { startNextDownload(); });

@@ -2,15 +2,12 @@
 
 #include "IKsTransferManager.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPixmap>
 
 #include <deque>
 #include <map>
 #include <memory>
-
-class QNetworkReply;
 
 // Transfers of the cloud drive over HTTP:
 // - an upload is one streamed PUT of the file to "<cloudHost>api/pan/upload", its parameters
@@ -20,7 +17,8 @@ class QNetworkReply;
 //   when they fail;
 // - avatars: http or https only, at most kMaxAvatarBytes.
 // Each transfer reports its end once; a cancelled one reports nothing. A transfer that makes no
-// progress for the stall time-out fails.
+// progress for the stall time-out fails. Each transfer runs on a thread of its own (libcurl);
+// its reports reach this object's thread through the event loop.
 class KsTransferManager : public QObject, public IKsTransferManager
 {
     Q_OBJECT
@@ -62,20 +60,19 @@ signals:
 private:
     struct Transfer;
 
-    Transfer *track(QNetworkReply *reply, std::unique_ptr<Transfer> transfer);
-    void armStall(Transfer *transfer);
-    void startNextDownload();
-    bool onDownloadData(Transfer *transfer);
-    void onDownloadProgress(Transfer *transfer, qint64 received, qint64 total);
-    void onFinished(Transfer *transfer);
-    void finishUpload(Transfer *transfer, bool ok);
-    void finishDownload(Transfer *transfer, bool ok);
-    void finishAvatar(Transfer *transfer, bool ok);
-    std::unique_ptr<Transfer> release(Transfer *transfer);
-    Transfer *find(int kind, const QString &key) const;
+    struct Outcome;
 
-    QNetworkAccessManager m_network;
-    std::map<Transfer *, std::unique_ptr<Transfer>> m_transfers;
+    quint64 start(std::unique_ptr<Transfer> transfer, const QString &url, const QString &path, qint64 maxBytes);
+    void startNextDownload();
+    void onProgress(quint64 id, qint64 now, qint64 total);
+    void onStarted(quint64 id);
+    void onDone(quint64 id, bool ok, const QByteArray &body);
+    void finishUpload(std::unique_ptr<Transfer> done, bool ok, const QByteArray &body);
+    void finishDownload(std::unique_ptr<Transfer> done, bool ok);
+    void finishAvatar(bool ok, const QByteArray &body);
+
+    std::map<quint64, std::unique_ptr<Transfer>> m_transfers;
+    quint64 m_nextId = 1;
     std::deque<QJsonObject> m_downloadQueue;
     bool m_downloadActive = false;
     int m_stallMs = kDefaultStallMs;

@@ -180,6 +180,7 @@ TEST_F(PanelTransferTest, NetworkLossStopsTransfersAndKeepsRetryableUploads)
     m_cloud->setRoute("PUT", "/api/pan/upload", quiet);
     KsClound *panel = loggedInPanel();
     serveFile("slow.mp4", QByteArray(1000, 'x'));
+    quiet.checkAuth = false; // download addresses carry no signature
     m_cloud->setRoute("GET", "/files/f1", quiet);
     const QString local = writeFile("keep.mp4", 1000000);
     const QString once = writeFile("once.mp4", 1000);
@@ -198,7 +199,8 @@ TEST_F(PanelTransferTest, NetworkLossStopsTransfersAndKeepsRetryableUploads)
     s_connectivity = 0;
     panel->netMonitor()->reportConnectivity(0);
     ASSERT_TRUE(log.waitFor("error d1 2")) << log.lines.join("\n").toStdString();
-    EXPECT_EQ(log.lines, (QStringList { "error u1 3", "error u2 3", "error d1 2" }));
+    EXPECT_EQ(log.lines, (QStringList { "error u1 3", "error u2 3", "error d1 2" }))
+        << log.lines.join(" / ").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answeredTips().size() == 1; }, 5000));
     EXPECT_EQ(answeredTips(), QStringList { "ID_NET_ERROR" });
     ASSERT_GE(net.count(), 1);

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "IKsUserledger.h"
+#include "KsCurrentUser.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QtPlugin>
+
+#include <memory>
+
+class IKsLoginhub;
+class IKsSpanlinkManager;
+class KsImProbe;
+class KsRememberedUsers;
+
+// The network centre's login manager: opens the login plug-in's window with its settings
+// map, turns login results into the current user and login states, remembers users in
+// "userInfo/userLogin.db" below "netcoreDir" and drives the instant-messaging link.
+class KsUserledger : public QObject, public IKsUserledger
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "Netcore.KsUserledger.Plugin" FILE "userledger.json")
+    Q_INTERFACES(IKsUserledger)
+public:
+    KsUserledger();
+    ~KsUserledger();
+
+    QObject *getObject() override { return this; }
+    void LoginProcess(QString userName, QString password, int remPassword, bool autoLogin) override;
+    bool isLogin() override;
+    QJsonObject getUserInfo() override { return m_user.json(); }
+    QString getUserInfoValue(QString key) override { return m_user.value(key); }
+    QVariant getUserInfoVariant(QString key) override { return m_user.variant(key); }
+    void closeLoginWindow() override;
+    void setUserInfo(QJsonObject userInfo) override { m_user.set(userInfo); }
+    void logout(QString logoutType, QString unused) override;
+    void showLoginWindow(QJsonObject settings, QList<QWidget *> widgets, QWidget *parent) override;
+    void showLoginTickOffWindow(QJsonObject settings, QWidget *parent) override;
+    void setIPC(KsIPC *ipc) override { m_ipc = ipc; }
+    KsIPC *getIPC() override { return m_ipc; }
+    void updateLoginUser(QString column, QString value, QString userName, QString uid) override;
+    void loginWithUserInfo(QJsonObject userInfo) override;
+    void queryCurrentUserInfo() override { sltQueryQuckLoginUser(); }
+    void loginByToken(QJsonObject tokenInfo) override;
+
+signals:
+    void sglInfoMain(QJsonObject info);
+    void sglLoginStateChanged(LoginState state);
+    void sglLoginStateChangedWithInfo(QJsonObject info);
+    void sglHttpNetError(bool flag, QString message);
+    void sglLoginWindowState(bool flag);
+    void sglReceiveQuckLoginUserInfo(QJsonObject userInfo);
+    void sglAllLoginUserData(QJsonArray users);
+    void sglLoginUserData(QJsonObject user);
+    void sglNullLoginUserData(QString type);
+    void sglSendQuckLoginUserInfo(QJsonObject userInfo);
+    void sglSendLoginCode(QString code, QString actionType, QString picturePath);
+    void sglClickLoginTab(QJsonObject tab);
+    void sglCheckQuckLoginInfoResult(QJsonObject userInfo, bool flag);
+    void sglGoToLoginAgain();
+    void sigDoRegResult(int code, QString first, QString second);
+    void sigUseDirect();
+    void sigGovementLogin();
+    void sgluniteLoginWithInfo(QJsonObject params);
+
+public slots:
+    void sltAutoLoginInfoMain(QJsonObject reply);
+    void sltHttpNetError(QString message);
+    void sltHttpAuthenticateError();
+    void sltHttpConnectError();
+    void slthttptimeout();
+    void sltKickOffline();
+    // The current-user messages of the other programs come with a later change: the slots
+    // below marked so exist because the login plug-in connects every slot by name.
+    void sltRecvInfo(QString info); // not yet
+    void sltLoginWindowState(bool flag);
+    void sltgoToCommonLogin(QString type, QJsonObject param);
+    void sltQueryQuckLoginUser(); // not yet
+    void sltSendQuckLoginUser(QJsonObject userInfo); // not yet
+    void sltQueryLoginUser();
+    void sltQueryLoginUserAfterDel();
+    void sltGetQuckLoginUserInfo(); // not yet
+    void sltDeleteLoginUser(QJsonObject request);
+    void sltGeneratorLoginCode(); // not yet
+    void sltClickLoginTab(QJsonObject tab);
+    void sltGoToLoginAgain();
+    void sltCheckQuckLoginInfo(QString userName); // not yet
+    void sltAfterModfiypassword(QJsonObject info);
+    void sltLoginTokenReturn(bool success, QString token, QString unused);
+
+private:
+    void initUserFolders();
+    void initLoginLib();
+    void initSpanlinkLib();
+    void applyImSetting(const QJsonObject &imSetting, bool resetLoggedIn);
+    void loggedIn(const QJsonObject &param, bool silentLogin);
+    // account: an account login of the dialog, the only login whose password may be kept.
+    void rememberUser(const QJsonObject &param, bool account);
+    void loginIMChecked(const QString &identity, const QString &signature);
+    void sltImProbeAnswered(quint64 ticket, bool reachable);
+    void reportLoggedOut();
+    void reportState(LoginState state, const QString &loginType);
+    void answerUserQuery(const QString &nullType);
+
+    IKsLoginhub *m_loginInterface = nullptr;
+    IKsSpanlinkManager *m_networkManager = nullptr;
+    KsCurrentUser m_user;
+    KsIPC *m_ipc = nullptr;
+    bool m_singleSignOn = false;
+    bool m_imLoggedIn = false;
+    QJsonArray m_quckLoginUsers;
+    QJsonObject m_currentQuckLoginUser;
+    QString m_appName;
+    QJsonArray m_classList;
+    QJsonObject m_tokenLoginRecord;
+    std::unique_ptr<KsRememberedUsers> m_users;
+    std::unique_ptr<KsImProbe> m_imProbe;
+    QString m_pendingImIdentity;
+    QString m_pendingImSignature;
+};
