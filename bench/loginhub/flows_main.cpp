@@ -22,9 +22,9 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <sys/resource.h>
 

@@ -438,8 +438,8 @@ void KsCommonLoginDialog::connectBindPage()
     connect(this, &D::sigloginResult, m_bindPage.data(), &B::slotLoginResult, Qt::UniqueConnection);
     connect(m_bindPage.data(), &B::sigGoToRegisterPage, this, &D::sltGoToRegisterPageFromOrganizationBind,
         Qt::UniqueConnection);
-    connect(m_bindPage.data(), &B::sigGoToDownloadAppCodePage, this,
-        &D::sltGoToDownloadAppCodePageFromOrganizationBind, Qt::UniqueConnection);
+    connect(m_bindPage.data(), &B::sigGoToDownloadAppCodePage, this, &D::sltGoToDownloadAppCodePageFromOrganizationBind,
+        Qt::UniqueConnection);
 }
 
 void KsCommonLoginDialog::sltGoToOrganizationBind(QString ulogintype, QString uopenid)

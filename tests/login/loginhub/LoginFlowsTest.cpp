@@ -8,9 +8,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -56,8 +56,7 @@ class StoreSnapshot : public QObject
 public:
     explicit StoreSnapshot(std::function<int()> probe)
         : m_probe(std::move(probe))
-    {
-    }
+    { }
     QList<int> values;
 
 public slots:
@@ -313,9 +312,8 @@ TEST_F(LoginFlowsTest, ScanCodePollRestartsTheSameTimerAndStopsOnATabClickAndWit
     m_cloud->setReply("GET", "/v1/web/redirect/pcenter", 200, R"({"success":true,"data":{}})");
     ASSERT_NE(open(), nullptr);
     const auto polls = [&] { return requestsTo(*m_cloud, "/v1/web/redirect/pcenter").size(); };
-    const auto start = [&] {
-        QMetaObject::invokeMethod(m_dialog, "sltStartCodeLogin", Q_ARG(QString, "e"), Q_ARG(QString, "a"));
-    };
+    const auto start
+        = [&] { QMetaObject::invokeMethod(m_dialog, "sltStartCodeLogin", Q_ARG(QString, "e"), Q_ARG(QString, "a")); };
 
     start();
     const int timers = m_dialog->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size();
@@ -342,8 +340,8 @@ TEST_F(LoginFlowsTest, ScanCodePollRestartsTheSameTimerAndStopsOnATabClickAndWit
 
 TEST_F(LoginFlowsTest, EvaluationProductsAddTheSisterBrandTokenAndFailVisibly)
 {
-    m_cloud->setReply("POST", "/api/userstep/login", 200,
-        R"({"success":true,"message":"hello","data":{"uid":"5","mobile":"1"}})");
+    m_cloud->setReply(
+        "POST", "/api/userstep/login", 200, R"({"success":true,"message":"hello","data":{"uid":"5","mobile":"1"}})");
     m_cloud->setReply("GET", "/api/userstep/oylatoken", 200, R"({"success":false,"data":""})");
     auto settings = baseSettings();
     settings.insert("appname", "Fenwarde");
@@ -454,8 +452,7 @@ TEST_F(LoginFlowsTest, OrganisationBindingWindowIsConnectedOnceAndGoesWithTheDia
     for (int i = 0; i < 2; ++i) {
         QMetaObject::invokeMethod(page("KsOrganizationLoginPage"), "sigQueryOrganizationLogin", Q_ARG(QString, "u"),
             Q_ARG(QString, "p"), Q_ARG(QString, "wx"), Q_ARG(int, 1), Q_ARG(int, 0));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return interimCalls(bindWindow()).count("setBindInfo") == i + 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return interimCalls(bindWindow()).count("setBindInfo") == i + 1; }, 5000));
     }
     QPointer<QWidget> window = bindWindow();
     ASSERT_FALSE(window.isNull());
@@ -502,7 +499,8 @@ TEST_F(LoginFlowsTest, PasswordResetTellsTheStoreOnlyOnSuccess)
     for (int result : { 0, 2 })
         QMetaObject::invokeMethod(m_dialog, "sglmodfiypassword", Q_ARG(int, result), Q_ARG(QString, "m"));
     ASSERT_EQ(after.count(), 1);
-    EXPECT_EQ(after.first().at(0).toJsonObject(), (QJsonObject { { "userName", "13800000001" }, { "type", "update" } }));
+    EXPECT_EQ(
+        after.first().at(0).toJsonObject(), (QJsonObject { { "userName", "13800000001" }, { "type", "update" } }));
     ASSERT_TRUE(waitForStoreCall("sltAfterModfiypassword"));
     QTest::qWait(50);
     EXPECT_EQ(storeCount("sltAfterModfiypassword"), 1);
@@ -626,8 +624,7 @@ TEST_F(LoginFlowsTest, ClosingTheMadeKeyToastLogsInWithTheKeyThenReturnsToLogin)
     QWidget *toast = findChildOfClass(m_dialog, "KsMakeUpanLoginOk");
     ASSERT_NE(toast, nullptr);
     EXPECT_TRUE(toast->isVisible());
-    EXPECT_EQ(toast->geometry(),
-        QRect(m_dialog->x() + 447, m_dialog->y() + (m_dialog->height() - 144) / 2, 206, 144));
+    EXPECT_EQ(toast->geometry(), QRect(m_dialog->x() + 447, m_dialog->y() + (m_dialog->height() - 144) / 2, 206, 144));
     EXPECT_TRUE(toast->grab().save("screenshot_login_makeupanok.png"));
     // Disconnected until the page is shown again: a second report makes no second toast.
     QMetaObject::invokeMethod(making, "sigShowMakePanOkWidget", Q_ARG(QString, "again"), Q_ARG(QString, ""));
