@@ -11,6 +11,11 @@ KsCheckNetworkStateWorkThread::KsCheckNetworkStateWorkThread()
     setObjectName(QStringLiteral("ksnetcheck"));
 }
 
+KsCheckNetworkStateWorkThread::~KsCheckNetworkStateWorkThread()
+{
+    wait();
+}
+
 void KsCheckNetworkStateWorkThread::run()
 {
     const bool network = !m_host.isEmpty() && !QHostInfo::fromName(m_host).addresses().isEmpty();

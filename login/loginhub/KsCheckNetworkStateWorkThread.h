@@ -9,6 +9,9 @@ class KsCheckNetworkStateWorkThread : public QThread
     Q_OBJECT
 public:
     KsCheckNetworkStateWorkThread();
+    // Joins the thread: deleted through deleteLater on finished(), the object can go while the
+    // thread still returns from emitting that signal.
+    ~KsCheckNetworkStateWorkThread() override;
 
     // Handed back with the result, as the starter set it.
     QString type;

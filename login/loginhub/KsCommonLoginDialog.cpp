@@ -35,9 +35,6 @@ namespace {
 const char *const pageStyle = "QWidget{background-color:#ffffff;border-radius:5px;}";
 const char *const variantStyle = "QWidget{background-color:#ffffff;border-radius:0px;}";
 
-// The face page is enabled a moment after it is shown, once the camera picture has started.
-constexpr int faceEnableDelayMs = 1000;
-
 int scaled(int base, double scale)
 {
     return int(base * scale);
@@ -102,6 +99,7 @@ KsCommonLoginDialog::~KsCommonLoginDialog()
     // A dialog deleted without being closed (its parent went first) still gives the camera and
     // the face pages back.
     releaseFacePages();
+    releaseBindPage(true);
 }
 
 void KsCommonLoginDialog::initWidget(const QMap<QString, QVariant> &settings)
@@ -510,7 +508,7 @@ bool KsCommonLoginDialog::showPageContent(int pageNumber)
         setLeftContentVisible(false);
         m_facehub->startCaptureImage();
         QPointer<QWidget> page = m_faceLoginPage;
-        QTimer::singleShot(faceEnableDelayMs, this, [page] {
+        QTimer::singleShot(KsLoginTimings::faceEnableDelayMs(), this, [page] {
             if (page)
                 page->setEnabled(true);
         });
@@ -706,8 +704,13 @@ void KsCommonLoginDialog::sltCloseWindow(bool sendSignal)
 
 void KsCommonLoginDialog::closeEvent(QCloseEvent *event)
 {
-    // Closed from outside (the plug-in's closeLoginWindow) the face plug-in must hear of it too.
+    // Closed from outside (the plug-in's closeLoginWindow) the face plug-in must hear of it too;
+    // no scan-code poll may go out between closing and deletion, and the bind window, which has
+    // no parent, goes with the dialog.
     releaseFacePages();
+    if (m_codeTimer)
+        m_codeTimer->stop();
+    releaseBindPage(false);
     KsLoginBaseDialog::closeEvent(event);
 }
 

@@ -122,7 +122,7 @@ public slots:
     void sltCloseWindow(bool sendSignal);
     void sltCheckQuckLoginInfo(QString userName);
 
-    // Login results, requests and flows: declared for the wiring; they take no action yet.
+    // Login results, requests and flows (KsCommonLoginDialogFlows.cpp).
     void sltHttpNetError(QString mark);
     void sltHttpAuthenticateError();
     void sltHttpConnectError();
@@ -205,6 +205,16 @@ private:
     void connectOrganizationPage(bool connect);
     void releaseFacePages();
     QString tabCaption(const char *key) const;
+    bool isLoginWithoutUser(const QJsonObject &data) const;
+    bool isProfileIncomplete() const;
+    void keepLoginValues(QJsonObject &data);
+    void finishLogin(QJsonObject record, bool ok, const QString &message);
+    void emitLoginSelf(const QJsonObject &record, bool ok, const QString &message);
+    QString gradeIdOf(const QString &gradeName) const;
+    void showWarning(const QString &message, const QString &type);
+    void showAppCodePage();
+    void connectBindPage();
+    void releaseBindPage(bool now);
 
     double m_scale;
     KsCloudOperator *m_operator = nullptr;
@@ -231,7 +241,8 @@ private:
     KsUpanAutoLogin *m_upanLoginPage = nullptr;
     KsMakeUpanForLogin *m_makeUpanPage = nullptr;
     KsOrganizationLoginPage *m_organizationPage = nullptr;
-    KsOrganizationBindPage *m_bindPage = nullptr;
+    // A top-level window of its own: the dialog hides while it is up and takes it down when it ends.
+    QPointer<KsOrganizationBindPage> m_bindPage;
     // The face pages belong to the face plug-in, which may delete them.
     QPointer<QWidget> m_faceLoginPage;
     QPointer<QWidget> m_faceRegPage;

@@ -42,3 +42,13 @@ int KsLoginTimings::paintDelayMs()
 {
     return positiveFromEnv("TAVO_LOGINHUB_PAINT_MS", 100);
 }
+
+int KsLoginTimings::codePollIntervalMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_POLL_MS", 3000);
+}
+
+int KsLoginTimings::faceEnableDelayMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_FACE_ENABLE_MS", 1000);
+}

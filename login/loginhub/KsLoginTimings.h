@@ -3,8 +3,8 @@
 // The waits of the account API, the dialog and the pages. Each is read from the environment at
 // each use, so tests and benchmarks (and the plug-in's host) can shorten them without a build:
 // TAVO_LOGINHUB_TIMEOUT_MS, TAVO_LOGINHUB_SEARCH_MS, TAVO_LOGINHUB_QUERY_MS,
-// TAVO_LOGINHUB_PAINT_MS, TAVO_LOGINHUB_UPAN_DELAY_MS and TAVO_LOGINHUB_TOAST_MS, positive
-// milliseconds.
+// TAVO_LOGINHUB_PAINT_MS, TAVO_LOGINHUB_UPAN_DELAY_MS, TAVO_LOGINHUB_TOAST_MS,
+// TAVO_LOGINHUB_POLL_MS and TAVO_LOGINHUB_FACE_ENABLE_MS, positive milliseconds.
 namespace KsLoginTimings {
 
 // How long a request may run before it is aborted (default 30000 ms).
@@ -26,5 +26,11 @@ int userQueryDelayMs();
 // How long the login dialog stays unpainted after its pages are built (100 ms), so that the
 // window appears once with its pages instead of as an empty frame first.
 int paintDelayMs();
+
+// The scan-code login's poll of the server (default 3000 ms).
+int codePollIntervalMs();
+
+// From showing the face page to enabling it, once the camera picture has started (1000 ms).
+int faceEnableDelayMs();
 
 } // namespace KsLoginTimings
