@@ -1,6 +1,8 @@
 // The store as the cloud panel reaches it: through the network centre's login manager, with the
 // real login plug-in and spanlink plug-in beside it in "workDir" and the fake cloud named in
-// "version.ini", so that nothing the dialog sends leaves the machine.
+// "version.ini", so that nothing the dialog sends leaves the machine. The registration and
+// password-retrieval pages are driven through the real dialog, and what the store keeps is read
+// back from its database file with the sqlite3 program.
 #include "FailOnConnectWarnings.h"
 #include "FakeCloudServer.h"
 #include "IKsUserledger.h"
@@ -9,11 +11,15 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -125,4 +131,225 @@ TEST_F(UserledgerIntegration, LoginWindowQueriesTheRememberedUsersOfTheStore)
 
     store->closeLoginWindow();
     EXPECT_TRUE(QTest::qWaitFor([&]() { return topLevelOfClass("KsCommonLoginDialog") == nullptr; }, 2000));
+}
+
+namespace {
+
+const char kNumber[] = "13812345678";
+
+std::vector<fakecloud::RecordedRequest> requestsTo(const fakecloud::FakeCloudServer &cloud, const char *path)
+{
+    std::vector<fakecloud::RecordedRequest> found;
+    for (const auto &request : cloud.requests()) {
+        if (request.path == path)
+            found.push_back(request);
+    }
+    return found;
+}
+
+QWidget *childOfClass(QWidget *parent, const char *className)
+{
+    for (QWidget *child : parent->findChildren<QWidget *>()) {
+        if (child->inherits(className))
+            return child;
+    }
+    return nullptr;
+}
+
+// The pages' fields are found by their accessible names, as a screen reader finds them.
+QLineEdit *field(QWidget *page, const char *name)
+{
+    for (QLineEdit *edit : page->findChildren<QLineEdit *>()) {
+        if (edit->accessibleName() == QLatin1String(name))
+            return edit;
+    }
+    ADD_FAILURE() << "no field " << name;
+    return nullptr;
+}
+
+QPushButton *button(QWidget *page, const char *objectName)
+{
+    auto *found = page->findChild<QPushButton *>(QString::fromLatin1(objectName));
+    EXPECT_NE(found, nullptr) << objectName;
+    return found;
+}
+
+// The remembered rows as the sqlite3 program reads them from the store's database file.
+QJsonArray storedRows()
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+        { QStringLiteral("-json"), qApp->property("userInfoDir").toString() + QStringLiteral("/userLogin.db"),
+            QStringLiteral("select userName,token,remPassword from userLogin") });
+    EXPECT_TRUE(sqlite.waitForFinished(10000));
+    EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().constData();
+    const QByteArray out = sqlite.readAllStandardOutput();
+    return out.trimmed().isEmpty() ? QJsonArray() : QJsonDocument::fromJson(out).array();
+}
+
+// The real dialog opened by the real plug-in for the store, with the fake cloud answering the
+// registration and password-retrieval requests.
+class RegistrationThroughTheStore : public UserledgerIntegration
+{
+protected:
+    void SetUp() override
+    {
+        UserledgerIntegration::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The keys the login plug-in signs its requests with, and the same keys in the cloud.
+        const char *const commonKey = "testkey0pc12";
+        {
+            QSettings keys(
+                QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Pendra"), QStringLiteral("CloudKeys"));
+            keys.setValue(QStringLiteral("commonKey"), QString::fromLatin1(commonKey));
+        }
+        fakecloud::Keys keys;
+        keys.sessionKeys["pcclient"] = commonKey;
+        m_cloud->router().setKeys(keys);
+        m_cloud->setReply(
+            "GET", "/api/userstep/checkmobileformat", 200, R"({"success":true,"message":"ok","data":{}})");
+        for (const char *path : { "/api/userstep/sendmcode", "/api/loginapp/SendVoiceCode",
+                 "/api/loginapp/checkMobileOrEmailCode", "/api/loginapp/resetpwd" })
+            m_cloud->setReply("POST", path, 200, R"({"success":true,"message":"ok"})");
+        m_cloud->setReply("POST", "/api/userstep/reg", 200,
+            std::string(R"({"success":true,"message":"ok","data":{"mobile":")") + kNumber + "\"}}");
+    }
+
+    QWidget *openDialog(IKsUserledger *store)
+    {
+        store->showLoginWindow(QJsonObject { { QStringLiteral("scalefactor"), 1.0 } }, {}, nullptr);
+        QWidget *dialog = topLevelOfClass("KsCommonLoginDialog");
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+
+    // The page shown in the dialog's stack, by class.
+    static bool pageShown(QWidget *dialog, const char *className)
+    {
+        QWidget *page = childOfClass(dialog, className);
+        return page && page->isVisibleTo(dialog);
+    }
+
+    // The notice the dialog shows after a registration or a reset closes by itself; its closing
+    // brings the dialog back to the account login page.
+    static void expectNoticeClosesByItself(QWidget *dialog)
+    {
+        QPointer<QWidget> notice;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                notice = childOfClass(dialog, "KsCommonWarningWidget");
+                return notice && notice->isVisible();
+            },
+            5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 10000));
+    }
+};
+
+} // namespace
+
+TEST_F(RegistrationThroughTheStore, RegistrationEndsOnTheLoginPageHoldingTheNewNumber)
+{
+    KsNetWorkManager manager;
+    IKsUserledger *store = manager.getLoginManager();
+    ASSERT_NE(store, nullptr);
+    QWidget *dialog = openDialog(store);
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy handedOn(dialog, SIGNAL(sglRemRegAndFindPasswordUser(QString, QString)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "sltGoToRegisterPage"));
+    QWidget *page = childOfClass(dialog, "KsRegisterPage");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisibleTo(dialog));
+
+    QTest::keyClicks(field(page, "phone"), QString::fromLatin1(kNumber));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button(page, "sendCodeBtn")->isEnabled(); }, 5000));
+    button(page, "sendCodeBtn")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(*m_cloud, "/api/userstep/sendmcode").size() == 1; }, 5000));
+    const auto code = requestsTo(*m_cloud, "/api/userstep/sendmcode").at(0);
+    EXPECT_EQ(code.field("mobile"), kNumber);
+    EXPECT_EQ(code.field("type"), "reg");
+
+    field(page, "code")->setText(QStringLiteral("2468"));
+    field(page, "password")->setText(QStringLiteral("secret12"));
+    field(page, "confirmation")->setText(QStringLiteral("secret12"));
+    button(page, "nextBtn")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(*m_cloud, "/api/userstep/reg").size() == 1; }, 5000));
+    const auto reg = requestsTo(*m_cloud, "/api/userstep/reg").at(0);
+    EXPECT_EQ(reg.field("username"), kNumber);
+    EXPECT_EQ(reg.field("userpassword"), "secret12");
+    EXPECT_EQ(reg.field("usertype"), "1");
+    EXPECT_EQ(reg.field("code"), "2468");
+
+    expectNoticeClosesByItself(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handedOn.count() == 1; }, 2000));
+    // The account login page receives the registered number to fill in.
+    EXPECT_EQ(handedOn.at(0).at(0).toString(), QString::fromLatin1(kNumber));
+    EXPECT_EQ(handedOn.at(0).at(1).toString(), QStringLiteral("reg"));
+    EXPECT_TRUE(pageShown(dialog, "KsCommonLoginPage"));
+    EXPECT_FALSE(page->isVisibleTo(dialog));
+    // Nothing typed stays on the registration page for the next visitor.
+    EXPECT_TRUE(field(page, "phone")->text().isEmpty());
+    EXPECT_TRUE(field(page, "password")->text().isEmpty());
+}
+
+TEST_F(RegistrationThroughTheStore, RetrievalClearsTheRememberedPasswordInTheStore)
+{
+    KsNetWorkManager manager;
+    IKsUserledger *store = manager.getLoginManager();
+    ASSERT_NE(store, nullptr);
+    QObject *object = store->getObject();
+    const QJsonObject login { { QStringLiteral("uid"), QStringLiteral("1001") },
+        { QStringLiteral("username"), QString::fromLatin1(kNumber) }, { QStringLiteral("realname"), QStringLiteral("Ann") },
+        { QStringLiteral("password"), KsCommonUtils::encodeRememberedPassword(QStringLiteral("Passw0rd")) },
+        { QStringLiteral("remPassword"), QStringLiteral("1") },
+        { QStringLiteral("loginType"), QStringLiteral("AccountLogin") } };
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        object, "sltgoToCommonLogin", Q_ARG(QString, QStringLiteral("PantouraLoginSelf")), Q_ARG(QJsonObject, login)));
+    QJsonArray rows = storedRows();
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_FALSE(rows.at(0).toObject().value(QStringLiteral("token")).toString().isEmpty());
+    ASSERT_EQ(rows.at(0).toObject().value(QStringLiteral("remPassword")).toVariant().toString(), QStringLiteral("1"));
+
+    QWidget *dialog = openDialog(store);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "sltGoToRetrievePasswordPage"));
+    QWidget *first = childOfClass(dialog, "KsRetrievePasswordPage");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->isVisibleTo(dialog));
+    field(first, "phone")->setText(QString::fromLatin1(kNumber));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button(first, "sendCodeBtn")->isEnabled(); }, 5000));
+    button(first, "sendCodeBtn")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(*m_cloud, "/api/userstep/sendmcode").size() == 1; }, 5000));
+    EXPECT_EQ(requestsTo(*m_cloud, "/api/userstep/sendmcode").at(0).field("type"), "find");
+    field(first, "code")->setText(QStringLiteral("1357"));
+    button(first, "nextBtn")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageShown(dialog, "RetrievePasswordConfirmPage"); }, 5000));
+    EXPECT_FALSE(first->isVisibleTo(dialog));
+
+    QWidget *second = childOfClass(dialog, "RetrievePasswordConfirmPage");
+    field(second, "password")->setText(QStringLiteral("newpass9"));
+    field(second, "confirmation")->setText(QStringLiteral("newpass9"));
+    button(second, "nextBtn")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(*m_cloud, "/api/loginapp/resetpwd").size() == 1; }, 5000));
+    const auto reset = requestsTo(*m_cloud, "/api/loginapp/resetpwd").at(0);
+    EXPECT_EQ(reset.field("emailormobile"), kNumber);
+    EXPECT_EQ(reset.field("code"), "1357");
+    EXPECT_EQ(reset.field("newpassword"), "newpass9");
+
+    // The old password must not be offered again: the store forgets it for that user.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            rows = storedRows();
+            return rows.size() == 1 && rows.at(0).toObject().value(QStringLiteral("token")).toString().isEmpty();
+        },
+        5000));
+    ASSERT_EQ(rows.size(), 1);
+    const QJsonObject row = rows.at(0).toObject();
+    EXPECT_EQ(row.value(QStringLiteral("userName")).toString(), QString::fromLatin1(kNumber));
+    EXPECT_EQ(row.value(QStringLiteral("token")).toString(), QString());
+    EXPECT_EQ(row.value(QStringLiteral("remPassword")).toVariant().toString(), QStringLiteral("0"));
+
+    expectNoticeClosesByItself(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageShown(dialog, "KsCommonLoginPage"); }, 2000));
+    EXPECT_FALSE(second->isVisibleTo(dialog));
 }
