@@ -243,15 +243,21 @@ protected:
 
     // The notice the dialog shows after a registration or a reset closes by itself; its closing
     // brings the dialog back to the account login page.
-    static void expectNoticeClosesByItself(QWidget *dialog)
+    static QPointer<QWidget> waitForNotice(QWidget *dialog)
     {
         QPointer<QWidget> notice;
-        ASSERT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 notice = childOfClass(dialog, "KsCommonWarningWidget");
                 return notice && notice->isVisible();
             },
             5000));
+        return notice;
+    }
+
+    static void expectNoticeClosesByItself(const QPointer<QWidget> &notice)
+    {
+        ASSERT_FALSE(notice.isNull());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 10000));
     }
 };
@@ -291,7 +297,7 @@ TEST_F(RegistrationThroughTheStore, RegistrationEndsOnTheLoginPageHoldingTheNewN
     EXPECT_EQ(reg.field("usertype"), "1");
     EXPECT_EQ(reg.field("code"), "2468");
 
-    expectNoticeClosesByItself(dialog);
+    expectNoticeClosesByItself(waitForNotice(dialog));
     ASSERT_TRUE(QTest::qWaitFor([&] { return handedOn.count() == 1; }, 2000));
     // The account login page receives the registered number to fill in.
     EXPECT_EQ(handedOn.at(0).at(0).toString(), QString::fromLatin1(kNumber));
@@ -354,6 +360,7 @@ TEST_F(RegistrationThroughTheStore, RetrievalClearsTheRememberedPasswordInTheSto
     EXPECT_EQ(reset.field("emailormobile"), kNumber);
     EXPECT_EQ(reset.field("code"), "1357");
     EXPECT_EQ(reset.field("newpassword"), "newpass9");
+    const QPointer<QWidget> notice = waitForNotice(dialog);
 
     // The old password must not be offered again: the store forgets it for that user.
     EXPECT_TRUE(QTest::qWaitFor(
@@ -368,7 +375,7 @@ TEST_F(RegistrationThroughTheStore, RetrievalClearsTheRememberedPasswordInTheSto
     EXPECT_EQ(row.value(QStringLiteral("token")).toString(), QString());
     EXPECT_EQ(row.value(QStringLiteral("remPassword")).toVariant().toString(), QStringLiteral("0"));
 
-    expectNoticeClosesByItself(dialog);
+    expectNoticeClosesByItself(notice);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pageShown(dialog, "KsCommonLoginPage"); }, 2000));
     EXPECT_FALSE(second->isVisibleTo(dialog));
 }
