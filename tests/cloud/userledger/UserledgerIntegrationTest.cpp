@@ -174,14 +174,6 @@ QPushButton *button(QWidget *page, const char *objectName)
     return found;
 }
 
-// A picture of the dialog as the user sees it, kept beside the test programs for review.
-void saveScreenshot(QWidget *dialog, const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-artefacts/login_regpages");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(dialog->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
-}
-
 // The remembered rows as the sqlite3 program reads them from the store's database file.
 QJsonArray storedRows()
 {
@@ -288,7 +280,6 @@ TEST_F(RegistrationThroughTheStore, RegistrationEndsOnTheLoginPageHoldingTheNewN
     field(page, "code")->setText(QStringLiteral("2468"));
     field(page, "password")->setText(QStringLiteral("secret12"));
     field(page, "confirmation")->setText(QStringLiteral("secret12"));
-    saveScreenshot(dialog, QStringLiteral("page2_register"));
     button(page, "nextBtn")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(*m_cloud, "/api/userstep/reg").size() == 1; }, 5000));
     const auto reg = requestsTo(*m_cloud, "/api/userstep/reg").at(0);
@@ -312,7 +303,6 @@ TEST_F(RegistrationThroughTheStore, RegistrationEndsOnTheLoginPageHoldingTheNewN
     QWidget *retrieve = childOfClass(dialog, "KsRetrievePasswordPage");
     ASSERT_NE(retrieve, nullptr);
     EXPECT_TRUE(retrieve->isVisibleTo(dialog));
-    saveScreenshot(dialog, QStringLiteral("page3_retrieve_style1"));
 }
 
 TEST_F(RegistrationThroughTheStore, RetrievalClearsTheRememberedPasswordInTheStore)
@@ -345,7 +335,6 @@ TEST_F(RegistrationThroughTheStore, RetrievalClearsTheRememberedPasswordInTheSto
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(*m_cloud, "/api/userstep/sendmcode").size() == 1; }, 5000));
     EXPECT_EQ(requestsTo(*m_cloud, "/api/userstep/sendmcode").at(0).field("type"), "find");
     field(first, "code")->setText(QStringLiteral("1357"));
-    saveScreenshot(dialog, QStringLiteral("page3_retrieve_style2"));
     button(first, "nextBtn")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pageShown(dialog, "RetrievePasswordConfirmPage"); }, 5000));
     EXPECT_FALSE(first->isVisibleTo(dialog));
@@ -353,7 +342,6 @@ TEST_F(RegistrationThroughTheStore, RetrievalClearsTheRememberedPasswordInTheSto
     QWidget *second = childOfClass(dialog, "RetrievePasswordConfirmPage");
     field(second, "password")->setText(QStringLiteral("newpass9"));
     field(second, "confirmation")->setText(QStringLiteral("newpass9"));
-    saveScreenshot(dialog, QStringLiteral("page4_new_password"));
     button(second, "nextBtn")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(*m_cloud, "/api/loginapp/resetpwd").size() == 1; }, 5000));
     const auto reset = requestsTo(*m_cloud, "/api/loginapp/resetpwd").at(0);
