@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -40,6 +41,14 @@ protected:
         fakecloud::installDemoAccount(m_cloud->router(), account);
         // The demo login names the user; this reply leaves the profile to the form.
         m_cloud->setReply("POST", "/api/userstep/login", 200, kLoginReply);
+        // The dialog's texts, for readable screenshots.
+        ASSERT_TRUE(m_texts.load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")));
+        QCoreApplication::installTranslator(&m_texts);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(&m_texts);
+        LoginhubPluginFixture::TearDown();
     }
 
     // Opens the dialog with the form after login and logs in; returns the form shown as page 5.
@@ -95,6 +104,8 @@ protected:
         }
         return paths;
     }
+
+    QTranslator m_texts;
 };
 
 TEST_F(ProfileCloudTest, SavedProfileGoesOutInTwoStepsAndReachesTheStore)
@@ -191,4 +202,21 @@ TEST_F(ProfileCloudTest, NoSchoolRowOfTheWidgetShowsTheCloudsContact)
         5000));
     EXPECT_EQ(requestsTo(*m_cloud, "/api/contacter/admindetail").size(), 1u);
     keepScreenshot(popup, QStringLiteral("profile-contact"));
+}
+
+TEST_F(ProfileCloudTest, NoSchoolRowOfThePageOpensTheCreateSchoolViewWithTheCloudsProvinces)
+{
+    QWidget *form = logInToForm("TavoZeb", "KsRegisterMoreInfoPage");
+    ASSERT_NE(form, nullptr) << shownPages(m_dialog).join(',').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box(form, "gradeComboBox")->count() == 2; }, 5000));
+    ASSERT_TRUE(searchSchools(form, QStringLiteral("Nowhere"), 1));
+    pickRow(form, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box(form, "provinceComboBox")->count() == 1; }, 5000));
+    EXPECT_TRUE(box(form, "provinceComboBox")->isVisible());
+    EXPECT_EQ(box(form, "provinceComboBox")->currentText(), "Demo Province");
+    const auto asked = requestsTo(*m_cloud, "/api/group/citys");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].field("level"), "1");
+    EXPECT_EQ(asked[0].field("pid"), "0");
+    keepScreenshot(form, QStringLiteral("profile-create-school"));
 }
