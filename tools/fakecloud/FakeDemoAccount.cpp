@@ -4,6 +4,9 @@
 
 #include <json/json.h>
 
+#include <initializer_list>
+#include <utility>
+
 namespace fakecloud {
 
 namespace {
@@ -48,6 +51,97 @@ Route handled(std::function<Reply(const RecordedRequest &)> handler)
     return route;
 }
 
+Reply succeeded(const Json::Value &data)
+{
+    Json::Value answer;
+    answer["success"] = true;
+    answer["message"] = "ok";
+    if (!data.isNull())
+        answer["data"] = data;
+    Reply reply;
+    reply.body = toText(answer);
+    return reply;
+}
+
+Json::Value pairs(const char *idKey, const char *nameKey, std::initializer_list<std::pair<const char *, const char *>> rows)
+{
+    Json::Value list(Json::arrayValue);
+    for (const auto &row : rows) {
+        Json::Value item;
+        item[idKey] = row.first;
+        item[nameKey] = row.second;
+        list.append(item);
+    }
+    return list;
+}
+
+// One region per level, each under the one above: province 11, city 21, district 31.
+Json::Value regions(const std::string &level, const std::string &pid)
+{
+    if (level == "1")
+        return pairs("area_id", "name", {{"11", "Demo Province"}});
+    if (level == "2" && pid == "11")
+        return pairs("area_id", "name", {{"21", "Demo City"}});
+    if (level == "3" && pid == "21")
+        return pairs("area_id", "name", {{"31", "Demo District"}});
+    return Json::Value(Json::arrayValue);
+}
+
+// The schools whose name holds keyword (all of them for an empty one).
+Json::Value schools(const std::string &keyword, const char *idKey)
+{
+    Json::Value list(Json::arrayValue);
+    for (const auto &row : {std::make_pair("501", "Demo North School"), std::make_pair("502", "Demo South School")}) {
+        if (!keyword.empty() && std::string(row.second).find(keyword) == std::string::npos)
+            continue;
+        Json::Value item;
+        item[idKey] = row.first;
+        item["s_name"] = row.second;
+        list.append(item);
+    }
+    return list;
+}
+
+void installProfileRoutes(FakeCloudRouter &router, const DemoAccount &account)
+{
+    router.setRoute("*", "/api/res/allsubject", handled([](const RecordedRequest &) {
+        return succeeded(pairs("tech_id", "tech_name", {{"1", "Maths"}, {"2", "Physics"}}));
+    }));
+    router.setRoute("*", "/api/res/classBySubjectid", handled([](const RecordedRequest &request) {
+        if (request.field("subjectid").empty())
+            return failure("no subject");
+        return succeeded(pairs("tech_id", "tech_name", {{"71", "Grade 7"}, {"81", "Grade 8"}}));
+    }));
+    router.setRoute("*", "/api/group/citys", handled([](const RecordedRequest &request) {
+        return succeeded(regions(request.field("level"), request.field("pid")));
+    }));
+    router.setRoute("*", "/api/group/searchSchoolByCity", handled([](const RecordedRequest &request) {
+        return succeeded(schools(request.field("keyword"), "school_id"));
+    }));
+    router.setRoute("*", "/api/group/schoolitems", handled([](const RecordedRequest &request) {
+        return succeeded(schools(request.field("key"), "school_id"));
+    }));
+    router.setRoute("*", "/api/userstep/maketwo", handled([account](const RecordedRequest &request) {
+        if (request.field("uid") != account.uid || request.field("realname").empty())
+            return failure("incomplete profile");
+        return succeeded(Json::Value());
+    }));
+    router.setRoute("*", "/api/userstep/makethree", handled([account](const RecordedRequest &request) {
+        if (request.field("uid") != account.uid)
+            return failure("no such user");
+        if (request.field("schoolid").empty() && request.field("schoolname").empty())
+            return failure("no school");
+        return succeeded(Json::Value());
+    }));
+    router.setRoute("*", "/api/contacter/admindetail", handled([](const RecordedRequest &) {
+        Json::Value contact;
+        contact["name"] = "Demo Admin";
+        contact["mobile"] = "13900000000";
+        contact["weixin"] = "demo_admin";
+        return succeeded(contact);
+    }));
+}
+
 } // namespace
 
 bool parseDemoAccount(const std::string &text, DemoAccount &account)
@@ -83,6 +177,7 @@ void installDemoAccount(FakeCloudRouter &router, const DemoAccount &account)
         reply.body = toText(answer);
         return reply;
     }));
+    installProfileRoutes(router, account);
 }
 
 } // namespace fakecloud

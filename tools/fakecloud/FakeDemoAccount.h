@@ -21,7 +21,8 @@ struct DemoAccount
 bool parseDemoAccount(const std::string &text, DemoAccount &account);
 
 // Routes "/api/userstep/login", "/api/userstep/loginbytoken" and "/api/login/token" (any method,
-// signature checked) answering for account.
+// signature checked) answering for account, and the profile form's requests (subjects, grades,
+// regions, schools, the two save steps and the school contact); see the README.
 void installDemoAccount(FakeCloudRouter &router, const DemoAccount &account);
 
 } // namespace fakecloud

@@ -5,11 +5,15 @@
 // back from its database file with the sqlite3 program.
 #include "FailOnConnectWarnings.h"
 #include "FakeCloudServer.h"
+#include "FakeDemoAccount.h"
 #include "IKsUserledger.h"
 #include "KsCommonUtils.h"
 #include "KsNetWorkManager.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -32,6 +36,8 @@
 
 namespace {
 
+const char *const kCommonKey = "testkey0pc12";
+
 class UserledgerIntegration : public ::testing::Test
 {
 protected:
@@ -47,9 +53,16 @@ protected:
             probe.setValue(QStringLiteral("probeHost"), QStringLiteral("127.0.0.1"));
             probe.setValue(QStringLiteral("probePort"), 9); // closed: the discard port
         }
+        {
+            QSettings keys(
+                QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Pendra"), QStringLiteral("CloudKeys"));
+            keys.setValue(QStringLiteral("commonKey"), QString::fromLatin1(kCommonKey));
+        }
+        fakecloud::Keys keys;
+        keys.sessionKeys["pcclient"] = kCommonKey;
         fakecloud::Options options;
         options.logRequests = false;
-        m_cloud = std::make_unique<fakecloud::FakeCloudServer>(fakecloud::Keys(), options);
+        m_cloud = std::make_unique<fakecloud::FakeCloudServer>(keys, options);
         ASSERT_TRUE(m_cloud->start());
         const QString workDir = m_home.filePath(QStringLiteral("work"));
         QDir().mkpath(workDir);
@@ -366,4 +379,66 @@ TEST_F(RegistrationThroughTheStore, RetrievalClearsTheRememberedPasswordInTheSto
     expectNoticeClosesByItself(notice);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pageShown(dialog, "KsCommonLoginPage"); }, 2000));
     EXPECT_FALSE(second->isVisibleTo(dialog));
+}
+
+// The profile form after a login that lacks it: saved through the fake cloud's demo account, the
+// store takes the user with the form's values.
+TEST_F(UserledgerIntegration, ProfileSavedAfterLoginReachesTheStore)
+{
+    fakecloud::DemoAccount account;
+    ASSERT_TRUE(fakecloud::parseDemoAccount("demo:secret", account));
+    fakecloud::installDemoAccount(m_cloud->router(), account);
+    m_cloud->setReply("POST", "/api/userstep/login", 200, R"({"success":true,"message":"ok","data":{"uid":"10001",
+        "username":"demo","mobile":"13800000000","token":"demo-token-10001"}})");
+
+    KsNetWorkManager manager;
+    IKsUserledger *store = manager.getLoginManager();
+    ASSERT_NE(store, nullptr);
+    QObject *object = store->getObject();
+    QSignalSpy states(object, SIGNAL(sglLoginStateChanged(LoginState)));
+    store->showLoginWindow(QJsonObject { { QStringLiteral("scalefactor"), 1.0 },
+                               { QStringLiteral("inputMoreInfoAfterLogin"), true } },
+        {}, nullptr);
+    QWidget *dialog = topLevelOfClass("KsCommonLoginDialog");
+    ASSERT_NE(dialog, nullptr);
+    QObject *loginPage = nullptr;
+    QWidget *form = nullptr;
+    for (QWidget *child : dialog->findChildren<QWidget *>()) {
+        if (child->inherits("KsCommonLoginPage"))
+            loginPage = child;
+        if (child->inherits("KsRegisterMoreInfoPage"))
+            form = child;
+    }
+    ASSERT_NE(loginPage, nullptr);
+    ASSERT_NE(form, nullptr);
+    QMetaObject::invokeMethod(loginPage, "sigLoginProcess", Q_ARG(QString, "demo"), Q_ARG(QString, "secret"),
+        Q_ARG(int, 0), Q_ARG(bool, false));
+
+    const auto box = [form](const char *name) { return form->findChild<QComboBox *>(QString::fromLatin1(name)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box("gradeComboBox") && box("gradeComboBox")->count() == 2; }, 5000));
+    EXPECT_EQ(states.count(), 0) << "not logged in before the profile is saved";
+    form->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Ann Lee"));
+    box("schoolComboBox")->setEditText(QStringLiteral("South"));
+    QMetaObject::invokeMethod(box("schoolComboBox"), "sigMouseClick", Q_ARG(QString, QString()));
+    auto *rows = qobject_cast<QListWidget *>(box("schoolComboBox")->view());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->count() == 2; }, 5000));
+    QWidget *row = rows->itemWidget(rows->item(0));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).value(0), Qt::LeftButton);
+    form->findChild<QPushButton *>(QStringLiteral("nextBtn"))->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == 1; }, 5000));
+    EXPECT_EQ(states.at(0).at(0).value<LoginState>(), LoggedIn);
+    EXPECT_TRUE(store->isLogin());
+    EXPECT_EQ(store->getUserInfoValue(QStringLiteral("uid")), QStringLiteral("10001"));
+    EXPECT_EQ(store->getUserInfoValue(QStringLiteral("realName")), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(store->getUserInfoValue(QStringLiteral("subjectName")), QStringLiteral("Maths"));
+    EXPECT_EQ(store->getUserInfoValue(QStringLiteral("gradeName")), QStringLiteral("Grade 7"));
+    std::vector<std::string> saves;
+    for (const auto &request : m_cloud->requests()) {
+        if (request.path == "/api/userstep/maketwo" || request.path == "/api/userstep/makethree")
+            saves.push_back(request.path + (request.authOk ? "" : " (unsigned)"));
+    }
+    EXPECT_EQ(saves, (std::vector<std::string> { "/api/userstep/maketwo", "/api/userstep/makethree" }));
 }

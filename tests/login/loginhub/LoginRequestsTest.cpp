@@ -7,9 +7,12 @@
 #include "ScopedEnv.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
 #include <thread>
 
 using fakecloud::Reply;
@@ -260,4 +263,39 @@ TEST_F(LoginApiFixture, DemoAccountAnswersPasswordAndTokenLogins)
     EXPECT_EQ(recorder.events,
         (QStringList{"login:false:wrong user name or password", "info:AccountLogin", "info:CodeLogin",
             "token:true:" + QString::fromStdString(account.token) + ":ok"}));
+}
+
+TEST_F(LoginApiFixture, DemoAccountRefusesIncompleteProfilesAndAnswersUnknownRegionsEmpty)
+{
+    fakecloud::DemoAccount account;
+    ASSERT_TRUE(fakecloud::parseDemoAccount("teacher:pw", account));
+    fakecloud::installDemoAccount(m_cloud->router(), account);
+    auto op = makeOperator();
+    QSignalSpy two(op.get(), &KsCloudOperator::sglMoreInfoMakeTwo);
+    QSignalSpy three(op.get(), &KsCloudOperator::sglMoreInfoMakeThree);
+    QSignalSpy contains(op.get(), &KsCloudOperator::sglContainSchoolInfo);
+    QSignalSpy cities(op.get(), &KsCloudOperator::sglGetCityInfo);
+    const QString uid = QString::fromStdString(account.uid);
+
+    op->saveMoreUserInfoMakeTwo(uid, "", "Maths", "Grade 7", "1", "71", "1", "false");
+    op->saveMoreUserInfoMakeTwo("999", "Ann", "Maths", "Grade 7", "1", "71", "1", "false");
+    op->saveMoreUserInfoMakeThree(uid, "1", "", "", "31");
+    op->saveMoreUserInfoMakeThree(uid, "1", "", "New School", "31");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return two.count() == 2 && three.count() == 2; }, 5000));
+    for (const auto &answer : two)
+        EXPECT_FALSE(answer.at(0).toBool());
+    QList<bool> threeResults { three.at(0).at(0).toBool(), three.at(1).at(0).toBool() };
+    std::sort(threeResults.begin(), threeResults.end());
+    EXPECT_EQ(threeResults, (QList<bool> { false, true })) << "only the request naming a school is accepted";
+
+    // The school check matches whole names; an unknown parent has no regions.
+    op->createSchoolInfo(31, "Demo North School");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contains.count() == 1; }, 5000));
+    op->createSchoolInfo(31, "Demo");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contains.count() == 2; }, 5000));
+    EXPECT_TRUE(contains.at(0).at(0).toBool());
+    EXPECT_FALSE(contains.at(1).at(0).toBool());
+    op->getCityInfo(99, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cities.count() == 1; }, 5000));
+    EXPECT_TRUE(cities.at(0).at(0).toJsonArray().isEmpty());
 }
