@@ -76,23 +76,35 @@ void KsMakeUpanForLogin::initWidget(const QVariantMap &settings)
     m_capsToast->setEnabled(false);
 }
 
-void KsMakeUpanForLogin::buildStepOne()
+// A step fills the page: white, square corners, its rows centred one under the other.
+QWidget *KsMakeUpanForLogin::makeStepPanel(const char *name)
 {
-    m_stepOne = new QWidget(this);
-    m_stepOne->setObjectName(QStringLiteral("stepOne"));
-    m_stepOne->setFixedSize(px(500, m_scale), px(512, m_scale));
-    m_stepOne->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;border-radius:0px;}"));
-    auto *layout = new QVBoxLayout(m_stepOne);
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFixedSize(px(500, m_scale), px(512, m_scale));
+    panel->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;border-radius:0px;}"));
+    auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setAlignment(Qt::AlignCenter);
+    return panel;
+}
 
-    auto *title = new QLabel(tr("ID_UPAN_MAKE"), m_stepOne);
+QLabel *KsMakeUpanForLogin::makeTitle(QWidget *parent)
+{
+    auto *title = new QLabel(tr("ID_UPAN_MAKE"), parent);
     title->setStyleSheet(QStringLiteral("background-color:#ffffff;font-size:%1px;color:%2;font-family:Microsoft YaHei;")
                              .arg(decimal(20, m_scale), m_color));
     title->setFixedWidth(px(500, m_scale));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    layout->addWidget(title);
+    return title;
+}
+
+void KsMakeUpanForLogin::buildStepOne()
+{
+    m_stepOne = makeStepPanel("stepOne");
+    auto *layout = static_cast<QVBoxLayout *>(m_stepOne->layout());
+    layout->addWidget(makeTitle(m_stepOne));
 
     m_subtitle = new QLabel(tr("ID_SELECT_UPAN"), m_stepOne);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
@@ -208,22 +220,10 @@ void KsMakeUpanForLogin::makeTable(QWidget *parent)
 
 void KsMakeUpanForLogin::buildStepTwo()
 {
-    m_stepTwo = new QWidget(this);
-    m_stepTwo->setObjectName(QStringLiteral("stepTwo"));
-    m_stepTwo->setFixedSize(px(500, m_scale), px(512, m_scale));
-    m_stepTwo->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;border-radius:0px;}"));
-    auto *layout = new QVBoxLayout(m_stepTwo);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setAlignment(Qt::AlignCenter);
-
+    m_stepTwo = makeStepPanel("stepTwo");
+    auto *layout = static_cast<QVBoxLayout *>(m_stepTwo->layout());
     layout->addSpacing(px(20, m_scale));
-    auto *title = new QLabel(tr("ID_UPAN_MAKE"), m_stepTwo);
-    title->setStyleSheet(QStringLiteral("background-color:#ffffff;font-size:%1px;color:%2;font-family:Microsoft YaHei;")
-                             .arg(decimal(20, m_scale), m_color));
-    title->setFixedWidth(px(500, m_scale));
-    title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
-    layout->addWidget(title);
+    layout->addWidget(makeTitle(m_stepTwo));
 
     m_phoneEdit = new KsLineEdit(m_scale, tr("ID_PHONE"), m_stepTwo);
     m_phoneEdit->setMaxLength(11);

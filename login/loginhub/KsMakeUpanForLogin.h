@@ -65,6 +65,8 @@ public slots:
 private:
     using Position = QPair<int, int>;
 
+    QWidget *makeStepPanel(const char *name);
+    QLabel *makeTitle(QWidget *parent);
     void buildStepOne();
     void buildStepTwo();
     QWidget *makeBottomRow(QWidget *parent, const char *labelKey, const char *linkKey);
