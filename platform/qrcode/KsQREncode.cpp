@@ -5,6 +5,7 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -45,6 +46,38 @@ QImage KsQREncode::createQRCode(const QString &text, int scale, QColor foregroun
             if (row[x] & 1)
                 painter.fillRect(
                     (x + kQuietZoneModules) * scale, (y + kQuietZoneModules) * scale, scale, scale, foreground);
+        }
+    }
+    return image;
+}
+
+QImage KsQREncode::createLoginCode(const QString &text, int moduleSize)
+{
+    if (text.isEmpty() || moduleSize < 1)
+        return QImage();
+    const QByteArray utf8 = text.toUtf8();
+    constexpr int kLeastVersion = 2;
+    constexpr int kCaseSensitive = 1;
+    std::unique_ptr<QRcode, QRcodeFreer> code(
+        QRcode_encodeString(utf8.constData(), kLeastVersion, QR_ECLEVEL_L, QR_MODE_8, kCaseSensitive));
+    if (!code) {
+        qWarning() << "KsQREncode::createLoginCode"
+                   << "text of" << utf8.size() << "bytes cannot be encoded";
+        return QImage();
+    }
+    const int modules = code->width;
+    QImage image(modules * moduleSize, modules * moduleSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRgb black = qRgb(0, 0, 0);
+    for (int y = 0; y < modules; ++y) {
+        const unsigned char *row = code->data + y * modules;
+        for (int x = 0; x < modules; ++x) {
+            if (!(row[x] & 1))
+                continue;
+            for (int py = y * moduleSize; py < (y + 1) * moduleSize; ++py) {
+                QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(py));
+                std::fill(line + x * moduleSize, line + (x + 1) * moduleSize, black);
+            }
         }
     }
     return image;

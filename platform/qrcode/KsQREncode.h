@@ -12,4 +12,9 @@ public:
     // quiet zone of 4 modules around it. A null image when the text is empty, does not fit
     // in a QR code, or scale is below 1.
     static QImage createQRCode(const QString &text, int scale, QColor foreground, QColor background);
+
+    // The login pages' code: version 2 at least, level L, 8-bit mode, case kept, black modules
+    // of moduleSize x moduleSize pixels on white, no quiet zone, Format_RGB32. A null image when
+    // the text is empty or does not encode, or moduleSize is below 1.
+    static QImage createLoginCode(const QString &text, int moduleSize);
 };

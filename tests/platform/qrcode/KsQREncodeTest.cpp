@@ -92,4 +92,39 @@ TEST(KsQREncodeTest, RefusesWhatCannotBeAPicture)
     }
 }
 
+// The login code has no quiet zone of its own: readers get one by framing it in white.
+QImage framedInWhite(const QImage &code, int margin)
+{
+    QImage framed(code.width() + 2 * margin, code.height() + 2 * margin, QImage::Format_RGB32);
+    framed.fill(Qt::white);
+    for (int y = 0; y < code.height(); ++y)
+        for (int x = 0; x < code.width(); ++x)
+            framed.setPixel(x + margin, y + margin, code.pixel(x, y));
+    return framed;
+}
+
+TEST(KsQREncodeTest, LoginCodeHasNoQuietZoneAndKeepsTheTextsCase)
+{
+    const QString link = QStringLiteral("https://Login.example.test/v1/web/redirect?code=AbC-1&actionType=4");
+    const QImage code = KsQREncode::createLoginCode(link, 5);
+    ASSERT_FALSE(code.isNull());
+    EXPECT_EQ(code.format(), QImage::Format_RGB32);
+    EXPECT_EQ(code.width(), code.height());
+    // Version 2 at the least: 25 modules or more, each 5 x 5 pixels.
+    EXPECT_EQ(code.width() % 5, 0);
+    EXPECT_GE(code.width() / 5, 25);
+    // The finder pattern starts at the very first pixel: no margin.
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(code.pixel(x, y), qRgb(0, 0, 0));
+    EXPECT_EQ(colours(code), QSet<QRgb>({ qRgb(0, 0, 0), qRgb(255, 255, 255) }));
+    EXPECT_EQ(decodeWithZbar(framedInWhite(code, 20)), link);
+
+    // A short text still gets version 2 (25 modules), never version 1 (21).
+    EXPECT_EQ(KsQREncode::createLoginCode(QStringLiteral("a"), 1).width(), 25);
+    EXPECT_TRUE(KsQREncode::createLoginCode(QString(), 5).isNull());
+    EXPECT_TRUE(KsQREncode::createLoginCode(QStringLiteral("a"), 0).isNull());
+    EXPECT_TRUE(KsQREncode::createLoginCode(QString(5000, QLatin1Char('x')), 5).isNull());
+}
+
 } // namespace
