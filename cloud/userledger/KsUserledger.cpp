@@ -378,6 +378,4 @@ void KsUserledger::sltSendQuckLoginUser(QJsonObject) { }
 
 void KsUserledger::sltGetQuckLoginUserInfo() { }
 
-void KsUserledger::sltGeneratorLoginCode() { }
-
 void KsUserledger::sltCheckQuckLoginInfo(QString) { }
