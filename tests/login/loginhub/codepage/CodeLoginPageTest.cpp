@@ -2,6 +2,7 @@
 // answers sent back to its slots, avatars served by the fake cloud.
 #include "FailOnConnectWarnings.h"
 #include "FakeCloudServer.h"
+#include "FakeDialog.h"
 #include "KsCodeLoginPage.h"
 
 #include <QBuffer>
@@ -19,45 +20,40 @@
 
 namespace {
 
-// The dialog's side of the page while the page is shown: the same signal and slot texts.
-class DialogSide : public QObject
+// The dialog's side of the page while the page is shown: the stand-in dialog, connected by the
+// real dialog's tables, with its requests read back in the page's terms.
+class DialogSide : public FakeDialog
 {
-    Q_OBJECT
 public:
-    QStringList checks;
-    int codeRequests = 0;
-    QList<QPair<QString, QString>> polls;
-    QList<bool> closes;
+    QSignalSpy codeSpy { this, SIGNAL(sglGeneratorLoginCode()) };
+    QSignalSpy pollSpy { this, SIGNAL(sglStartCodeLogin(QString, QString)) };
 
-    void connectPage(KsCodeLoginPage *page)
+    QStringList checks() const
     {
-        connect(page, SIGNAL(siggetNetworkStatusbythread(QString)), this, SLOT(sltGetNetworkStatusbythread(QString)));
-        connect(page, SIGNAL(sglGeneratorLoginCode()), this, SLOT(sltGeneratorLoginCode()));
-        connect(page, SIGNAL(sglStartCodeLogin(QString, QString)), this, SLOT(sltStartCodeLogin(QString, QString)));
-        connect(page, SIGNAL(sigCloseWindow(bool)), this, SLOT(sltCloseWindow(bool)));
-        connect(this, SIGNAL(sigCodeLoginResult(bool, QString)), page, SLOT(sltCodeLoginResult(bool, QString)));
-        connect(this, SIGNAL(sigloginResult(bool, QString)), page, SLOT(sltCodeLoginResult(bool, QString)));
-        connect(this, SIGNAL(sglSendLoginCode(QString, QString, QString)), page,
-            SLOT(sltSendLoginCode(QString, QString, QString)));
-        connect(this, SIGNAL(sglCodeLoginCenterProcess(int, QJsonObject)), page,
-            SLOT(sltCodeLoginCenterProcess(int, QJsonObject)));
-        connect(this, SIGNAL(sglHttpNetError(bool, QString)), page, SLOT(sltHttpNetError(bool, QString)));
-        connect(this, SIGNAL(sglNetworkStatus(bool, QString)), page, SLOT(sltNetworkStatus(bool, QString)));
+        QStringList types;
+        for (const Call &call : calls()) {
+            if (call.name == QLatin1String("sltGetNetworkStatusbythread"))
+                types << call.args.value(0).toString();
+        }
+        return types;
     }
-
-signals:
-    void sigCodeLoginResult(bool, QString);
-    void sigloginResult(bool, QString);
-    void sglSendLoginCode(QString, QString, QString);
-    void sglCodeLoginCenterProcess(int, QJsonObject);
-    void sglHttpNetError(bool, QString);
-    void sglNetworkStatus(bool, QString);
-
-public slots:
-    void sltGetNetworkStatusbythread(QString type) { checks << type; }
-    void sltGeneratorLoginCode() { ++codeRequests; }
-    void sltStartCodeLogin(QString code, QString actionType) { polls << qMakePair(code, actionType); }
-    void sltCloseWindow(bool flag) { closes << flag; }
+    int codeRequests() const { return codeSpy.count(); }
+    QList<QPair<QString, QString>> polls() const
+    {
+        QList<QPair<QString, QString>> all;
+        for (const QList<QVariant> &args : pollSpy)
+            all << qMakePair(args.value(0).toString(), args.value(1).toString());
+        return all;
+    }
+    QList<bool> closes() const
+    {
+        QList<bool> all;
+        for (const Call &call : calls()) {
+            if (call.name == QLatin1String("sltCloseWindow"))
+                all << call.args.value(0).toBool();
+        }
+        return all;
+    }
 };
 
 QByteArray pngOf(QColor color, int side = 40)
@@ -86,7 +82,7 @@ protected:
             { QStringLiteral("pressColor"), QStringLiteral("#0a6fd9") } });
         m_page->resize(500, 472);
         m_dialog = std::make_unique<DialogSide>();
-        m_dialog->connectPage(m_page.get());
+        m_dialog->connectPage(m_page.get(), KsLoginPageLinks::Page::Code);
         m_page->show();
     }
 
@@ -186,16 +182,16 @@ TEST_F(CodePageTest, NetworkAnswersByReasonAndOutcome)
         if (row.startInError)
             enterError();
         emit m_dialog->sglNetworkStatus(row.ok, QString::fromLatin1(row.type));
-        EXPECT_EQ(m_dialog->codeRequests, row.codeRequests);
+        EXPECT_EQ(m_dialog->codeRequests(), row.codeRequests);
         EXPECT_EQ(errorShown(), row.errorAfter);
         EXPECT_EQ(refreshButton()->isVisible(), row.errorAfter);
         if (!row.errorAfter) {
             EXPECT_TRUE(waitingShown());
         }
         // A showing of the page asks for a check only outside the error state.
-        m_dialog->checks.clear();
+        m_dialog->clearCalls();
         m_page->checkNetworkStatus(QStringLiteral("GeneratorLoginCode"));
-        EXPECT_EQ(m_dialog->checks,
+        EXPECT_EQ(m_dialog->checks(),
             row.errorAfter ? QStringList() : QStringList { QStringLiteral("GeneratorLoginCode") });
     }
 }
@@ -205,13 +201,13 @@ TEST_F(CodePageTest, RequestFailuresAndButtonsAskForTheirChecks)
     emit m_dialog->sglHttpNetError(false, QStringLiteral("x"));
     refreshButton()->click(); // hidden, but its slot is the refresh
     emit m_dialog->sglCodeLoginCenterProcess(-1, QJsonObject());
-    EXPECT_EQ(m_dialog->checks,
+    EXPECT_EQ(m_dialog->checks(),
         (QStringList { "sglHttpNetError", "ReGeneratorLoginCode", "GeneratorLoginCode" }));
     // An expired code asks for its check even in the error state.
     enterError();
-    m_dialog->checks.clear();
+    m_dialog->clearCalls();
     emit m_dialog->sglCodeLoginCenterProcess(-1, QJsonObject());
-    EXPECT_EQ(m_dialog->checks, QStringList { "GeneratorLoginCode" });
+    EXPECT_EQ(m_dialog->checks(), QStringList { "GeneratorLoginCode" });
 }
 
 TEST_F(CodePageTest, NewCodeShowsItsPictureAndStartsThePoll)
@@ -232,8 +228,8 @@ TEST_F(CodePageTest, NewCodeShowsItsPictureAndStartsThePoll)
     for (const auto &c : cases) {
         const QString code = QStringLiteral("code-%1").arg(++n);
         emit m_dialog->sglSendLoginCode(code, QStringLiteral("5"), c.path);
-        ASSERT_EQ(m_dialog->polls.size(), n);
-        EXPECT_EQ(m_dialog->polls.last(), qMakePair(code, QStringLiteral("5")));
+        ASSERT_EQ(m_dialog->polls().size(), n);
+        EXPECT_EQ(m_dialog->polls().last(), qMakePair(code, QStringLiteral("5")));
         ASSERT_FALSE(qrLabel()->pixmap(Qt::ReturnByValue).isNull()) << qPrintable(c.path);
         EXPECT_EQ(qrLabel()->pixmap(Qt::ReturnByValue).size(), QSize(180, 180));
         EXPECT_EQ(qrColour(), c.colour) << qPrintable(c.path);
@@ -241,7 +237,7 @@ TEST_F(CodePageTest, NewCodeShowsItsPictureAndStartsThePoll)
     // A missing file empties the label; the poll starts all the same.
     emit m_dialog->sglSendLoginCode(QStringLiteral("gone"), QStringLiteral("4"), m_files.filePath(QStringLiteral("no.png")));
     EXPECT_TRUE(qrLabel()->pixmap(Qt::ReturnByValue).isNull());
-    EXPECT_EQ(m_dialog->polls.last(), qMakePair(QStringLiteral("gone"), QStringLiteral("4")));
+    EXPECT_EQ(m_dialog->polls().last(), qMakePair(QStringLiteral("gone"), QStringLiteral("4")));
 }
 
 TEST_F(CodePageTest, RefusalOnThePhoneRenewsTheHiddenCodeAndKeepsTheConfirmation)
@@ -258,11 +254,11 @@ TEST_F(CodePageTest, RefusalOnThePhoneRenewsTheHiddenCodeAndKeepsTheConfirmation
 
     // Refused: a fresh code goes into the hidden QR view and the poll restarts with it.
     emit m_dialog->sglCodeLoginCenterProcess(-1, QJsonObject());
-    ASSERT_EQ(m_dialog->checks.last(), QStringLiteral("GeneratorLoginCode"));
+    ASSERT_EQ(m_dialog->checks().last(), QStringLiteral("GeneratorLoginCode"));
     emit m_dialog->sglNetworkStatus(true, QStringLiteral("GeneratorLoginCode"));
-    EXPECT_EQ(m_dialog->codeRequests, 1);
+    EXPECT_EQ(m_dialog->codeRequests(), 1);
     emit m_dialog->sglSendLoginCode(QStringLiteral("c2"), QStringLiteral("5"), writePicture("two.png", Qt::green));
-    EXPECT_EQ(m_dialog->polls.last().first, QStringLiteral("c2"));
+    EXPECT_EQ(m_dialog->polls().last().first, QStringLiteral("c2"));
     EXPECT_EQ(qrColour(), qRgb(0, 255, 0));
     EXPECT_TRUE(confirmView()->isVisible());
     EXPECT_FALSE(qrView()->isVisible());
@@ -277,7 +273,7 @@ TEST_F(CodePageTest, RefusalOnThePhoneRenewsTheHiddenCodeAndKeepsTheConfirmation
     EXPECT_TRUE(qrView()->isVisible());
     EXPECT_FALSE(confirmView()->isVisible());
     EXPECT_TRUE(refreshButton()->isVisible());
-    EXPECT_EQ(m_dialog->checks.last(), QStringLiteral("ReGeneratorLoginCode"));
+    EXPECT_EQ(m_dialog->checks().last(), QStringLiteral("ReGeneratorLoginCode"));
 }
 
 TEST_F(CodePageTest, LoginResultsCloseQuietlyOrKeepTheMessage)
@@ -291,9 +287,9 @@ TEST_F(CodePageTest, LoginResultsCloseQuietlyOrKeepTheMessage)
     // A scan clears it.
     emit m_dialog->sglCodeLoginCenterProcess(0, scanned(QStringLiteral("Li"), QString()));
     EXPECT_TRUE(message->text().isEmpty());
-    EXPECT_TRUE(m_dialog->closes.isEmpty());
+    EXPECT_TRUE(m_dialog->closes().isEmpty());
     emit m_dialog->sigloginResult(true, QString());
-    EXPECT_EQ(m_dialog->closes, QList<bool> { false });
+    EXPECT_EQ(m_dialog->closes(), QList<bool> { false });
 }
 
 class CodePageAvatarTest : public CodePageTest
@@ -377,4 +373,3 @@ TEST_F(CodePageAvatarTest, SilentAvatarHostWhilePollsKeepComingThenThePageGoes)
     SUCCEED();
 }
 
-#include "CodeLoginPageTest.moc"
