@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,14 +57,32 @@ public:
     }
 };
 
-QByteArray pngOf(QColor color, int side = 40)
+QByteArray pngBytes(const QImage &image)
 {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray pngOf(QColor color, int side = 40)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(color);
+    return pngBytes(image);
+}
+
+// A real picture over 1 MiB: noise does not compress.
+QByteArray largePng()
+{
+    QImage image(800, 800, QImage::Format_RGB32);
+    QRandomGenerator noise(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, noise.generate() | 0xff000000u);
+    const QByteArray bytes = pngBytes(image);
+    EXPECT_GT(bytes.size(), 1024 * 1024);
     return bytes;
 }
 
@@ -300,7 +319,7 @@ protected:
         CodePageTest::SetUp();
         ASSERT_TRUE(m_cloud.start());
         serve("/green.png", pngOf(Qt::green));
-        serve("/big.png", QByteArray(2 * 1024 * 1024 + 10, 'x'));
+        serve("/big.png", largePng());
         fakecloud::Route silent;
         silent.silent = true;
         silent.checkAuth = false;
