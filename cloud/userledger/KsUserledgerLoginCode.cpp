@@ -13,7 +13,7 @@ namespace {
 
 QString appProperty(const char *name)
 {
-    return qApp->property(name).toString();
+    return QCoreApplication::instance()->property(name).toString();
 }
 
 // The suite's evaluation programs are scanned with another action of the phone application.

@@ -46,14 +46,14 @@ protected:
     void SetUp() override
     {
         UserledgerFixture::SetUp();
-        qApp->setProperty("cloudOylaHost", kOylaHost);
-        qApp->setProperty("cloudHost", kCloudHost);
-        qApp->setProperty("logincodeUrl", kCodeUrl);
+        QCoreApplication::instance()->setProperty("cloudOylaHost", kOylaHost);
+        QCoreApplication::instance()->setProperty("cloudHost", kCloudHost);
+        QCoreApplication::instance()->setProperty("logincodeUrl", kCodeUrl);
     }
     void TearDown() override
     {
         for (const char *name : { "cloudOylaHost", "cloudHost", "logincodeUrl" })
-            qApp->setProperty(name, QVariant());
+            QCoreApplication::instance()->setProperty(name, QVariant());
         UserledgerFixture::TearDown();
     }
 
@@ -72,7 +72,7 @@ protected:
         return { codes[0][0].toString(), codes[0][1].toString(), codes[0][2].toString() };
     }
 
-    QString userInfoDir() const { return qApp->property("userInfoDir").toString(); }
+    QString userInfoDir() const { return QCoreApplication::instance()->property("userInfoDir").toString(); }
     QStringList loginCodeFiles() const
     {
         return QDir(userInfoDir()).entryList({ QStringLiteral("loginCode_*") }, QDir::Files);
@@ -142,7 +142,7 @@ TEST_F(LoginCodeFixture, ActionTypeFollowsTheWindowsApplicationName)
 TEST_F(LoginCodeFixture, MissingPropertiesLeaveEmptyPiecesAndTheSymbolIsStillMade)
 {
     for (const char *name : { "cloudOylaHost", "cloudHost", "logincodeUrl" })
-        qApp->setProperty(name, QVariant());
+        QCoreApplication::instance()->setProperty(name, QVariant());
     loadStore();
     openWindow(QStringLiteral("TavoZeb"));
     const LoginCode made = generate();
@@ -185,7 +185,7 @@ TEST_F(LoginCodeFixture, CleanupRemovesOnlyEarlierLoginCodePictures)
 {
     m_netcoreDir = m_home.filePath(QStringLiteral("loginCode_x/netcore"));
     ASSERT_TRUE(QDir().mkpath(m_netcoreDir + QStringLiteral("/userInfo/loginCode_dir.png")));
-    qApp->setProperty("netcoreDir", m_netcoreDir);
+    QCoreApplication::instance()->setProperty("netcoreDir", m_netcoreDir);
     loadStore();
     const QString dir = userInfoDir();
     ASSERT_TRUE(dir.contains(QLatin1String("loginCode_")));
