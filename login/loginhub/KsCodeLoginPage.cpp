@@ -1,6 +1,7 @@
 #include "KsCodeLoginPage.h"
 
 #include "KsLoginPageSheets.h"
+#include "KsLoginTimings.h"
 #include "KsLoginWidgetStyle.h"
 #include "KsMaskLabel.h"
 
@@ -27,8 +28,6 @@ constexpr int kAvatarSide = 80;
 constexpr double kDimmedOpacity = 0.2;
 // An avatar is a small picture; anything larger is not one and is not read.
 constexpr qint64 kAvatarMaxBytes = 1024 * 1024;
-// A host that never answers must not keep the request (and the page's one slot) for ever.
-constexpr int kAvatarTimeoutMs = 10000;
 
 bool isWebUrl(const QUrl &url)
 {
@@ -291,7 +290,8 @@ void KsCodeLoginPage::fetchAvatar(const QUrl &url)
     dropAvatarReply();
     m_avatarUrl = url;
     QNetworkRequest request(url);
-    request.setTransferTimeout(kAvatarTimeoutMs);
+    // A host that never answers must not hold the page's one request for ever.
+    request.setTransferTimeout(KsLoginTimings::avatarTimeoutMs());
     QNetworkReply *reply = m_avatarNetwork->get(request);
     m_avatarReply = reply;
     connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {

@@ -392,3 +392,16 @@ TEST_F(CodePageAvatarTest, SilentAvatarHostWhilePollsKeepComingThenThePageGoes)
     SUCCEED();
 }
 
+// A stuck request gives way after its time-out (shortened here): the next answer asks again, and
+// a picture that then comes is shown.
+TEST_F(CodePageAvatarTest, StuckAvatarRequestTimesOutAndTheNextAnswerAsksAgain)
+{
+    qputenv("TAVO_LOGINHUB_AVATAR_TIMEOUT_MS", "200");
+    emit m_dialog->sglCodeLoginCenterProcess(1, scanned(QStringLiteral("Li"), url("never.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("/never.png") == 1; }, 5000));
+    QTest::qWait(600);
+    emit m_dialog->sglCodeLoginCenterProcess(1, scanned(QStringLiteral("Li"), url("never.png")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requestsFor("/never.png") == 2; }, 5000));
+    qunsetenv("TAVO_LOGINHUB_AVATAR_TIMEOUT_MS");
+}
+
