@@ -6,7 +6,9 @@
 
 QString KsNetcoreTestData::iniPath()
 {
-    return QCoreApplication::applicationDirPath() + "/netcoretest.ini";
+    // Tests run from the build's shared program folder: they name their own file.
+    const QString own = qEnvironmentVariable("TAVO_NETCORETEST_INI");
+    return own.isEmpty() ? QCoreApplication::applicationDirPath() + "/netcoretest.ini" : own;
 }
 
 QString KsNetcoreTestData::value(const QString &key, const QString &fallback)

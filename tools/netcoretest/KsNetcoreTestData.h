@@ -8,6 +8,7 @@
 //   [samples] folder=...            (default: <temp folder>/netcoretest)
 //   [buckets] public=... test=...   (the upload test's bucket; the cancel tests' bucket)
 //   [ebook]   host=...              (ends with "jxw-sdk-web/")
+// TAVO_NETCORETEST_INI names another file (tests).
 class KsNetcoreTestData
 {
 public:

@@ -17,8 +17,9 @@ void aiTest::sltFinish(QNetworkReply *reply)
     if (status == 200 && reply->error() == QNetworkReply::NoError) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
-        if (error.error == QJsonParseError::NoError && !document.isNull() && !document.isEmpty()) {
-            const QJsonObject answer = QJsonObject::fromVariantMap(document.toVariant().toMap());
+        // "{}" is a document with data to Qt, yet an empty answer: only an object with members counts.
+        const QJsonObject answer = QJsonObject::fromVariantMap(document.toVariant().toMap());
+        if (error.error == QJsonParseError::NoError && !document.isNull() && !answer.isEmpty()) {
             qDebug() << "aiTest::sltFinish"
                      << "KsAiCloudInterface Return Data:" << answer;
         }
