@@ -1,0 +1,6 @@
+#include "KsSSToolBox.h"
+
+KsSSToolBox::KsSSToolBox(QWidget *parent)
+    : QWidget(parent)
+{
+}
