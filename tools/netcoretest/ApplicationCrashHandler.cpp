@@ -44,7 +44,8 @@ void ApplicationCrashHandler(int sig, siginfo_t *info, void *context)
     size_t n = putText(line, "ApplicationCrashHandler errCode: ");
     n += putHex(line + n, (unsigned long long)sig);
     n += putText(line + n, " errAddr: ");
-    n += putHex(line + n, (unsigned long long)(uintptr_t)(info ? info->si_addr : nullptr));
+    // A signal sent by a process (si_code <= 0) has no fault address: that field holds its sender.
+    n += putHex(line + n, (unsigned long long)(uintptr_t)(info && info->si_code > 0 ? info->si_addr : nullptr));
     n += putText(line + n, " errFlag: ");
     n += putHex(line + n, (unsigned long long)(unsigned)(info ? info->si_code : 0));
     n += putText(line + n, " errPara: 0\n");
