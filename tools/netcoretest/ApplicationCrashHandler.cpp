@@ -3,10 +3,15 @@
 #include "CrashDump.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +21,8 @@ constexpr int kMaxSignal = 65;
 
 // The dump writer's handlers, called after the line is out.
 struct sigaction g_next[kMaxSignal];
+// The dump folder, prepared at install time (a handler may not allocate).
+char g_dumpFolder[PATH_MAX];
 
 size_t putHex(char *out, unsigned long long value)
 {
@@ -37,7 +44,26 @@ size_t putText(char *out, const char *text)
     return n;
 }
 
-// Async-signal-safe: no allocation, only write(2).
+void writeLine(const char *line, size_t n)
+{
+    for (size_t done = 0; done < n;) {
+        const ssize_t w = ::write(STDERR_FILENO, line + done, n - done);
+        if (w <= 0 && errno != EINTR)
+            break;
+        if (w > 0)
+            done += size_t(w);
+    }
+}
+
+// Whether a dump file can be made: the folder exists (made now when missing) and takes files.
+bool dumpFolderUsable()
+{
+    ::mkdir(g_dumpFolder, 0700);
+    struct stat info;
+    return ::stat(g_dumpFolder, &info) == 0 && S_ISDIR(info.st_mode) && ::access(g_dumpFolder, W_OK | X_OK) == 0;
+}
+
+// Async-signal-safe: no allocation, only system calls.
 void ApplicationCrashHandler(int sig, siginfo_t *info, void *context)
 {
     char line[200];
@@ -50,12 +76,10 @@ void ApplicationCrashHandler(int sig, siginfo_t *info, void *context)
     n += putHex(line + n, (unsigned long long)(unsigned)(info ? info->si_code : 0));
     n += putText(line + n, " errPara: 0\n");
     const int savedErrno = errno;
-    for (size_t done = 0; done < n;) {
-        const ssize_t w = ::write(STDERR_FILENO, line + done, n - done);
-        if (w <= 0 && errno != EINTR)
-            break;
-        if (w > 0)
-            done += size_t(w);
+    writeLine(line, n);
+    if (!dumpFolderUsable()) {
+        static const char noFile[] = "ApplicationCrashHandler hDumpFile == null\n";
+        writeLine(noFile, sizeof noFile - 1);
     }
     errno = savedErrno;
 
@@ -77,6 +101,10 @@ bool installApplicationCrashHandler()
     options.fileNameRule = QStringLiteral("%Y_%m_%d_%H_%M_%S.dmp");
     options.createFolder = true;
     bool ok = CrashDump::install(options);
+    const QByteArray folder = QFile::encodeName(options.folder);
+    const size_t length = std::min(size_t(folder.size()), sizeof g_dumpFolder - 1);
+    std::memcpy(g_dumpFolder, folder.constData(), length);
+    g_dumpFolder[length] = '\0';
 
     struct sigaction action
     {

@@ -60,6 +60,9 @@ protected:
     QTemporaryDir work;
     ScopedEnv runtime { "XDG_RUNTIME_DIR", home.path().toUtf8() };
     ScopedEnv config { "XDG_CONFIG_HOME", (home.path() + "/config").toUtf8() };
+    ScopedEnv data { "XDG_DATA_HOME", (home.path() + "/data").toUtf8() };
+    ScopedEnv cache { "XDG_CACHE_HOME", (home.path() + "/cache").toUtf8() };
+    ScopedEnv homeEnv { "HOME", home.path().toUtf8() };
 };
 
 TEST_F(NetcorePanelTest, LoginTestOpensTheWindowWithItsSettingsAndListens)
