@@ -140,7 +140,8 @@ void benchWindow()
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
     }
-    std::printf("big window: built and shown in %.1f ms (target < 300 ms), of which built %.1f ms\n", buildMs, setDataMs);
+    std::printf(
+        "big window: built and shown in %.1f ms (target < 300 ms), of which built %.1f ms\n", buildMs, setDataMs);
     std::printf("scroll: %d steps over %d px, mean %.2f ms, worst %.2f ms a step (target < 16 ms), at the end: %s\n",
         steps, bar->maximum(), totalMs / steps, worstMs, bar->value() == bar->maximum() ? "yes" : "NO");
 }

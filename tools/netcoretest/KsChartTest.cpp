@@ -5,8 +5,7 @@
 KsChartTest::KsChartTest(const QVariantMap &params, QObject *parent)
     : QObject(parent)
     , m_params(params)
-{
-}
+{ }
 
 KsChartTest::~KsChartTest() = default;
 

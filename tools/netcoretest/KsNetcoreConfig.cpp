@@ -5,14 +5,12 @@
 
 KsNetcoreConfig::KsNetcoreConfig(QObject *parent)
     : KsNetcoreConfig(&KsNetcore::getInst, parent)
-{
-}
+{ }
 
 KsNetcoreConfig::KsNetcoreConfig(Source source, QObject *parent)
     : QObject(parent)
     , m_source(std::move(source))
-{
-}
+{ }
 
 IKsNetWorkManager *KsNetcoreConfig::getNetWorkManager()
 {

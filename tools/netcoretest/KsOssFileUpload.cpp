@@ -19,8 +19,7 @@ const char kSampleId[] = "6a0f3c52-91d4-4b7e-8e25-d3b9a1c07f44";
 KsOssFileUpload::KsOssFileUpload(IKsCloudDriveManager *drive, QObject *parent)
     : QObject(parent)
     , m_drive(drive)
-{
-}
+{ }
 
 void KsOssFileUpload::slotUploadOssFileFinished(int res, QJsonObject)
 {
@@ -36,8 +35,8 @@ void KsOssFileUpload::createFileForCloud()
 {
     if (!m_drive)
         return;
-    m_drive->createFile(kSampleName, kSampleUrl, kSampleSize, "pdf", kSampleCourseUrl, "1", "5", "002", kSampleOwner,
-        kSampleId);
+    m_drive->createFile(
+        kSampleName, kSampleUrl, kSampleSize, "pdf", kSampleCourseUrl, "1", "5", "002", kSampleOwner, kSampleId);
 }
 
 void KsOssFileUpload::slotCreateFileForCloud(bool ok, QMap<QString, QString> info)

@@ -60,7 +60,8 @@ void KsPageTitleRect::initByParams(QVariantMap params)
     m_inner->setObjectName("titleInner");
     m_inner->setFixedSize(size());
     m_inner->setStyleSheet(
-        QStringLiteral("QWidget{background-color:%1;border:0px solid rgba(0,0,0,0.2);border-radius:0px;}").arg(background));
+        QStringLiteral("QWidget{background-color:%1;border:0px solid rgba(0,0,0,0.2);border-radius:0px;}")
+            .arg(background));
     m_inner->installEventFilter(this);
     buildTitle();
     auto *layout = new QVBoxLayout(this);

@@ -4,8 +4,7 @@
 
 KsQuestionStatistic::KsQuestionStatistic(const QVariantMap &params, QWidget *parent)
     : KsStatisticWindowBase(params, parent)
-{
-}
+{ }
 
 void KsQuestionStatistic::connectTitleClose(KsPageTitleRect *title)
 {

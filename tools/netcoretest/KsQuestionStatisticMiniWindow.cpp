@@ -8,8 +8,7 @@
 
 KsQuestionStatisticMiniWindow::KsQuestionStatisticMiniWindow(const QVariantMap &params, QWidget *parent)
     : KsStatisticWindowBase(params, parent)
-{
-}
+{ }
 
 void KsQuestionStatisticMiniWindow::connectTitleClose(KsPageTitleRect *title)
 {

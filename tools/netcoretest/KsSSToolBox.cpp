@@ -2,5 +2,4 @@
 
 KsSSToolBox::KsSSToolBox(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }

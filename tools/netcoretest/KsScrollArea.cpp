@@ -5,14 +5,15 @@
 namespace {
 
 // %1 corner radius, %2 bar thickness.
-const char kVerticalTemplate[] = "QScrollBar:vertical{width:%2px;padding-right:0px;background:#F5F6F7;margin:0px;"
-                                 "border-radius:%1px;border:none;}"
-                                 "QScrollBar::handle:vertical{background:rgba(0,0,0,20);border-radius:%1px;border:none;}"
-                                 "QScrollBar::add-line:vertical{background:transparent;height:0px;"
-                                 "subcontrol-position:bottom;subcontrol-origin:margin;}"
-                                 "QScrollBar::sub-line:vertical{background:transparent;height:0px;"
-                                 "subcontrol-position:top;subcontrol-origin:margin;}"
-                                 "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}";
+const char kVerticalTemplate[]
+    = "QScrollBar:vertical{width:%2px;padding-right:0px;background:#F5F6F7;margin:0px;"
+      "border-radius:%1px;border:none;}"
+      "QScrollBar::handle:vertical{background:rgba(0,0,0,20);border-radius:%1px;border:none;}"
+      "QScrollBar::add-line:vertical{background:transparent;height:0px;"
+      "subcontrol-position:bottom;subcontrol-origin:margin;}"
+      "QScrollBar::sub-line:vertical{background:transparent;height:0px;"
+      "subcontrol-position:top;subcontrol-origin:margin;}"
+      "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}";
 const char kHorizontalTemplate[]
     = "QScrollBar:horizontal{height:%2px;padding-right:0px;background:#F5F6F7;margin:0px;"
       "border-radius:%1px;border:none;}"

@@ -54,13 +54,15 @@ void KsUploadFileByPost::uploadFile(QJsonObject upload)
 
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data;name=\"file\";filename=\"1.png\""));
+    part.setHeader(
+        QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data;name=\"file\";filename=\"1.png\""));
     part.setRawHeader("Content-Length", QByteArray::number(file->size()));
     part.setBodyDevice(file);
     body->append(part);
 
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data;boundary=") + body->boundary());
+    request.setHeader(
+        QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data;boundary=") + body->boundary());
     // Content-Length is the whole body's: Qt takes it from the body's own size.
     QNetworkReply *reply = m_network->put(request, body.get());
     reply->setProperty(kUploadProperty, QVariant(upload));

@@ -2,8 +2,7 @@
 
 KsUserListBox::KsUserListBox(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 void KsUserListBox::slotClickedClose(bool)
 {

@@ -8,8 +8,7 @@
 
 aiTest::aiTest(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void aiTest::sltFinish(QNetworkReply *reply)
 {

@@ -4,8 +4,7 @@
 
 cloudbaseTest::cloudbaseTest(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void cloudbaseTest::slotHttpRequestFinish(QString mark, QJsonObject jsonObj, QString)
 {

@@ -4,8 +4,7 @@
 
 cloudpanTest::cloudpanTest(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void cloudpanTest::logTwice(const char *name)
 {

@@ -62,10 +62,14 @@ void ebookApiCtrl::takeAuthorizeCode(const QJsonObject &answer)
     const QString userId = dataMap.value("user_id").toString();
     const QString clientId = dataMap.value("client_id").toString();
     const QString code = dataMap.value("authorize_code").toString();
-    qDebug() << "ebookApiCtrl::slotHttpRequestFinish" << "ticket:" + lengthOf(ticket);
-    qDebug() << "ebookApiCtrl::slotHttpRequestFinish" << "user_id:" + lengthOf(userId);
-    qDebug() << "ebookApiCtrl::slotHttpRequestFinish" << "client_id:" + lengthOf(clientId);
-    qDebug() << "ebookApiCtrl::slotHttpRequestFinish" << "code:" + lengthOf(code);
+    qDebug() << "ebookApiCtrl::slotHttpRequestFinish"
+             << "ticket:" + lengthOf(ticket);
+    qDebug() << "ebookApiCtrl::slotHttpRequestFinish"
+             << "user_id:" + lengthOf(userId);
+    qDebug() << "ebookApiCtrl::slotHttpRequestFinish"
+             << "client_id:" + lengthOf(clientId);
+    qDebug() << "ebookApiCtrl::slotHttpRequestFinish"
+             << "code:" + lengthOf(code);
     getAccessToken(ticket, userId, clientId, code);
 }
 

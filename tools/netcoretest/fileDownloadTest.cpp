@@ -4,8 +4,7 @@
 
 fileDownloadTest::fileDownloadTest(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void fileDownloadTest::slotDownloadFinished(bool flag, QJsonObject info)
 {

@@ -50,10 +50,11 @@ QJsonObject logintest::loginSettings()
     return QJsonObject {
         { "scalefactor", 1.0 },
         { "imSetting",
-            QJsonObject { { "singleSignOn", true }, { "imModel", 0 }, { "app_id", kImAppId }, { "accountType", 621 } } },
+            QJsonObject {
+                { "singleSignOn", true }, { "imModel", 0 }, { "app_id", kImAppId }, { "accountType", 621 } } },
         { "tabSetting",
-            QJsonObject { { "codeLogin", tab(true, 1) }, { "upanLogin", tab(true, 2) },
-                { "organizationLogin", organization } } },
+            QJsonObject {
+                { "codeLogin", tab(true, 1) }, { "upanLogin", tab(true, 2) }, { "organizationLogin", organization } } },
         { "showUpanAutoLogin", true },
         { "inputMoreInfoAfterLogin", true },
         { "style",
@@ -77,21 +78,13 @@ void logintest::userLogin()
         m_loginManager->showLoginWindow(settings, QList<QWidget *>(), nullptr);
 }
 
-void logintest::sltInfoMain(QJsonObject)
-{
-}
+void logintest::sltInfoMain(QJsonObject) { }
 
-void logintest::sltLoginStateChanged(LoginState)
-{
-}
+void logintest::sltLoginStateChanged(LoginState) { }
 
-void logintest::sltGoToLoginAgain()
-{
-}
+void logintest::sltGoToLoginAgain() { }
 
-void logintest::sltDoRegResult(int, QString, QString)
-{
-}
+void logintest::sltDoRegResult(int, QString, QString) { }
 
 void logintest::sltLoginWindowState(bool flag)
 {

@@ -5,8 +5,7 @@
 softWareUpdateTest::softWareUpdateTest(IKsSoftWareUpdate *update, QObject *parent)
     : QObject(parent)
     , m_update(update)
-{
-}
+{ }
 
 void softWareUpdateTest::slotAllVersionCheckResult(QJsonObject result)
 {

@@ -4,8 +4,7 @@
 
 spanlinkTest::spanlinkTest(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void spanlinkTest::slotNetWorkState(bool flag)
 {

@@ -32,7 +32,8 @@ QVariantMap chartParams(double s, double c)
 void screenshot(QWidget *widget, const QString &name)
 {
     QDir().mkpath(QStringLiteral("artefacts"));
-    EXPECT_TRUE(widget->grab().save(QStringLiteral("artefacts/") + name + QStringLiteral(".png"))) << name.toStdString();
+    EXPECT_TRUE(widget->grab().save(QStringLiteral("artefacts/") + name + QStringLiteral(".png")))
+        << name.toStdString();
 }
 
 void send(QWidget *to, QEvent::Type type, Qt::MouseButton button, QPoint local, QPoint global)
@@ -51,8 +52,7 @@ TEST(ChartTest, SizesFollowTheScaleFactorAndTheChartScale)
         double s, c;
         QSize chart, item, tallestBar;
     } cases[] = {
-        { 1, 1, { 300, 238 }, { 60, 200 }, { 20, 150 } },
-        { 1, 2, { 600, 476 }, { 120, 400 }, { 40, 300 } },
+        { 1, 1, { 300, 238 }, { 60, 200 }, { 20, 150 } }, { 1, 2, { 600, 476 }, { 120, 400 }, { 40, 300 } },
         { 1.5, 1, { 450, 357 }, { 90, 300 }, { 30, 225 } },
         { 1.25, 1, { 375, 297 }, { 75, 250 }, { 25, 187 } }, // 297.5 and 187.5 truncated
     };
@@ -133,9 +133,14 @@ TEST_F(StatisticWindowTest, CloseButtonSheetFollowsTheTitleColour)
         const char *color;
         const char *pictures[3];
     } cases[] = {
-        { "#333333", { ":/images/pop_top_close.png", ":/images/pop_top_close_hover.png", ":/images/pop_top_close_press.png" } },
-        { "#ffffff", { ":/images/main_top_close.png", ":/images/main_top_close_press.png", ":/images/main_top_close_press.png" } },
-        { "#333", { ":/images/main_top_close.png", ":/images/main_top_close_press.png", ":/images/main_top_close_press.png" } },
+        { "#333333",
+            { ":/images/pop_top_close.png", ":/images/pop_top_close_hover.png", ":/images/pop_top_close_press.png" } },
+        { "#ffffff",
+            { ":/images/main_top_close.png", ":/images/main_top_close_press.png",
+                ":/images/main_top_close_press.png" } },
+        { "#333",
+            { ":/images/main_top_close.png", ":/images/main_top_close_press.png",
+                ":/images/main_top_close_press.png" } },
     };
     const QRegularExpression url("url\\(([^)]*)\\)");
     for (const auto &c : cases) {

@@ -62,7 +62,9 @@ TEST_F(CrashHandlerTest, WritesTheLineAndADumpNamedAfterTheCrashTimeUnderTheWork
         const QDateTime at = QDateTime::fromString(name, "yyyy_MM_dd_hh_mm_ss'.dmp'");
         ASSERT_TRUE(at.isValid()) << name.toStdString();
         EXPECT_TRUE(at >= before.addMSecs(-before.time().msec()) && at <= after) << name.toStdString();
-        struct stat info {};
+        struct stat info
+        {
+        };
         ASSERT_EQ(::stat(QFile::encodeName(dumps.filePath(name)).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
     }

@@ -12,8 +12,7 @@ class FakeNetWorkManager : public QObject, public IKsNetWorkManager
 public:
     explicit FakeNetWorkManager(IKsTransferManager *transfer = nullptr)
         : m_transfer(transfer)
-    {
-    }
+    { }
     QStringList languages;
     int transferRequests = 0;
 

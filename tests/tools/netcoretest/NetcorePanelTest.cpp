@@ -135,8 +135,8 @@ protected:
         archive.close();
         QFile ini(work.path() + "/netcoretest.ini");
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[samples]\nfolder=" + work.path().toUtf8() + "/samples\n[ebook]\nhost="
-            + QByteArray::fromStdString(cloud->baseUrl()) + "jxw-sdk-web/\n");
+        ini.write("[samples]\nfolder=" + work.path().toUtf8()
+            + "/samples\n[ebook]\nhost=" + QByteArray::fromStdString(cloud->baseUrl()) + "jxw-sdk-web/\n");
         ini.close();
         iniEnv = std::make_unique<ScopedEnv>("TAVO_NETCORETEST_INI", ini.fileName().toUtf8());
         QFile version(work.path() + "/version.ini");
@@ -189,8 +189,8 @@ TEST_F(EbookTest, AuthorizeCodeLeadsToTheAccessTokenAndKeepsTheValuesOutOfTheLog
 
     QTest::qWait(100);
     const QString text = log.text();
-    for (const std::string &secret : { std::string("uid-5531-x"), std::string("cid-8812-y"),
-             std::string("acode-4411-z"), ticket })
+    for (const std::string &secret :
+        { std::string("uid-5531-x"), std::string("cid-8812-y"), std::string("acode-4411-z"), ticket })
         EXPECT_FALSE(text.contains(QString::fromStdString(secret))) << secret;
     for (const char *label : { "ticket:", "user_id:", "client_id:", "code:" })
         EXPECT_TRUE(text.contains(QString("ebookApiCtrl::slotHttpRequestFinish \"") + label)) << label;
@@ -212,8 +212,8 @@ TEST_F(EbookTest, UploadAddressLeadsToThePutOfTheSampleArchive)
     const fakecloud::RecordedRequest put = *find("/store/put/archive");
     EXPECT_EQ(put.method, "PUT");
     ASSERT_EQ(put.files.size(), 1u);
-    EXPECT_EQ(put.files[0].sha256,
-        QCryptographicHash::hash(archiveBytes, QCryptographicHash::Sha256).toHex().toStdString());
+    EXPECT_EQ(
+        put.files[0].sha256, QCryptographicHash::hash(archiveBytes, QCryptographicHash::Sha256).toHex().toStdString());
 }
 
 // An answer without an address starts an upload that sends nothing.

@@ -115,15 +115,16 @@ TEST_F(FileUploadTestTest, LogsOnlyTheReportsOfItsOwnTransferManager)
 {
     fileUploadTest test(&manager);
     FakeTransferManager other;
-    QObject::connect(&other, SIGNAL(signalUploadFinished(int, QJsonObject)), &test,
-        SLOT(slotUploadFinished(int, QJsonObject)));
+    QObject::connect(
+        &other, SIGNAL(signalUploadFinished(int, QJsonObject)), &test, SLOT(slotUploadFinished(int, QJsonObject)));
     LogCapture log;
     emit other.signalUploadFinished(0, QJsonObject { { "localPath", "/other" } });
     test.slotUploadFinished(0, QJsonObject()); // a direct call has no sender either
     EXPECT_FALSE(log.contains("slotUploadFinished")) << log.text().toStdString();
 
     emit transfer.signalUploadFinished(0, QJsonObject { { "localPath", "/mine" } });
-    EXPECT_TRUE(log.contains("fileUploadTest::slotUploadFinished upload true , with info:")) << log.text().toStdString();
+    EXPECT_TRUE(log.contains("fileUploadTest::slotUploadFinished upload true , with info:"))
+        << log.text().toStdString();
     EXPECT_TRUE(log.contains("/mine"));
     EXPECT_TRUE(log.contains("begin next upload file"));
     log.clear();

@@ -135,11 +135,13 @@ TEST_F(ProgramTest, OpensTheLoginWindowUploadsTheSampleAndDumpsACrashUnderItsWor
     // The sample picture reaches the public bucket, whole.
     ASSERT_TRUE(cloud->waitForRequests(1, 60000)) << program.readAllStandardError().toStdString();
     const auto seen = cloud->requests();
-    const auto upload = std::find_if(seen.begin(), seen.end(), [](const auto &r) { return r.path == "/api/pan/upload"; });
+    const auto upload
+        = std::find_if(seen.begin(), seen.end(), [](const auto &r) { return r.path == "/api/pan/upload"; });
     ASSERT_NE(upload, seen.end());
     QFile file(picture);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(upload->bodySha256, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString());
+    EXPECT_EQ(
+        upload->bodySha256, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString());
     EXPECT_EQ(upload->field("bucket"), kPublicBucket);
     EXPECT_EQ(upload->field("remote_path"), (KsNetcoreTestData::remoteFolder() + "sample_1920x1080.jpg").toStdString());
     EXPECT_TRUE(waitForError("fileUploadTest::slotUploadFinished upload true", 30000)) << errors.toStdString();
@@ -163,7 +165,9 @@ TEST_F(ProgramTest, OpensTheLoginWindowUploadsTheSampleAndDumpsACrashUnderItsWor
     ASSERT_EQ(dumps.size(), 1) << dumps.join(',').toStdString();
     EXPECT_TRUE(QRegularExpression("^\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\.dmp$").match(dumps[0]).hasMatch())
         << dumps[0].toStdString();
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(work.path() + "/dmp/" + dumps[0]).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(readAllText(work.path() + "/dmp/" + dumps[0]).contains("signal 11"));

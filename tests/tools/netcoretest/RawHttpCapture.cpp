@@ -43,6 +43,7 @@ void RawHttpCapture::take(QTcpSocket *socket)
         return;
     m_body = m_bytes.mid(end + 4, int(length));
     m_complete = true;
-    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{}");
+    socket->write(
+        "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{}");
     socket->flush();
 }
