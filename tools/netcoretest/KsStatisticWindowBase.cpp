@@ -86,7 +86,7 @@ QWidget *KsStatisticWindowBase::makeContent()
     layout->setContentsMargins(KsChartParams::pixels(m_scale * 5), 0, 0, 0);
     layout->setSpacing(0);
     for (int i = 0; i < kChartRows; ++i) {
-        auto *chart = new KsChart(m_params, this);
+        auto *chart = new KsChart(m_params, content);
         chart->setData(m_data);
         layout->addWidget(chart);
         auto *separator = new QWidget(content);
