@@ -266,8 +266,10 @@ void FakeCloudRouter::handle(
     if (!refused && !silent && route.handler)
         reply = route.handler(record);
     record.status = silent ? 0 : reply.status;
-    if (!record.storedBodyPath.empty())
+    if (!record.storedBodyPath.empty()) {
         std::remove(record.storedBodyPath.c_str()); // not taken by the handler (or refused)
+        record.storedBodyPath.clear();
+    }
     this->record(record);
 
     if (silent) {

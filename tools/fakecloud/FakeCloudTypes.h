@@ -48,8 +48,9 @@ struct RecordedRequest
     std::uint64_t bodySize = 0; // bytes of the whole body as received
     std::string bodySha256; // of the whole body when not multipart (lowercase hexadecimal)
     int remotePort = 0; // the client's port: equal ports mean one kept-alive connection
-    // The whole raw body as a file when the route asked for it (Route::bodyDir); the handler
-    // may move it away, else it is removed once the answer is chosen.
+    // The whole raw body as a file when the route asked for it (Route::bodyDir), for the
+    // handler: it may move the file away; else it is removed once the answer is chosen, and the
+    // record keeps no path.
     std::string storedBodyPath;
     std::string authScheme; // "restauth", "authcode", "auth" or "" when none was sent
     bool authOk = false;
