@@ -37,7 +37,11 @@ mkdir -p "$state/sys/Pendra"
 
 # Random keys of the lengths the clients use: 12 characters for the two session keys, 16 and 17
 # for the sister-brand pair.
-key() { head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' | head -c "$1"; }
+key() {
+    local hex
+    hex=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+    printf '%s' "${hex:0:$1}"
+}
 common=$(key 12)
 php=$(key 12)
 oylaKey=$(key 16)
