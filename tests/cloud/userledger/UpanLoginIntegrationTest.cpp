@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -202,7 +203,15 @@ TEST_F(UpanLoginIntegration, KeyDriveOnTheShownPageLogsTheStoreInOnce)
     QWidget *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
 
-    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "sltGoToUpanAutoLoginPage"));
+    // The user's way there: the title strip's USB-disk tab.
+    QPushButton *tab = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->objectName().startsWith(QLatin1String("tabButton_"))
+            && button->text().contains(QString::fromUtf8("U盘")))
+            tab = button;
+    }
+    ASSERT_NE(tab, nullptr);
+    tab->click();
     QWidget *page = childOfClass(dialog, "KsUpanAutoLogin");
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->isVisible());
