@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -208,6 +210,43 @@ TEST_F(FakeLessonDriveTest, NoLessonWithoutItsUploadAndNoPageForAnUnknownLesson)
         ASSERT_TRUE(page) << target;
         EXPECT_EQ(page->status, 404) << target;
     }
+}
+
+// The program's flag: the same drive over a folder given on the command line.
+TEST(FakeLessonDriveProgram, StoreFlagKeepsUploadsInThatFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile script(dir.filePath("script.json"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(R"({"keys": {"session": {"pcclient": "k3yk3yk3yk3y"}}})");
+    script.close();
+    const QString store = dir.filePath("kept");
+    QProcess program;
+    program.start(QCoreApplication::applicationDirPath() + "/fakecloud",
+        { "--config", script.fileName(), "--quiet", "--store", store });
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForReadyRead(10000));
+    const int port = program.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+
+    httplib::Client http("127.0.0.1", port);
+    http.set_url_encode(false);
+    const std::string video = bytes(100000);
+    const auto put = http.Put(
+        ("/api/pan/upload?"
+            + signedQuery({ { "remote_path", "/wpan/7/1/x.mp4" }, { "file_size", std::to_string(video.size()) } }))
+            .c_str(),
+        video, "application/octet-stream");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->status, 200) << put->body;
+    QFile kept(store + "/wpan/7/1/x.mp4");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().toStdString() == video);
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace
