@@ -138,6 +138,34 @@ protected:
         return nullptr;
     }
 
+    // The user's way to the key login page: the title strip's USB-disk tab.
+    static void showKeyLoginPage(QWidget *dialog)
+    {
+        QPushButton *tab = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->objectName().startsWith(QLatin1String("tabButton_"))
+                && button->text().contains(QString::fromUtf8("U盘")))
+                tab = button;
+        }
+        ASSERT_NE(tab, nullptr);
+        tab->click();
+        QWidget *page = childOfClass(dialog, "KsUpanAutoLogin");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->isVisible());
+    }
+
+    // From there to the making page by the page's own link.
+    static void showMakingPage(QWidget *dialog)
+    {
+        ASSERT_NO_FATAL_FAILURE(showKeyLoginPage(dialog));
+        auto *link = childOfClass(dialog, "KsUpanAutoLogin")->findChild<QPushButton *>(QStringLiteral("makeLink"));
+        ASSERT_NE(link, nullptr);
+        link->click();
+        QWidget *page = childOfClass(dialog, "KsMakeUpanForLogin");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->isVisible());
+    }
+
     // The page's mount watcher looks again, as a mount change makes it do.
     static void mountChanged(QWidget *dialog)
     {
@@ -203,15 +231,7 @@ TEST_F(UpanLoginIntegration, KeyDriveOnTheShownPageLogsTheStoreInOnce)
     QWidget *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
 
-    // The user's way there: the title strip's USB-disk tab.
-    QPushButton *tab = nullptr;
-    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-        if (button->objectName().startsWith(QLatin1String("tabButton_"))
-            && button->text().contains(QString::fromUtf8("U盘")))
-            tab = button;
-    }
-    ASSERT_NE(tab, nullptr);
-    tab->click();
+    ASSERT_NO_FATAL_FAILURE(showKeyLoginPage(dialog));
     QWidget *page = childOfClass(dialog, "KsUpanAutoLogin");
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->isVisible());
@@ -233,8 +253,7 @@ TEST_F(UpanLoginIntegration, LeavingThePageBeforeTheWaitEndsSendsNothing)
     ASSERT_TRUE(writeKey(m_sticks->plug(QStringLiteral("KEYED")), QStringLiteral("key-left-behind")));
     QWidget *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "sltGoToUpanAutoLoginPage"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "sltGoToMakeUpanAutoLoginPage"));
+    ASSERT_NO_FATAL_FAILURE(showMakingPage(dialog)); // through the key login page and away
     pastTheWait();
     EXPECT_TRUE(keyLogins().empty());
     EXPECT_TRUE(storeLogins().isEmpty());
@@ -244,7 +263,7 @@ TEST_F(UpanLoginIntegration, TwoArrivalsWithinTheWaitSendOneLogin)
 {
     QWidget *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "sltGoToUpanAutoLoginPage"));
+    ASSERT_NO_FATAL_FAILURE(showKeyLoginPage(dialog));
     const QString first = m_sticks->plug(QStringLiteral("FIRST"));
     ASSERT_TRUE(writeKey(first, QStringLiteral("key-one")));
     ASSERT_NO_FATAL_FAILURE(mountChanged(dialog));
@@ -268,10 +287,8 @@ TEST_F(UpanLoginIntegration, DrivePluggedWhileTheMakingPageShowsReachesItsTableA
         m_sticks->plug(QString::fromLatin1(label));
     QWidget *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "sltGoToMakeUpanAutoLoginPage"));
+    ASSERT_NO_FATAL_FAILURE(showMakingPage(dialog));
     QWidget *page = childOfClass(dialog, "KsMakeUpanForLogin");
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(page->isVisible());
     auto *table = page->findChild<QTableWidget *>(QStringLiteral("panTableWidget"));
     ASSERT_NE(table, nullptr);
     const auto cells = [table] {
