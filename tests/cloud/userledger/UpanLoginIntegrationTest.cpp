@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
@@ -253,7 +254,15 @@ TEST_F(UpanLoginIntegration, LeavingThePageBeforeTheWaitEndsSendsNothing)
     ASSERT_TRUE(writeKey(m_sticks->plug(QStringLiteral("KEYED")), QStringLiteral("key-left-behind")));
     QWidget *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_NO_FATAL_FAILURE(showMakingPage(dialog)); // through the key login page and away
+    ASSERT_NO_FATAL_FAILURE(showKeyLoginPage(dialog));
+    // The key was found and its login is pending...
+    QWidget *page = childOfClass(dialog, "KsUpanAutoLogin");
+    auto *tip = page->findChild<QLabel *>(QStringLiteral("tipLabel"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), QCoreApplication::translate("KsUpanAutoLogin", "ID_UPAN_AUTO_LOGIN_START_TIP"));
+    // ...when the user goes on to the making page.
+    page->findChild<QPushButton *>(QStringLiteral("makeLink"))->click();
+    ASSERT_FALSE(page->isVisible());
     pastTheWait();
     EXPECT_TRUE(keyLogins().empty());
     EXPECT_TRUE(storeLogins().isEmpty());
