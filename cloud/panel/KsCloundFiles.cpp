@@ -2,6 +2,7 @@
 #include "KsClound.h"
 
 #include "IKsCloudDriveManager.h"
+#include "FileDialogResources.h"
 #include "IKsNetWorkManager.h"
 #include "KsFileDialog.h"
 #include "TavoPaths.h"
@@ -13,16 +14,18 @@
 
 namespace {
 
-// The dialog keeps its cloud placeholders below "tempDir"; registered once per process.
-void registerTempDir()
+// The dialog's pictures, and the folder it keeps its cloud placeholders in ("tempDir"):
+// once per process.
+void prepareFileDialogs()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    initFileDialogResources();
     const QString temp = TavoPaths::recorderDataDir() + QStringLiteral("/temp");
     if (!QDir().mkpath(temp))
-        qWarning() << "KsClound::registerTempDir: cannot create" << temp;
+        qWarning() << "KsClound::prepareFileDialogs: cannot create" << temp;
     QDir::setSearchPaths(QStringLiteral("tempDir"), {temp});
 }
 
@@ -48,7 +51,7 @@ struct ResetRule
 
 std::unique_ptr<KsFileDialog> KsClound::makeFileDialog(QWidget *parent)
 {
-    registerTempDir();
+    prepareFileDialogs();
     IKsCloudDriveManager *cloudDrive = m_networkManager ? m_networkManager->getCloudDriveManager() : nullptr;
     auto dialog = std::make_unique<KsFileDialog>(parent);
     dialog->setNcActivateHandling(false);

@@ -111,7 +111,10 @@ void KsFileDialog::sltBackHistory()
     m_currentPlace = record.passId;
     m_currentPath = record.path;
     m_currentNetId = record.netId;
-    if (!record.netId.isEmpty() && !m_netTrail.isEmpty())
+    // Back at a place's root no cloud folder lies on the way; elsewhere the last one is left.
+    if (record.netId.isEmpty() || record.netId == QLatin1String("0"))
+        m_netTrail.clear();
+    else if (!m_netTrail.isEmpty())
         m_netTrail.removeLast();
     refreshView();
 }
