@@ -5,9 +5,12 @@
 #include "IKsCloudDriveManager.h"
 #include "KsCloudDriveManager.h"
 #include "KsFileDialog.h"
+#include "KsFileDialogPass.h"
+#include "KsFileDialogState.h"
 #include "KsFileDialogView.h"
 #include "KsFileDialogViewInitMode.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -174,4 +177,62 @@ TEST_F(FileDialogCloud, LoggedOutShowsTheLoginPageAndSendsNothing)
         Driver::click(d, "cancelbtn");
     });
     dialog.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_OPEN_CLOUD", "");
+}
+
+TEST_F(FileDialogCloud, AnAllFilesPatternAdmitsEveryCloudFile)
+{
+    KsFileDialog dialog(nullptr);
+    dialog.setNetManagers(cloudDrive(), &m_user);
+    Driver driver;
+    driver.whenShown([&](KsFileDialog *d) {
+        ASSERT_TRUE(Driver::waitForRow(d, "y.mp4"));
+        EXPECT_EQ(Driver::rowNames(d), (QStringList{"A", "B", "A.ZUMX", "y.mp4", "../escape.zumx"}));
+        Driver::click(d, "cancelbtn");
+    });
+    dialog.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_OPEN_CLOUD", "All Files(*.*)");
+}
+
+// Pictures of the dialog for a look by eye, in artefacts/ beside the test program.
+TEST_F(FileDialogCloud, Screenshots)
+{
+    QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei")));
+    const QString dir = QStringLiteral(TAVO_FILEDIALOG_ARTEFACTS);
+    QDir().mkpath(dir);
+    auto keep = [&](QWidget *widget, const QString &name) {
+        QTest::qWait(150);
+        EXPECT_TRUE(widget->grab().save(dir + "/" + name + ".png")) << name.toStdString();
+    };
+    for (const char *name : {"lesson.zumx", "notes.zumx"})
+        ASSERT_TRUE(touch(documents() + "/" + name));
+    QDir().mkpath(documents() + "/Corvisa");
+    IKsCloudDriveManager *drive = cloudDrive();
+    for (int mode : {0, 1}) {
+        const QString suffix = mode == 0 ? "list" : "thumbnails";
+        KsFileDialogState::instance().displayMode = mode;
+        KsFileDialog dialog(nullptr);
+        dialog.setNetManagers(drive, &m_user);
+        dialog.setDefaultFileName("a");
+        Driver driver;
+        driver.answerBoxes({false});
+        driver.beforeAnswer([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->inherits("KsMessageWidget") && widget->isVisible())
+                    keep(widget, "replace_question");
+            }
+        });
+        driver.whenShown([&](KsFileDialog *d) {
+            ASSERT_TRUE(Driver::waitForRow(d, "A.ZUMX"));
+            keep(d, "cloud_" + suffix);
+            QMetaObject::invokeMethod(d->driveBar(), "sgl_ChangePass", Q_ARG(QString, "ID_MY_DOCUMENTS"),
+                                      Q_ARG(QString, "0"));
+            keep(d, "local_" + suffix);
+            Driver::type(d, "lesson");
+            Driver::click(d, "okbtn");
+            Driver::click(d, "cancelbtn");
+        });
+        dialog.execSave(nullptr, 11, "ID_EXPORT_VIDEO", "ID_OPEN_CLOUD", "");
+        EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_RES_FILEEXIT")});
+    }
+    for (const char *name : {"cloud_list", "cloud_thumbnails", "local_list", "local_thumbnails", "replace_question"})
+        EXPECT_TRUE(QFileInfo::exists(dir + "/" + name + ".png")) << name;
 }

@@ -133,7 +133,14 @@ bool FileDialogDriver::openRow(KsFileDialog *dialog, const QString &name)
 
 bool FileDialogDriver::waitForRow(KsFileDialog *dialog, const QString &name)
 {
-    return QTest::qWaitFor([&] { return rowOf(dialog, name) != nullptr; }, 10000);
+    auto listed = [&] {
+        for (const FileItem &item : dialog->view()->items()) {
+            if (item.name == name)
+                return true;
+        }
+        return false;
+    };
+    return QTest::qWaitFor(listed, 10000);
 }
 
 QStringList FileDialogDriver::rowNames(KsFileDialog *dialog)

@@ -36,7 +36,7 @@ public:
     // Selects (press) or opens (double click) the listed row of that name.
     static bool pressRow(KsFileDialog *dialog, const QString &name);
     static bool openRow(KsFileDialog *dialog, const QString &name);
-    // Waits until the view lists that name.
+    // Waits until the view's listing holds that name.
     static bool waitForRow(KsFileDialog *dialog, const QString &name);
     static QStringList rowNames(KsFileDialog *dialog);
 
