@@ -5,6 +5,8 @@
 #include "KsBaseDialog.h"
 #include "LocationRecord.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -18,7 +20,6 @@ class KsFileDialogPass;
 class KsFileDialogPath;
 class KsFileDialogTitle;
 class KsFileDialogView;
-class QIcon;
 class QMovie;
 
 // The open and save dialog of the cloud panel: local places, drives and the user's cloud drive
@@ -193,6 +194,8 @@ private:
     QStringList m_patterns;
     QList<CloudEntry> m_cloudEntries;
     QMap<QString, QString> m_placeNames;
+    // Type icons of cloud entries by MIME type name ("/" for folders).
+    mutable QHash<QString, QIcon> m_cloudIcons;
     QList<Drive> m_drives;
     QMovie *m_loading = nullptr;
     double m_scale = 1.0;

@@ -182,14 +182,23 @@ void KsFileDialog::parseCloudListing(const QJsonObject &listing)
 // server chose.
 QIcon KsFileDialog::cloudIcon(bool isFile, const QString &name) const
 {
+    const QString key = isFile ? QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name()
+                               : QStringLiteral("/");
+    auto cached = m_cloudIcons.constFind(key);
+    if (cached != m_cloudIcons.constEnd())
+        return cached.value();
     QFileIconProvider provider;
     provider.setOptions(QFileIconProvider::DontUseCustomDirectoryIcons);
-    if (!isFile)
-        return provider.icon(QFileIconProvider::Folder);
-    static const QMimeDatabase mimes;
-    const QMimeType type = mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    const QIcon fallback = QIcon::fromTheme(type.genericIconName(), provider.icon(QFileIconProvider::File));
-    return QIcon::fromTheme(type.iconName(), fallback);
+    QIcon icon;
+    if (!isFile) {
+        icon = provider.icon(QFileIconProvider::Folder);
+    } else {
+        const QMimeType type = QMimeDatabase().mimeTypeForName(key);
+        const QIcon fallback = QIcon::fromTheme(type.genericIconName(), provider.icon(QFileIconProvider::File));
+        icon = QIcon::fromTheme(type.iconName(), fallback);
+    }
+    m_cloudIcons.insert(key, icon);
+    return icon;
 }
 
 void KsFileDialog::removeCloudTemp()

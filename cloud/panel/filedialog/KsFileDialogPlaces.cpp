@@ -11,11 +11,17 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
+#include <QIcon>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QStringListModel>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -62,6 +68,22 @@ const char *const kTypeFilters[] = {
     "Files(*.png)",
     "PowerPoint Files(*.pptx *.ppt);;PPTX Files(*.pptx);;PPT Files(*.ppt))",
 };
+
+// Size and local modification time of a listed entry from one stat call: QFileInfo converts
+// every time to local time through QDateTime, which costs more than reading the folder.
+void fillSizeAndTime(const QFileInfo &entry, FileItem &item)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(entry.filePath()).constData(), &status) != 0) {
+        fillSizeAndTime(entry, item);
+        return;
+    }
+    item.size = QString::number(qint64(status.st_size));
+    struct tm local;
+    localtime_r(&status.st_mtime, &local);
+    item.modified = QString::asprintf("%d-%d-%d %d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                      local.tm_hour, local.tm_min);
+}
 
 } // namespace
 
@@ -258,6 +280,9 @@ void KsFileDialog::showLocalFolder()
 
     QFileIconProvider icons;
     icons.setOptions(QFileIconProvider::DontUseCustomDirectoryIcons);
+    // The provider answers by type (folder, or the file's MIME type by its name): one look-up
+    // per suffix keeps a large folder quick.
+    QHash<QString, QIcon> iconBySuffix;
     QList<FileItem> items;
     items.reserve(entries.size());
     for (const QFileInfo &entry : entries) {
@@ -265,15 +290,18 @@ void KsFileDialog::showLocalFolder()
         if (path.contains(QLatin1String("//")))
             path = collapseSlashes(path);
         FileItem item;
-        item.icon = icons.icon(QFileInfo(path));
+        const QString key = entry.isDir() ? QStringLiteral("/") : entry.suffix();
+        auto cached = iconBySuffix.find(key);
+        if (cached == iconBySuffix.end())
+            cached = iconBySuffix.insert(key, icons.icon(QFileInfo(path)));
+        item.icon = cached.value();
         item.name = item.displayName = entry.fileName();
         item.passId = m_currentPlace;
         if (entry.isFile())
             item.path = m_currentPath;
         else
             item.path = m_currentPath.isEmpty() ? entry.fileName() : m_currentPath + QLatin1Char('/') + entry.fileName();
-        item.size = QString::number(entry.size());
-        item.modified = entry.lastModified().toString(QStringLiteral("yyyy-M-d h:mm"));
+        fillSizeAndTime(entry, item);
         item.isFile = entry.isFile();
         items.append(item);
     }

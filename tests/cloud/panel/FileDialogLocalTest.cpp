@@ -112,11 +112,17 @@ TEST_F(FileDialogLocal, ListsFoldersFirstThenMatchingFilesInNameOrder)
     QDir().mkpath(folder + "/b");
     QDir().mkpath(folder + "/A");
     for (const char *name : {"z.zumx", "a.ZUMX", "c.txt", ".hidden.zumx"})
-        ASSERT_TRUE(touch(folder + "/" + name));
+        ASSERT_TRUE(touch(folder + "/" + name, "12345"));
     KsFileDialog dialog(nullptr);
     Driver driver;
     driver.whenShown([&](KsFileDialog *d) {
         EXPECT_EQ(Driver::rowNames(d), (QStringList{"A", "b", "a.ZUMX", "z.zumx"}));
+        const FileItem file = d->view()->items().at(3);
+        const QFileInfo info(folder + "/z.zumx");
+        EXPECT_EQ(file.modified, info.lastModified().toString("yyyy-M-d h:mm"));
+        EXPECT_EQ(file.size, "5");
+        EXPECT_EQ(file.path, folder);
+        EXPECT_EQ(d->view()->items().at(0).path, folder + "/A");
         // A folder given by its path is found on its drive, "/" here.
         EXPECT_EQ(d->currentPlace(), "ID_DISK/");
         EXPECT_EQ(d->currentPath(), folder);
