@@ -79,7 +79,7 @@ QList<Mount> readMounts()
     if (!file.open(QIODevice::ReadOnly))
         return mounts;
     while (!file.atEnd()) {
-        const QStringList fields = QString::fromUtf8(file.readLine()).split(QLatin1Char(' '));
+        const QStringList fields = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(' '));
         if (fields.size() < 5)
             continue;
         QString root = unescapeOctal(fields[4]);

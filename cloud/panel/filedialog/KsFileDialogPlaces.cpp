@@ -75,7 +75,8 @@ void fillSizeAndTime(const QFileInfo &entry, FileItem &item)
 {
     struct stat status;
     if (::stat(QFile::encodeName(entry.filePath()).constData(), &status) != 0) {
-        fillSizeAndTime(entry, item);
+        item.size = QString::number(entry.size());
+        item.modified = entry.lastModified().toString(QStringLiteral("yyyy-M-d h:mm"));
         return;
     }
     item.size = QString::number(qint64(status.st_size));
