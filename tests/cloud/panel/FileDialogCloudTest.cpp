@@ -162,6 +162,9 @@ TEST_F(FileDialogCloud, LoggedOutShowsTheLoginPageAndSendsNothing)
         EXPECT_EQ(pageText(d), tr("ID_RES_UNLOGIN"));
         QTest::qWait(50);
         EXPECT_TRUE(listedFolders().isEmpty());
+        Driver::type(d, "a.zumx");
+        Driver::click(d, "okbtn");
+        EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_SYSTEM_HELP_FEEDBACK_NOUSER")});
         d->view()->messagePage()->loginButton()->click();
         EXPECT_EQ(m_user.count("showLogin"), 1);
 
@@ -235,4 +238,26 @@ TEST_F(FileDialogCloud, Screenshots)
     }
     for (const char *name : {"cloud_list", "cloud_thumbnails", "local_list", "local_thumbnails", "replace_question"})
         EXPECT_TRUE(QFileInfo::exists(dir + "/" + name + ".png")) << name;
+}
+
+TEST_F(FileDialogCloud, AFailedListingOfTheClickedFolderRefusesTheSave)
+{
+    m_failedFolders = QStringList{"31"};
+    KsFileDialog dialog(nullptr);
+    dialog.setNetManagers(cloudDrive(), &m_user);
+    dialog.setDefaultFileName("a");
+    Driver driver;
+    driver.whenShown([&](KsFileDialog *d) {
+        ASSERT_TRUE(Driver::waitForRow(d, "B"));
+        ASSERT_TRUE(Driver::pressRow(d, "B"));
+        Driver::click(d, "okbtn");
+        // Without the folder's listing nobody could be asked before a replacement.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !driver.boxTexts().isEmpty(); }, 15000));
+        QTest::qWait(20);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(d->isCheckPending());
+        Driver::click(d, "cancelbtn");
+    });
+    EXPECT_TRUE(dialog.execSave(nullptr, 11, "ID_EXPORT_VIDEO", "ID_OPEN_CLOUD", "").isEmpty());
+    EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_RES_NETERROR")});
 }

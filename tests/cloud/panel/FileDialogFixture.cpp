@@ -104,6 +104,8 @@ IKsCloudDriveManager *FileDialogFixture::cloudDrive()
     for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it) {
         bodies.insert(it.key(), QJsonDocument(QJsonObject{{"success", true}, {"data", it.value()}}).toJson());
     }
+    for (const QString &id : m_failedFolders)
+        bodies.insert(id, R"({"success":false,"message":"refused"})");
     {
         std::lock_guard<std::mutex> lock(held->mutex);
         for (const QString &id : m_heldFolders)

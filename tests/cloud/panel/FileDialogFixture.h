@@ -48,6 +48,8 @@ protected:
     std::unique_ptr<ScopedEnv> m_envSysfs, m_envMountinfo;
     QMap<QString, QJsonObject> m_folders;
     QStringList m_heldFolders;
+    // Folders whose listing the cloud refuses ("success" false).
+    QStringList m_failedFolders;
     UserPanel m_user;
 
 private:
