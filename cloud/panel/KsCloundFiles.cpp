@@ -1,8 +1,8 @@
 // KsClound: the open and save dialogs over local folders and the cloud drive.
 #include "KsClound.h"
 
-#include "IKsCloudDriveManager.h"
 #include "FileDialogResources.h"
+#include "IKsCloudDriveManager.h"
 #include "IKsNetWorkManager.h"
 #include "KsFileDialog.h"
 #include "TavoPaths.h"
@@ -26,7 +26,7 @@ void prepareFileDialogs()
     const QString temp = TavoPaths::recorderDataDir() + QStringLiteral("/temp");
     if (!QDir().mkpath(temp))
         qWarning() << "KsClound::prepareFileDialogs: cannot create" << temp;
-    QDir::setSearchPaths(QStringLiteral("tempDir"), {temp});
+    QDir::setSearchPaths(QStringLiteral("tempDir"), { temp });
 }
 
 // The location is kept between calls of one operation as long as the places offered stay the

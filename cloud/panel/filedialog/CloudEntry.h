@@ -7,9 +7,9 @@ struct CloudEntry
 {
     QString id;
     QString name;
-    QString url;       // files only
+    QString url; // files only
     QString cloudPath; // "wpan/<user>/<folder>/"
-    QString size;      // files only, bytes as text
-    QString modified;  // "yyyy/MM/dd hh:mm:ss", empty when unreadable
+    QString size; // files only, bytes as text
+    QString modified; // "yyyy/MM/dd hh:mm:ss", empty when unreadable
     bool isFile = false;
 };

@@ -140,11 +140,11 @@ void KsFileDialog::setNetManagers(IKsCloudDriveManager *cloudDrive, IKsClound *p
     m_panel = panel;
     readUserId();
     connect(panel->getObject(), SIGNAL(sgnlLoginStateChanged(bool)), this, SLOT(sltLoginStateChanged(bool)),
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     QObject *drive = cloudDrive->getObject();
     connect(drive, SIGNAL(sglHttpConnectError()), this, SLOT(slotHttpConnectError()));
     connect(drive, SIGNAL(sglgetFileAndFolderInfo(QJsonObject, QMap<QString, QString>)), this,
-            SLOT(slotGetFileAndFolderInfo(QJsonObject, QMap<QString, QString>)));
+        SLOT(slotGetFileAndFolderInfo(QJsonObject, QMap<QString, QString>)));
 }
 
 void KsFileDialog::setDefaultFileName(const QString &name)
@@ -177,22 +177,22 @@ void KsFileDialog::resetLocation()
     KsFileDialogState::instance().lastPath.clear();
 }
 
-QStringList KsFileDialog::execOpen(QWidget *parent, int fileType, const QString &caption, const QString &dir,
-                                   const QString &filter)
+QStringList KsFileDialog::execOpen(
+    QWidget *parent, int fileType, const QString &caption, const QString &dir, const QString &filter)
 {
     run(parent, 0, fileType, caption, dir, filter);
     return m_resultPaths;
 }
 
-QString KsFileDialog::execSave(QWidget *parent, int fileType, const QString &caption, const QString &dir,
-                               const QString &filter)
+QString KsFileDialog::execSave(
+    QWidget *parent, int fileType, const QString &caption, const QString &dir, const QString &filter)
 {
     run(parent, 1, fileType, caption, dir, filter);
     return m_selectedPath;
 }
 
-void KsFileDialog::run(QWidget *parent, int mode, int fileType, const QString &caption, const QString &dir,
-                       const QString &filter)
+void KsFileDialog::run(
+    QWidget *parent, int mode, int fileType, const QString &caption, const QString &dir, const QString &filter)
 {
     if (parent && parent != parentWidget())
         setParent(parent, windowFlags());
@@ -280,7 +280,7 @@ void KsFileDialog::showError(const QString &text)
     box.setCloseIcon(QStringLiteral(":/rc/icon/ID_CLOSED_TITLEBAR"));
     box.setTitle(tr("ID_MEDIA_EXPORT_FAIL_TIP"));
     box.setCancelVisible(false);
-    box.setMessage(QString(), QString(), {text});
+    box.setMessage(QString(), QString(), { text });
     box.exec();
 }
 
@@ -289,7 +289,7 @@ bool KsFileDialog::confirmReplace()
     KsMessageWidget box(this, m_scale, 2, true);
     box.setCloseIcon(QStringLiteral(":/rc/icon/ID_CLOSED_TITLEBAR"));
     box.setTitle(tr("ID_MEDIA_EXPORT_FAIL_TIP"));
-    box.setMessage(QString(), QString(), {tr("ID_RES_FILEEXIT")});
+    box.setMessage(QString(), QString(), { tr("ID_RES_FILEEXIT") });
     if (box.exec() == 1)
         return true;
     m_filter->focusFileName();

@@ -40,10 +40,9 @@ public:
     void setMultiSelect();
     void setPlacesEnabled(bool localEnabled, bool cloudEnabled);
     void resetLocation();
-    QStringList execOpen(QWidget *parent, int fileType, const QString &caption, const QString &dir,
-                         const QString &filter);
-    QString execSave(QWidget *parent, int fileType, const QString &caption, const QString &dir,
-                     const QString &filter);
+    QStringList execOpen(
+        QWidget *parent, int fileType, const QString &caption, const QString &dir, const QString &filter);
+    QString execSave(QWidget *parent, int fileType, const QString &caption, const QString &dir, const QString &filter);
 
     // The display scale for a primary screen whose available width is width.
     static double computeScale(int width);
@@ -92,8 +91,8 @@ private slots:
     void slotSelAllStatusChanged(bool bSelAll);
     void sltChangePath(QString strPassId, QString strPath, QString strNetId);
     void slotOpenFile(QString strPass, QString strFilePath, QString strFileName, QString strNetId);
-    void sltSelectedFile(QString strPass, QString strFilePath, QString strFileName, QString strNetId,
-                         QString strFileNum);
+    void sltSelectedFile(
+        QString strPass, QString strFilePath, QString strFileName, QString strNetId, QString strFileNum);
     void sltSelectDir(QString strPassId, QString strPath, QString strNetId);
     void sltLogin();
     void slotCancelSelAll();
@@ -115,8 +114,8 @@ private:
     void buildLayout();
     QWidget *addContainer(QWidget *content, const char *name, QWidget *part);
     void connectParts();
-    void run(QWidget *parent, int mode, int fileType, const QString &caption, const QString &dir,
-             const QString &filter);
+    void run(
+        QWidget *parent, int mode, int fileType, const QString &caption, const QString &dir, const QString &filter);
     bool checkFileName();
     void showError(const QString &text);
     bool confirmReplace();

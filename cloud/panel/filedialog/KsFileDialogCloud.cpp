@@ -155,8 +155,8 @@ void KsFileDialog::parseCloudListing(const QJsonObject &listing)
         CloudEntry entry;
         entry.id = text(folder, "Folder_ID");
         entry.name = text(folder, "Folder_Name");
-        entry.cloudPath = QStringLiteral("wpan/") + text(folder, "User_id") + QLatin1Char('/') + entry.id
-            + QLatin1Char('/');
+        entry.cloudPath
+            = QStringLiteral("wpan/") + text(folder, "User_id") + QLatin1Char('/') + entry.id + QLatin1Char('/');
         entry.modified = cloudDate(text(folder, "Folder_Date"));
         m_cloudEntries.append(entry);
     }
@@ -182,8 +182,8 @@ void KsFileDialog::parseCloudListing(const QJsonObject &listing)
 // server chose.
 QIcon KsFileDialog::cloudIcon(bool isFile, const QString &name) const
 {
-    const QString key = isFile ? QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name()
-                               : QStringLiteral("/");
+    const QString key
+        = isFile ? QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name() : QStringLiteral("/");
     auto cached = m_cloudIcons.constFind(key);
     if (cached != m_cloudIcons.constEnd())
         return cached.value();

@@ -56,7 +56,7 @@ void KsFileDialog::moveTo(const QString &passId, const QString &path, const QStr
     m_currentPlace = passId;
     m_currentPath = path;
     m_currentNetId = netId;
-    m_history.prepend({passId, path, QString(), netId, QString()});
+    m_history.prepend({ passId, path, QString(), netId, QString() });
     refreshView();
 }
 
@@ -156,8 +156,7 @@ void KsFileDialog::slotOpenFile(QString, QString, QString, QString)
     sltOk();
 }
 
-void KsFileDialog::sltSelectedFile(QString strPass, QString strFilePath, QString strFileName, QString strNetId,
-                                   QString)
+void KsFileDialog::sltSelectedFile(QString strPass, QString strFilePath, QString strFileName, QString strNetId, QString)
 {
     if (m_busy)
         return;
@@ -189,8 +188,7 @@ QString KsFileDialog::ensureSuffix(const QString &name) const
                 return name;
         }
     }
-    if (!m_patterns.isEmpty() && m_patterns.first() != QLatin1String("*.*")
-        && m_patterns.first() != QLatin1String("*"))
+    if (!m_patterns.isEmpty() && m_patterns.first() != QLatin1String("*.*") && m_patterns.first() != QLatin1String("*"))
         return name + QLatin1Char('.') + QFileInfo(m_patterns.first()).completeSuffix();
     return name;
 }
@@ -247,7 +245,7 @@ void KsFileDialog::acceptOpenLocal()
         return;
     }
     m_selectedPath = path;
-    m_resultPaths = QStringList{path};
+    m_resultPaths = QStringList { path };
     KsFileDialogState::instance().lastPath = folder;
     accept();
 }
@@ -278,7 +276,7 @@ void KsFileDialog::acceptOpenCloud()
             }
         }
         m_selectedPath = path;
-        m_resultPaths = QStringList{path};
+        m_resultPaths = QStringList { path };
     }
     KsFileDialogState::instance().lastPath = m_selectedPlace;
     accept();

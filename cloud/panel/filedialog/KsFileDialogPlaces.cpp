@@ -82,8 +82,8 @@ void fillSizeAndTime(const QFileInfo &entry, FileItem &item)
     item.size = QString::number(qint64(status.st_size));
     struct tm local;
     localtime_r(&status.st_mtime, &local);
-    item.modified = QString::asprintf("%d-%d-%d %d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                      local.tm_hour, local.tm_min);
+    item.modified = QString::asprintf(
+        "%d-%d-%d %d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
 }
 
 } // namespace
@@ -101,17 +101,16 @@ QString KsFileDialog::filterText(int fileType, const QString &filter)
 
 void KsFileDialog::initPlaces()
 {
-    for (const QString &id : {kCloud, kDesktop, kDocuments, kPictures})
+    for (const QString &id : { kCloud, kDesktop, kDocuments, kPictures })
         m_placeNames.insert(id, tr(id.toUtf8().constData()));
     const QString zero = QStringLiteral("0");
     m_pass->addButton(kCloud, m_placeNames.value(kCloud), QPixmap(QStringLiteral(":/rc/icon/ID_NET.png")), zero);
     m_pass->addSeparator();
-    m_pass->addButton(kDesktop, m_placeNames.value(kDesktop), QPixmap(QStringLiteral(":/rc/icon/ID_SHORTCUT.png")),
-                      zero);
-    m_pass->addButton(kDocuments, m_placeNames.value(kDocuments), QPixmap(QStringLiteral(":/rc/icon/ID_DOC.png")),
-                      zero);
-    m_pass->addButton(kPictures, m_placeNames.value(kPictures), QPixmap(QStringLiteral(":/rc/icon/ID_PIC.png")),
-                      zero);
+    m_pass->addButton(
+        kDesktop, m_placeNames.value(kDesktop), QPixmap(QStringLiteral(":/rc/icon/ID_SHORTCUT.png")), zero);
+    m_pass->addButton(
+        kDocuments, m_placeNames.value(kDocuments), QPixmap(QStringLiteral(":/rc/icon/ID_DOC.png")), zero);
+    m_pass->addButton(kPictures, m_placeNames.value(kPictures), QPixmap(QStringLiteral(":/rc/icon/ID_PIC.png")), zero);
     m_pass->addSeparator();
 
     // Mount roots stand for drive letters: the id and the text carry the root.
@@ -119,10 +118,10 @@ void KsFileDialog::initPlaces()
     for (const LocalVolume &volume : DriveProvider::localVolumes()) {
         const QString id = kDisk + volume.root;
         const QString kind = volume.removable ? tr("ID_LOCAL_REMOVEDISK") : tr("ID_LOCAL_DISK");
-        const QString text = (volume.label.isEmpty() ? kind : volume.label) + QLatin1Char('(') + volume.root
-            + QLatin1Char(')');
+        const QString text
+            = (volume.label.isEmpty() ? kind : volume.label) + QLatin1Char('(') + volume.root + QLatin1Char(')');
         m_placeNames.insert(id, text);
-        m_drives.append({volume.root, id});
+        m_drives.append({ volume.root, id });
         m_pass->addButton(id, text, diskIcon, zero);
     }
 }
@@ -139,22 +138,22 @@ QString KsFileDialog::placeRoot(const QString &placeId) const
 
 QPair<QString, QString> KsFileDialog::splitSpecialPath(const QString &path)
 {
-    for (const QString &id : {kDesktop, kDocuments, kPictures}) {
+    for (const QString &id : { kDesktop, kDocuments, kPictures }) {
         const QString location = specialLocation(id);
         if (location.isEmpty())
             continue;
         if (path == location)
-            return {id, QString()};
+            return { id, QString() };
         // Only a whole folder name matches: "Desktop2" is not under "Desktop".
         if (path.startsWith(location + QLatin1Char('/')))
-            return {id, path.mid(location.size() + 1)};
+            return { id, path.mid(location.size() + 1) };
     }
-    return {QString(), QString()};
+    return { QString(), QString() };
 }
 
 KsFileDialog::Drive KsFileDialog::driveOf(const QString &absolutePath) const
 {
-    Drive best{QStringLiteral("/"), kDisk + QStringLiteral("/")};
+    Drive best { QStringLiteral("/"), kDisk + QStringLiteral("/") };
     int bestLength = 0;
     for (const Drive &drive : m_drives) {
         const bool holds = drive.root == QLatin1String("/") || absolutePath == drive.root
@@ -217,7 +216,7 @@ void KsFileDialog::prepare(int fileType, const QString &caption, const QString &
     m_selectedPlace = m_currentPlace;
     m_selectedPath = m_currentPath;
     m_selectedNetId = m_currentNetId;
-    m_history.prepend({m_currentPlace, m_currentPath, QString(), m_currentNetId, QString()});
+    m_history.prepend({ m_currentPlace, m_currentPath, QString(), m_currentNetId, QString() });
 
     const QString title = tr(caption.toUtf8().constData());
     m_title->setTitle(title);
@@ -301,7 +300,8 @@ void KsFileDialog::showLocalFolder()
         if (entry.isFile())
             item.path = m_currentPath;
         else
-            item.path = m_currentPath.isEmpty() ? entry.fileName() : m_currentPath + QLatin1Char('/') + entry.fileName();
+            item.path
+                = m_currentPath.isEmpty() ? entry.fileName() : m_currentPath + QLatin1Char('/') + entry.fileName();
         fillSizeAndTime(entry, item);
         item.isFile = entry.isFile();
         items.append(item);

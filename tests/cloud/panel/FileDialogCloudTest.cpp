@@ -33,11 +33,14 @@ protected:
     void SetUp() override
     {
         FileDialogFixture::SetUp();
-        m_folders["0"] = QJsonObject{{"folders", QJsonArray{folder("12", "A"), folder("31", "B")}},
-                                     {"files", QJsonArray{file("9", "A.ZUMX", "0"), file("10", "y.mp4", "0"),
-                                                          file("11", "../escape.zumx", "0")}}};
-        m_folders["12"] = QJsonObject{{"folders", QJsonArray()}, {"files", QJsonArray{file("77", "x.zumx", "12")}}};
-        m_folders["31"] = QJsonObject{{"folders", QJsonArray()}, {"files", QJsonArray{file("78", "A.ZUMX", "31")}}};
+        m_folders["0"] = QJsonObject { { "folders", QJsonArray { folder("12", "A"), folder("31", "B") } },
+            { "files",
+                QJsonArray {
+                    file("9", "A.ZUMX", "0"), file("10", "y.mp4", "0"), file("11", "../escape.zumx", "0") } } };
+        m_folders["12"]
+            = QJsonObject { { "folders", QJsonArray() }, { "files", QJsonArray { file("77", "x.zumx", "12") } } };
+        m_folders["31"]
+            = QJsonObject { { "folders", QJsonArray() }, { "files", QJsonArray { file("78", "A.ZUMX", "31") } } };
     }
 
     // Follows the listing answers the manager emits, by folder asked.
@@ -46,7 +49,7 @@ protected:
         auto *manager = qobject_cast<KsCloudDriveManager *>(drive->getObject());
         ASSERT_NE(manager, nullptr);
         QObject::connect(manager, &KsCloudDriveManager::sglgetFileAndFolderInfo, &m_user,
-                         [this](QJsonObject, QMap<QString, QString> asked) { m_answered << asked.value("folder_id"); });
+            [this](QJsonObject, QMap<QString, QString> asked) { m_answered << asked.value("folder_id"); });
     }
 
     QStringList m_answered;
@@ -55,15 +58,15 @@ protected:
 TEST_F(FileDialogCloud, SaveInTheRootAsksBeforeReplacingAListedFileOfAnyCase)
 {
     QTemporaryDir temp;
-    QDir::setSearchPaths("tempDir", {temp.path()});
+    QDir::setSearchPaths("tempDir", { temp.path() });
     KsFileDialog dialog(nullptr);
     dialog.setNetManagers(cloudDrive(), &m_user);
     Driver driver;
-    driver.answerBoxes({true});
+    driver.answerBoxes({ true });
     driver.whenShown([&](KsFileDialog *d) {
         ASSERT_TRUE(Driver::waitForRow(d, "A.ZUMX"));
         // Folders first; files by the course pattern, whatever the case of their extension.
-        EXPECT_EQ(Driver::rowNames(d), (QStringList{"A", "B", "A.ZUMX", "../escape.zumx"}));
+        EXPECT_EQ(Driver::rowNames(d), (QStringList { "A", "B", "A.ZUMX", "../escape.zumx" }));
         EXPECT_EQ(d->cloudEntries().first().modified, "2020/01/02 03:04:05");
         EXPECT_EQ(d->cloudEntries().at(2).cloudPath, "wpan/5/0/");
         // Icons come from the type alone: nothing is written under a name the server chose.
@@ -73,20 +76,20 @@ TEST_F(FileDialogCloud, SaveInTheRootAsksBeforeReplacingAListedFileOfAnyCase)
         Driver::click(d, "okbtn");
     });
     EXPECT_EQ(dialog.execSave(nullptr, 11, "ID_EXPORT_VIDEO", "ID_OPEN_CLOUD", ""), "/wpan/5/0/a.zumx");
-    EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_RES_FILEEXIT")});
-    EXPECT_EQ(listedFolders(), QStringList{"0"});
+    EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_RES_FILEEXIT") });
+    EXPECT_EQ(listedFolders(), QStringList { "0" });
 }
 
 TEST_F(FileDialogCloud, SaveIntoAClickedFolderWaitsForThatFoldersListing)
 {
-    m_heldFolders = QStringList{"12", "31"};
+    m_heldFolders = QStringList { "12", "31" };
     IKsCloudDriveManager *drive = cloudDrive();
     followAnswers(drive);
     KsFileDialog dialog(nullptr);
     dialog.setNetManagers(drive, &m_user);
     dialog.setDefaultFileName("a");
     Driver driver;
-    driver.answerBoxes({true});
+    driver.answerBoxes({ true });
     driver.whenShown([&](KsFileDialog *d) {
         ASSERT_TRUE(Driver::waitForRow(d, "B"));
         // Another part of the process asks about folder 12 (the panel's own look-ups do).
@@ -101,19 +104,19 @@ TEST_F(FileDialogCloud, SaveIntoAClickedFolderWaitsForThatFoldersListing)
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(d->isCheckPending());
         EXPECT_TRUE(driver.boxTexts().isEmpty());
-        EXPECT_EQ(Driver::rowNames(d), (QStringList{"A", "B", "A.ZUMX", "../escape.zumx"}));
+        EXPECT_EQ(Driver::rowNames(d), (QStringList { "A", "B", "A.ZUMX", "../escape.zumx" }));
 
         releaseFolder("31");
         QTest::qWaitFor([&] { return !d->isVisible(); }, 15000);
     });
     EXPECT_EQ(dialog.execSave(nullptr, 11, "ID_EXPORT_VIDEO", "ID_OPEN_CLOUD", ""), "/wpan/5/31/a.zumx");
-    EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_RES_FILEEXIT")});
-    EXPECT_EQ(listedFolders(), (QStringList{"0", "12", "31"}));
+    EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_RES_FILEEXIT") });
+    EXPECT_EQ(listedFolders(), (QStringList { "0", "12", "31" }));
 }
 
 TEST_F(FileDialogCloud, ALateAnswerForAFolderLeftBehindIsNotShown)
 {
-    m_heldFolders = QStringList{"12"};
+    m_heldFolders = QStringList { "12" };
     IKsCloudDriveManager *drive = cloudDrive();
     followAnswers(drive);
     KsFileDialog dialog(nullptr);
@@ -122,14 +125,14 @@ TEST_F(FileDialogCloud, ALateAnswerForAFolderLeftBehindIsNotShown)
     driver.whenShown([&](KsFileDialog *d) {
         ASSERT_TRUE(Driver::waitForRow(d, "A"));
         ASSERT_TRUE(Driver::openRow(d, "A"));
-        EXPECT_EQ(d->netTrail(), QStringList{"12"});
+        EXPECT_EQ(d->netTrail(), QStringList { "12" });
         d->findChild<QPushButton *>(QStringLiteral("prebtn"))->click();
         EXPECT_TRUE(d->netTrail().isEmpty());
         ASSERT_TRUE(Driver::waitForRow(d, "A.ZUMX"));
         releaseFolder("12");
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_answered.contains("12"); }, 15000));
         QTest::qWait(20);
-        EXPECT_EQ(Driver::rowNames(d), (QStringList{"A", "B", "A.ZUMX", "../escape.zumx"}));
+        EXPECT_EQ(Driver::rowNames(d), (QStringList { "A", "B", "A.ZUMX", "../escape.zumx" }));
         Driver::click(d, "cancelbtn");
     });
     dialog.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_OPEN_CLOUD", "");
@@ -147,8 +150,8 @@ TEST_F(FileDialogCloud, OpenReturnsTheFilesCloudPathAndId)
         ASSERT_TRUE(Driver::pressRow(d, "x.zumx"));
         Driver::click(d, "okbtn");
     });
-    EXPECT_EQ(dialog.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_OPEN_CLOUD", ""), QStringList{"wpan/5/12/77"});
-    EXPECT_EQ(listedFolders(), (QStringList{"0", "12"}));
+    EXPECT_EQ(dialog.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_OPEN_CLOUD", ""), QStringList { "wpan/5/12/77" });
+    EXPECT_EQ(listedFolders(), (QStringList { "0", "12" }));
 }
 
 TEST_F(FileDialogCloud, LoggedOutShowsTheLoginPageAndSendsNothing)
@@ -164,15 +167,15 @@ TEST_F(FileDialogCloud, LoggedOutShowsTheLoginPageAndSendsNothing)
         EXPECT_TRUE(listedFolders().isEmpty());
         Driver::type(d, "a.zumx");
         Driver::click(d, "okbtn");
-        EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_SYSTEM_HELP_FEEDBACK_NOUSER")});
+        EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_SYSTEM_HELP_FEEDBACK_NOUSER") });
         d->view()->messagePage()->loginButton()->click();
         EXPECT_EQ(m_user.count("showLogin"), 1);
 
         // The login arrives: the root is listed.
-        m_user.user = QJsonObject{{"uid", 5}};
+        m_user.user = QJsonObject { { "uid", 5 } };
         emit m_user.sgnlLoginStateChanged(true);
         ASSERT_TRUE(Driver::waitForRow(d, "A.ZUMX"));
-        EXPECT_EQ(listedFolders(), QStringList{"0"});
+        EXPECT_EQ(listedFolders(), QStringList { "0" });
 
         // A connection error replaces the page.
         QMetaObject::invokeMethod(drive->getObject(), "sglHttpConnectError");
@@ -189,7 +192,7 @@ TEST_F(FileDialogCloud, AnAllFilesPatternAdmitsEveryCloudFile)
     Driver driver;
     driver.whenShown([&](KsFileDialog *d) {
         ASSERT_TRUE(Driver::waitForRow(d, "y.mp4"));
-        EXPECT_EQ(Driver::rowNames(d), (QStringList{"A", "B", "A.ZUMX", "y.mp4", "../escape.zumx"}));
+        EXPECT_EQ(Driver::rowNames(d), (QStringList { "A", "B", "A.ZUMX", "y.mp4", "../escape.zumx" }));
         Driver::click(d, "cancelbtn");
     });
     dialog.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_OPEN_CLOUD", "All Files(*.*)");
@@ -205,18 +208,18 @@ TEST_F(FileDialogCloud, Screenshots)
         QTest::qWait(150);
         EXPECT_TRUE(widget->grab().save(dir + "/" + name + ".png")) << name.toStdString();
     };
-    for (const char *name : {"lesson.zumx", "notes.zumx"})
+    for (const char *name : { "lesson.zumx", "notes.zumx" })
         ASSERT_TRUE(touch(documents() + "/" + name));
     QDir().mkpath(documents() + "/Corvisa");
     IKsCloudDriveManager *drive = cloudDrive();
-    for (int mode : {0, 1}) {
+    for (int mode : { 0, 1 }) {
         const QString suffix = mode == 0 ? "list" : "thumbnails";
         KsFileDialogState::instance().displayMode = mode;
         KsFileDialog dialog(nullptr);
         dialog.setNetManagers(drive, &m_user);
         dialog.setDefaultFileName("a");
         Driver driver;
-        driver.answerBoxes({false});
+        driver.answerBoxes({ false });
         driver.beforeAnswer([&] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (widget->inherits("KsMessageWidget") && widget->isVisible())
@@ -226,23 +229,23 @@ TEST_F(FileDialogCloud, Screenshots)
         driver.whenShown([&](KsFileDialog *d) {
             ASSERT_TRUE(Driver::waitForRow(d, "A.ZUMX"));
             keep(d, "cloud_" + suffix);
-            QMetaObject::invokeMethod(d->driveBar(), "sgl_ChangePass", Q_ARG(QString, "ID_MY_DOCUMENTS"),
-                                      Q_ARG(QString, "0"));
+            QMetaObject::invokeMethod(
+                d->driveBar(), "sgl_ChangePass", Q_ARG(QString, "ID_MY_DOCUMENTS"), Q_ARG(QString, "0"));
             keep(d, "local_" + suffix);
             Driver::type(d, "lesson");
             Driver::click(d, "okbtn");
             Driver::click(d, "cancelbtn");
         });
         dialog.execSave(nullptr, 11, "ID_EXPORT_VIDEO", "ID_OPEN_CLOUD", "");
-        EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_RES_FILEEXIT")});
+        EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_RES_FILEEXIT") });
     }
-    for (const char *name : {"cloud_list", "cloud_thumbnails", "local_list", "local_thumbnails", "replace_question"})
+    for (const char *name : { "cloud_list", "cloud_thumbnails", "local_list", "local_thumbnails", "replace_question" })
         EXPECT_TRUE(QFileInfo::exists(dir + "/" + name + ".png")) << name;
 }
 
 TEST_F(FileDialogCloud, AFailedListingOfTheClickedFolderRefusesTheSave)
 {
-    m_failedFolders = QStringList{"31"};
+    m_failedFolders = QStringList { "31" };
     KsFileDialog dialog(nullptr);
     dialog.setNetManagers(cloudDrive(), &m_user);
     dialog.setDefaultFileName("a");
@@ -259,5 +262,5 @@ TEST_F(FileDialogCloud, AFailedListingOfTheClickedFolderRefusesTheSave)
         Driver::click(d, "cancelbtn");
     });
     EXPECT_TRUE(dialog.execSave(nullptr, 11, "ID_EXPORT_VIDEO", "ID_OPEN_CLOUD", "").isEmpty());
-    EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_RES_NETERROR")});
+    EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_RES_NETERROR") });
 }

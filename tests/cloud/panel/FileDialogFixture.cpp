@@ -29,15 +29,15 @@ void FileDialogFixture::SetUp()
     PanelFixture::SetUp();
     initFileDialogResources();
     QDir home(m_home.path());
-    for (const char *folder : {"Desktop", "Documents", "Pictures", "config"})
+    for (const char *folder : { "Desktop", "Documents", "Pictures", "config" })
         ASSERT_TRUE(home.mkpath(folder));
     ASSERT_TRUE(touch(m_home.path() + "/config/user-dirs.dirs",
-                      "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
-                      "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n"));
+        "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
+        "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n"));
     writeMounts();
     KsFileDialogState::instance().lastPath.clear();
     KsFileDialogState::instance().displayMode = 0;
-    m_user.user = QJsonObject{{"uid", "5"}};
+    m_user.user = QJsonObject { { "uid", "5" } };
     m_held = std::make_shared<HeldAnswers>();
     // The panel installs the dialog's texts.
     initPanel();
@@ -86,14 +86,23 @@ void FileDialogFixture::writeMounts()
     const QByteArray usb = QFile::encodeName(removableRoot()), cdrom = QFile::encodeName(opticalRoot()),
                      loop = QFile::encodeName(root + "/loop");
     touch(root + "/mountinfo",
-          "22 1 8:2 / / rw,relatime - ext4 /dev/sda2 rw\n"
-          "23 22 0:21 / /proc rw - proc proc rw\n"
-          "24 22 0:22 / /tmp rw - tmpfs tmpfs rw\n"
-          "25 22 8:2 /srv/data " + QFile::encodeName(documents()) + " rw - ext4 /dev/sda2 rw\n"
-          "40 22 8:17 / " + usb + " rw,nosuid - vfat /dev/sdb1 rw\n"
-          "41 22 11:0 / " + cdrom + " ro - iso9660 /dev/sr0 ro\n"
-          "42 22 7:0 / " + loop + " ro - squashfs /dev/loop0 ro\n"
-          "43 22 0:50 / " + loop + " rw - nfs4 server:/export rw\n");
+        "22 1 8:2 / / rw,relatime - ext4 /dev/sda2 rw\n"
+        "23 22 0:21 / /proc rw - proc proc rw\n"
+        "24 22 0:22 / /tmp rw - tmpfs tmpfs rw\n"
+        "25 22 8:2 /srv/data "
+            + QFile::encodeName(documents())
+            + " rw - ext4 /dev/sda2 rw\n"
+              "40 22 8:17 / "
+            + usb
+            + " rw,nosuid - vfat /dev/sdb1 rw\n"
+              "41 22 11:0 / "
+            + cdrom
+            + " ro - iso9660 /dev/sr0 ro\n"
+              "42 22 7:0 / "
+            + loop
+            + " ro - squashfs /dev/loop0 ro\n"
+              "43 22 0:50 / "
+            + loop + " rw - nfs4 server:/export rw\n");
 }
 
 IKsCloudDriveManager *FileDialogFixture::cloudDrive()
@@ -102,7 +111,7 @@ IKsCloudDriveManager *FileDialogFixture::cloudDrive()
     std::shared_ptr<HeldAnswers> held = m_held;
     QMap<QString, QByteArray> bodies;
     for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it) {
-        bodies.insert(it.key(), QJsonDocument(QJsonObject{{"success", true}, {"data", it.value()}}).toJson());
+        bodies.insert(it.key(), QJsonDocument(QJsonObject { { "success", true }, { "data", it.value() } }).toJson());
     }
     for (const QString &id : m_failedFolders)
         bodies.insert(id, R"({"success":false,"message":"refused"})");
@@ -143,17 +152,12 @@ QStringList FileDialogFixture::listedFolders() const
 
 QJsonObject FileDialogFixture::folder(const QString &id, const QString &name)
 {
-    return {{"Folder_ID", id}, {"Folder_Name", name}, {"Folder_Date", "2020-01-02 03:04:05"}, {"User_id", "5"}};
+    return { { "Folder_ID", id }, { "Folder_Name", name }, { "Folder_Date", "2020-01-02 03:04:05" },
+        { "User_id", "5" } };
 }
 
 QJsonObject FileDialogFixture::file(const QString &id, const QString &name, const QString &folderId)
 {
-    return {{"F_ID", id},
-            {"F_Filename", name},
-            {"F_Url", ""},
-            {"F_Filedate", "2021-05-06 07:08:09"},
-            {"F_Filesize", 1024},
-            {"F_Ext", QFileInfo(name).suffix()},
-            {"User_id", "5"},
-            {"Folder_id", folderId}};
+    return { { "F_ID", id }, { "F_Filename", name }, { "F_Url", "" }, { "F_Filedate", "2021-05-06 07:08:09" },
+        { "F_Filesize", 1024 }, { "F_Ext", QFileInfo(name).suffix() }, { "User_id", "5" }, { "Folder_id", folderId } };
 }

@@ -50,10 +50,12 @@ TEST_F(FileDialogLocal, DriveBarOffersCloudSpecialFoldersAndFixedAndRemovableDis
         ids << button->passId();
         texts << button->text();
     }
-    EXPECT_EQ(ids, (QStringList{"ID_OPEN_CLOUD", "ID_DESKTOP", "ID_MY_DOCUMENTS", "ID_MY_PICTURE", "ID_DISK/",
-                                "ID_DISK" + removableRoot()}));
-    EXPECT_EQ(texts, (QStringList{tr("ID_OPEN_CLOUD"), tr("ID_DESKTOP"), tr("ID_MY_DOCUMENTS"), tr("ID_MY_PICTURE"),
-                                  "System(/)", tr("ID_LOCAL_REMOVEDISK") + "(" + removableRoot() + ")"}));
+    EXPECT_EQ(ids,
+        (QStringList { "ID_OPEN_CLOUD", "ID_DESKTOP", "ID_MY_DOCUMENTS", "ID_MY_PICTURE", "ID_DISK/",
+            "ID_DISK" + removableRoot() }));
+    EXPECT_EQ(texts,
+        (QStringList { tr("ID_OPEN_CLOUD"), tr("ID_DESKTOP"), tr("ID_MY_DOCUMENTS"), tr("ID_MY_PICTURE"), "System(/)",
+            tr("ID_LOCAL_REMOVEDISK") + "(" + removableRoot() + ")" }));
     EXPECT_EQ(tr("ID_LOCAL_REMOVEDISK"), QString::fromUtf8("可移动磁盘"));
     EXPECT_EQ(dialog.placeRoot("ID_DISK" + removableRoot()), removableRoot());
     EXPECT_EQ(dialog.placeRoot("ID_MY_PICTURE"), pictures());
@@ -62,7 +64,7 @@ TEST_F(FileDialogLocal, DriveBarOffersCloudSpecialFoldersAndFixedAndRemovableDis
 
 TEST(FileDialogScale, FollowsTheAvailableWidth)
 {
-    const QList<QPair<int, double>> cases{{1024, 0.8}, {1366, 0.8}, {1367, 1.0}, {3839, 1.0}, {3840, 2.0}};
+    const QList<QPair<int, double>> cases { { 1024, 0.8 }, { 1366, 0.8 }, { 1367, 1.0 }, { 3839, 1.0 }, { 3840, 2.0 } };
     for (const auto &c : cases)
         EXPECT_EQ(KsFileDialog::computeScale(c.first), c.second) << c.first;
 }
@@ -75,14 +77,14 @@ TEST(FileDialogFilters, TypeNumberOrCallersText)
         QString filter;
         QString expected;
     };
-    const QList<Case> cases{
-        {5, "", "Flash Files(*.swf)"},
-        {5, "Files(*.txt)", "Files(*.txt)"},
-        {12, "", ""},
-        {-1, "Files(*.a)", "Files(*.a)"},
-        {7, "", "Files(*.zumx)"},
-        {10, "", KsFileDialog::filterText(2, "")},
-        {11, "", QCoreApplication::translate("KsFileDialog", "ID_FILE_COURSE") + " (*.zumx)"},
+    const QList<Case> cases {
+        { 5, "", "Flash Files(*.swf)" },
+        { 5, "Files(*.txt)", "Files(*.txt)" },
+        { 12, "", "" },
+        { -1, "Files(*.a)", "Files(*.a)" },
+        { 7, "", "Files(*.zumx)" },
+        { 10, "", KsFileDialog::filterText(2, "") },
+        { 11, "", QCoreApplication::translate("KsFileDialog", "ID_FILE_COURSE") + " (*.zumx)" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(KsFileDialog::filterText(c.type, c.filter), c.expected) << c.type;
@@ -91,13 +93,13 @@ TEST(FileDialogFilters, TypeNumberOrCallersText)
 
 TEST_F(FileDialogLocal, SpecialPathsMatchWholeFolderNamesOnly)
 {
-    const QList<std::tuple<QString, QString, QString>> cases{
-        {desktop(), "ID_DESKTOP", ""},
-        {desktop() + "/a/b", "ID_DESKTOP", "a/b"},
-        {desktop() + "2/x", "", ""},
-        {documents() + "/x" + documents() + "/y", "ID_MY_DOCUMENTS", "x" + documents() + "/y"},
-        {pictures() + "/p", "ID_MY_PICTURE", "p"},
-        {"/elsewhere", "", ""},
+    const QList<std::tuple<QString, QString, QString>> cases {
+        { desktop(), "ID_DESKTOP", "" },
+        { desktop() + "/a/b", "ID_DESKTOP", "a/b" },
+        { desktop() + "2/x", "", "" },
+        { documents() + "/x" + documents() + "/y", "ID_MY_DOCUMENTS", "x" + documents() + "/y" },
+        { pictures() + "/p", "ID_MY_PICTURE", "p" },
+        { "/elsewhere", "", "" },
     };
     for (const auto &c : cases) {
         const auto split = KsFileDialog::splitSpecialPath(std::get<0>(c));
@@ -111,12 +113,12 @@ TEST_F(FileDialogLocal, ListsFoldersFirstThenMatchingFilesInNameOrder)
     const QString folder = documents() + "/course";
     QDir().mkpath(folder + "/b");
     QDir().mkpath(folder + "/A");
-    for (const char *name : {"z.zumx", "a.ZUMX", "c.txt", ".hidden.zumx"})
+    for (const char *name : { "z.zumx", "a.ZUMX", "c.txt", ".hidden.zumx" })
         ASSERT_TRUE(touch(folder + "/" + name, "12345"));
     KsFileDialog dialog(nullptr);
     Driver driver;
     driver.whenShown([&](KsFileDialog *d) {
-        EXPECT_EQ(Driver::rowNames(d), (QStringList{"A", "b", "a.ZUMX", "z.zumx"}));
+        EXPECT_EQ(Driver::rowNames(d), (QStringList { "A", "b", "a.ZUMX", "z.zumx" }));
         const FileItem file = d->view()->items().at(3);
         const QFileInfo info(folder + "/z.zumx");
         EXPECT_EQ(file.modified, info.lastModified().toString("yyyy-M-d h:mm"));
@@ -133,7 +135,7 @@ TEST_F(FileDialogLocal, ListsFoldersFirstThenMatchingFilesInNameOrder)
     KsFileDialogState::instance().lastPath = folder;
     KsFileDialog again(nullptr);
     driver.whenShown([&](KsFileDialog *d) {
-        EXPECT_EQ(Driver::rowNames(d), (QStringList{"A", "b", "a.ZUMX", "z.zumx"}));
+        EXPECT_EQ(Driver::rowNames(d), (QStringList { "A", "b", "a.ZUMX", "z.zumx" }));
         EXPECT_EQ(d->currentPlace(), "ID_MY_DOCUMENTS");
         EXPECT_EQ(d->currentPath(), "course");
         Driver::click(d, "cancelbtn");
@@ -152,13 +154,13 @@ TEST_F(FileDialogLocal, StartsOnTheDriveHoldingTheFolder)
         QString place;
         QString path;
     };
-    const QList<Case> cases{
-        {inside, "", "ID_DISK" + removableRoot(), "/work"},
-        {"/", inside, "ID_DISK" + removableRoot(), "work"},
-        {"/usr/share", "", "ID_DISK/", "/usr/share"},
-        {"ID_DESKTOP", "/usr/share", "ID_DISK/", "usr/share"},
-        {"ID_DESKTOP", "", "ID_DESKTOP", ""},
-        {"ID_DESKTOP", "ID_OPEN_CLOUD", "ID_OPEN_CLOUD", ""},
+    const QList<Case> cases {
+        { inside, "", "ID_DISK" + removableRoot(), "/work" },
+        { "/", inside, "ID_DISK" + removableRoot(), "work" },
+        { "/usr/share", "", "ID_DISK/", "/usr/share" },
+        { "ID_DESKTOP", "/usr/share", "ID_DISK/", "usr/share" },
+        { "ID_DESKTOP", "", "ID_DESKTOP", "" },
+        { "ID_DESKTOP", "ID_OPEN_CLOUD", "ID_OPEN_CLOUD", "" },
     };
     for (const Case &c : cases) {
         KsFileDialogState::instance().lastPath = c.lastPath;
@@ -184,9 +186,9 @@ TEST_F(FileDialogLocal, TypeTwelveWithoutFilterListsNothingUntilAPlaceIsChosen)
     driver.whenShown([&](KsFileDialog *d) {
         EXPECT_TRUE(d->namePatterns().isEmpty());
         EXPECT_TRUE(d->view()->items().isEmpty());
-        QMetaObject::invokeMethod(d->driveBar(), "sgl_ChangePass", Q_ARG(QString, "ID_MY_DOCUMENTS"),
-                                  Q_ARG(QString, "0"));
-        EXPECT_EQ(Driver::rowNames(d), QStringList{"x.mp4"});
+        QMetaObject::invokeMethod(
+            d->driveBar(), "sgl_ChangePass", Q_ARG(QString, "ID_MY_DOCUMENTS"), Q_ARG(QString, "0"));
+        EXPECT_EQ(Driver::rowNames(d), QStringList { "x.mp4" });
         Driver::click(d, "cancelbtn");
     });
     dialog.execOpen(nullptr, 12, "ID_FILE_OPEN", "ID_DESKTOP", "");
@@ -194,8 +196,8 @@ TEST_F(FileDialogLocal, TypeTwelveWithoutFilterListsNothingUntilAPlaceIsChosen)
 
 TEST_F(FileDialogLocal, CourseFilterGivesTheDefaultNameItsExtension)
 {
-    const QList<QPair<QString, QString>> cases{
-        {"lesson.mp4", "lesson.zumx"}, {"lesson", "lesson"}, {"lesson.zumx", "lesson.zumx"}, {".mp4", ".mp4"}};
+    const QList<QPair<QString, QString>> cases { { "lesson.mp4", "lesson.zumx" }, { "lesson", "lesson" },
+        { "lesson.zumx", "lesson.zumx" }, { ".mp4", ".mp4" } };
     for (const auto &c : cases) {
         KsFileDialog dialog(nullptr);
         dialog.setDefaultFileName(c.first);
@@ -225,7 +227,7 @@ TEST_F(FileDialogLocal, BackReturnsThroughTheHistoryAndThenDisablesItself)
         QPushButton *back = d->findChild<QPushButton *>(QStringLiteral("prebtn"));
         back->click();
         EXPECT_EQ(d->currentPath(), "one");
-        EXPECT_EQ(Driver::rowNames(d), QStringList{"two"});
+        EXPECT_EQ(Driver::rowNames(d), QStringList { "two" });
         back->click();
         EXPECT_EQ(d->currentPath(), "");
         EXPECT_TRUE(backEnabled(d));
@@ -251,8 +253,8 @@ TEST_F(FileDialogLocal, OpenFindsATypedNameByItsBaseNameOrRefuses)
         Driver::click(d, "okbtn");
     });
     const QStringList chosen = dialog.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_MY_DOCUMENTS", "Project Files(*.kswk)");
-    EXPECT_EQ(chosen, QStringList{documents() + "/lesson.kswk"});
-    EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_RES_FILEISNOTEXIT")});
+    EXPECT_EQ(chosen, QStringList { documents() + "/lesson.kswk" });
+    EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_RES_FILEISNOTEXIT") });
     EXPECT_EQ(KsFileDialogState::instance().lastPath, documents());
 }
 
@@ -268,7 +270,7 @@ TEST_F(FileDialogLocal, SaveRefusesAReadOnlyFolder)
     });
     // Not even root may create a file in /proc.
     EXPECT_TRUE(dialog.execSave(nullptr, 11, "ID_PROJECT_SAVE", "/proc", "").isEmpty());
-    EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_FILE_SAVE_DISK_READONLY")});
+    EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_FILE_SAVE_DISK_READONLY") });
 }
 
 TEST_F(FileDialogLocal, SaveAsksBeforeReplacingAndLeavesOtherFilesAlone)
@@ -279,7 +281,7 @@ TEST_F(FileDialogLocal, SaveAsksBeforeReplacingAndLeavesOtherFilesAlone)
     KsFileDialog dialog(nullptr);
     dialog.setDefaultFileName("a");
     Driver driver;
-    driver.answerBoxes({false, true});
+    driver.answerBoxes({ false, true });
     driver.whenShown([&](KsFileDialog *d) {
         Driver::click(d, "okbtn");
         EXPECT_TRUE(d->isVisible());
@@ -287,12 +289,12 @@ TEST_F(FileDialogLocal, SaveAsksBeforeReplacingAndLeavesOtherFilesAlone)
         Driver::click(d, "okbtn");
     });
     EXPECT_EQ(dialog.execSave(nullptr, 11, "ID_PROJECT_SAVE", folder, ""), folder + "/a.zumx");
-    EXPECT_EQ(driver.boxTexts(), (QStringList{tr("ID_RES_FILEEXIT"), tr("ID_RES_FILEEXIT")}));
+    EXPECT_EQ(driver.boxTexts(), (QStringList { tr("ID_RES_FILEEXIT"), tr("ID_RES_FILEEXIT") }));
     EXPECT_EQ(KsFileDialogState::instance().lastPath, folder);
     QFile kept(folder + "/test.txt");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("keep"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.zumx", "test.txt"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList { "a.zumx", "test.txt" }));
 }
 
 TEST_F(FileDialogLocal, SaveIntoAClickedFolderKeepsTheShownFolderAsTheLastLocation)
@@ -311,9 +313,9 @@ TEST_F(FileDialogLocal, SaveIntoAClickedFolderKeepsTheShownFolderAsTheLastLocati
 
 TEST_F(FileDialogLocal, CtrlAWithMultiSelectionSelectsEverythingCtrlShiftADoesNothing)
 {
-    for (const char *name : {"a.mp4", "b.mp4", "c.mp4"})
+    for (const char *name : { "a.mp4", "b.mp4", "c.mp4" })
         ASSERT_TRUE(touch(documents() + "/" + name));
-    for (bool shift : {true, false}) {
+    for (bool shift : { true, false }) {
         KsFileDialog dialog(nullptr);
         dialog.setMultiSelect();
         Driver driver;
@@ -347,8 +349,8 @@ TEST_F(FileDialogLocal, ReturnIsOkOnlyWithADefaultName)
             ASSERT_TRUE(Driver::pressRow(d, "b.zumx"));
             press(d, Qt::Key_Return);
         });
-        EXPECT_EQ(open.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_MY_DOCUMENTS", ""),
-                  QStringList{documents() + "/b.zumx"});
+        EXPECT_EQ(
+            open.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_MY_DOCUMENTS", ""), QStringList { documents() + "/b.zumx" });
     }
     {
         KsFileDialog open(nullptr);
@@ -386,6 +388,6 @@ TEST_F(FileDialogLocal, SelectionsAreIgnoredWhileAnOpenIsHandled)
         Driver::click(d, "okbtn");
     });
     EXPECT_EQ(dialog.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_MY_DOCUMENTS", ""),
-              QStringList{documents() + "/other.zumx"});
-    EXPECT_EQ(driver.boxTexts(), QStringList{tr("ID_RES_FILEISNOTEXIT")});
+        QStringList { documents() + "/other.zumx" });
+    EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_RES_FILEISNOTEXIT") });
 }

@@ -36,19 +36,19 @@ TEST_F(PanelFileDialog, OpenProjectReturnsTheDocumentFoundByItsBaseName)
     Driver driver;
     driver.whenShown([&](KsFileDialog *d) {
         EXPECT_FALSE(cloudButtonEnabled(d));
-        EXPECT_EQ(Driver::rowNames(d), QStringList{"lesson.kswk"});
+        EXPECT_EQ(Driver::rowNames(d), QStringList { "lesson.kswk" });
         Driver::type(d, "lesson");
         Driver::click(d, "okbtn");
     });
-    const QStringList chosen = m_panel->getOpenFileNames(nullptr, "ID_FILE_OPEN", "ID_MY_DOCUMENTS",
-                                                         "Project Files(*.kswk)", nullptr, false, true, false);
-    EXPECT_EQ(chosen, QStringList{documents() + "/lesson.kswk"});
+    const QStringList chosen = m_panel->getOpenFileNames(
+        nullptr, "ID_FILE_OPEN", "ID_MY_DOCUMENTS", "Project Files(*.kswk)", nullptr, false, true, false);
+    EXPECT_EQ(chosen, QStringList { documents() + "/lesson.kswk" });
 }
 
 TEST_F(PanelFileDialog, ImportReturnsEveryChosenFile)
 {
     const QString folder = documents() + "/Corvisa/TavoZeb";
-    for (const char *name : {"a.mp4", "b.mp4", "c.mp4"})
+    for (const char *name : { "a.mp4", "b.mp4", "c.mp4" })
         ASSERT_TRUE(touch(folder + "/" + name));
     Driver driver;
     driver.whenShown([&](KsFileDialog *d) {
@@ -56,38 +56,38 @@ TEST_F(PanelFileDialog, ImportReturnsEveryChosenFile)
         ASSERT_TRUE(Driver::pressRow(d, "c.mp4"));
         Driver::click(d, "okbtn");
     });
-    const QStringList chosen = m_panel->getOpenFileNames(nullptr, "ID_IMPORT_SOURCE", folder, "Video Files(*.mp4)",
-                                                         nullptr, true, true, true);
-    EXPECT_EQ(chosen, (QStringList{folder + "/a.mp4", folder + "/c.mp4"}));
+    const QStringList chosen = m_panel->getOpenFileNames(
+        nullptr, "ID_IMPORT_SOURCE", folder, "Video Files(*.mp4)", nullptr, true, true, true);
+    EXPECT_EQ(chosen, (QStringList { folder + "/a.mp4", folder + "/c.mp4" }));
 }
 
 TEST_F(PanelFileDialog, SaveAddsTheSuffixAndAsksBeforeReplacing)
 {
     Driver driver;
     driver.whenShown([&](KsFileDialog *d) { Driver::click(d, "okbtn"); });
-    EXPECT_EQ(m_panel->getSaveFileName(nullptr, "ID_PROJECT_SAVE", "ID_MY_DOCUMENTS", "Project Files(*.kswk)",
-                                       "lesson", false, true, false),
-              documents() + "/lesson.kswk");
+    EXPECT_EQ(m_panel->getSaveFileName(
+                  nullptr, "ID_PROJECT_SAVE", "ID_MY_DOCUMENTS", "Project Files(*.kswk)", "lesson", false, true, false),
+        documents() + "/lesson.kswk");
     EXPECT_TRUE(driver.boxTexts().isEmpty());
 
     ASSERT_TRUE(touch(documents() + "/lesson.kswk", "saved"));
-    driver.answerBoxes({false, true});
+    driver.answerBoxes({ false, true });
     driver.whenShown([&](KsFileDialog *d) {
         Driver::type(d, "lesson");
         Driver::click(d, "okbtn");
         EXPECT_TRUE(d->isVisible());
         Driver::click(d, "okbtn");
     });
-    EXPECT_EQ(m_panel->getSaveFileName(nullptr, "ID_PROJECT_SAVE", "ID_MY_DOCUMENTS", "Project Files(*.kswk)",
-                                       "draft", false, true, false),
-              documents() + "/lesson.kswk");
-    EXPECT_EQ(driver.boxTexts(), (QStringList{tr("ID_RES_FILEEXIT"), tr("ID_RES_FILEEXIT")}));
+    EXPECT_EQ(m_panel->getSaveFileName(
+                  nullptr, "ID_PROJECT_SAVE", "ID_MY_DOCUMENTS", "Project Files(*.kswk)", "draft", false, true, false),
+        documents() + "/lesson.kswk");
+    EXPECT_EQ(driver.boxTexts(), (QStringList { tr("ID_RES_FILEEXIT"), tr("ID_RES_FILEEXIT") }));
 }
 
 TEST_F(PanelFileDialog, CancelCloseAndRejectReturnNothing)
 {
     ASSERT_TRUE(touch(documents() + "/lesson.kswk"));
-    const QList<std::function<void(KsFileDialog *)>> ways{
+    const QList<std::function<void(KsFileDialog *)>> ways {
         [](KsFileDialog *d) { Driver::click(d, "cancelbtn"); },
         [](KsFileDialog *d) { d->titleBar()->closeButton()->click(); },
         [](KsFileDialog *d) { d->reject(); },
@@ -98,17 +98,16 @@ TEST_F(PanelFileDialog, CancelCloseAndRejectReturnNothing)
             Driver::pressRow(d, "lesson.kswk");
             ways.at(i)(d);
         });
-        EXPECT_TRUE(m_panel->getSaveFileName(nullptr, "ID_PROJECT_SAVE", "ID_MY_DOCUMENTS", "", "a", true, true,
-                                             false)
+        EXPECT_TRUE(m_panel->getSaveFileName(nullptr, "ID_PROJECT_SAVE", "ID_MY_DOCUMENTS", "", "a", true, true, false)
                         .isEmpty())
             << i;
         driver.whenShown([&](KsFileDialog *d) {
             Driver::pressRow(d, "lesson.kswk");
             ways.at(i)(d);
         });
-        EXPECT_TRUE(m_panel->getOpenFileNames(nullptr, "ID_FILE_OPEN", "ID_MY_DOCUMENTS", "", nullptr, true, true,
-                                              false)
-                        .isEmpty())
+        EXPECT_TRUE(
+            m_panel->getOpenFileNames(nullptr, "ID_FILE_OPEN", "ID_MY_DOCUMENTS", "", nullptr, true, true, false)
+                .isEmpty())
             << i;
     }
 }
@@ -142,7 +141,7 @@ TEST_F(PanelFileDialog, LastLocationIsKeptWhileTheOfferedPlacesStayTheSame)
         Driver::click(d, "okbtn");
     });
     EXPECT_EQ(m_panel->getSaveFileName(nullptr, "ID_PROJECT_SAVE", "ID_MY_DOCUMENTS", "", "one", false, true, false),
-              documents() + "/sub/one.zumx");
+        documents() + "/sub/one.zumx");
 
     EXPECT_EQ(startOf(true, false, true, "ID_MY_PICTURE"), "ID_MY_DOCUMENTS:sub");
     EXPECT_EQ(startOf(false, false, true, "ID_MY_PICTURE"), "ID_MY_DOCUMENTS:sub");
