@@ -33,15 +33,19 @@ TEST_F(PanelFileDialog, OpenProjectReturnsTheDocumentFoundByItsBaseName)
 {
     ASSERT_TRUE(touch(documents() + "/lesson.kswk"));
     ASSERT_TRUE(touch(documents() + "/other.txt"));
+    QWidget editor;
+    editor.show();
     Driver driver;
     driver.whenShown([&](KsFileDialog *d) {
+        EXPECT_EQ(d->parentWidget(), &editor);
+        EXPECT_TRUE(d->isWindow());
         EXPECT_FALSE(cloudButtonEnabled(d));
         EXPECT_EQ(Driver::rowNames(d), QStringList { "lesson.kswk" });
         Driver::type(d, "lesson");
         Driver::click(d, "okbtn");
     });
     const QStringList chosen = m_panel->getOpenFileNames(
-        nullptr, "ID_FILE_OPEN", "ID_MY_DOCUMENTS", "Project Files(*.kswk)", nullptr, false, true, false);
+        &editor, "ID_FILE_OPEN", "ID_MY_DOCUMENTS", "Project Files(*.kswk)", nullptr, false, true, false);
     EXPECT_EQ(chosen, QStringList { documents() + "/lesson.kswk" });
 }
 
