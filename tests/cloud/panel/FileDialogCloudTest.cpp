@@ -2,10 +2,12 @@
 // panel fake for the user.
 #include "FileDialogFixture.h"
 
+#include "AddressButton.h"
 #include "IKsCloudDriveManager.h"
 #include "KsCloudDriveManager.h"
 #include "KsFileDialog.h"
 #include "KsFileDialogPass.h"
+#include "KsFileDialogPath.h"
 #include "KsFileDialogState.h"
 #include "KsFileDialogView.h"
 #include "KsFileDialogViewInitMode.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -263,4 +266,49 @@ TEST_F(FileDialogCloud, AFailedListingOfTheClickedFolderRefusesTheSave)
     });
     EXPECT_TRUE(dialog.execSave(nullptr, 11, "ID_EXPORT_VIDEO", "ID_OPEN_CLOUD", "").isEmpty());
     EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_RES_NETERROR") });
+}
+
+TEST_F(FileDialogCloud, APathSegmentLeadsBackToItsFolderAndCutsTheTrailThere)
+{
+    m_folders["12"] = QJsonObject { { "folders", QJsonArray { folder("40", "C") } }, { "files", QJsonArray() } };
+    m_folders["40"] = QJsonObject { { "folders", QJsonArray { folder("41", "D") } }, { "files", QJsonArray() } };
+    KsFileDialog dialog(nullptr);
+    dialog.setNetManagers(cloudDrive(), &m_user);
+    Driver driver;
+    auto pressSegment = [](KsFileDialog *d, const QString &path) {
+        for (AddressButton *segment : d->pathBar()->segments()) {
+            if (segment->path() == path) {
+                QMouseEvent press(QEvent::MouseButtonPress, QPoint(2, 2), segment->mapToGlobal(QPoint(2, 2)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(segment, &press);
+                return true;
+            }
+        }
+        return false;
+    };
+    driver.whenShown([&](KsFileDialog *d) {
+        ASSERT_TRUE(Driver::waitForRow(d, "A"));
+        ASSERT_TRUE(Driver::openRow(d, "A"));
+        ASSERT_TRUE(Driver::waitForRow(d, "C"));
+        ASSERT_TRUE(Driver::openRow(d, "C"));
+        ASSERT_TRUE(Driver::waitForRow(d, "D"));
+        EXPECT_EQ(d->netTrail(), (QStringList { "12", "40" }));
+        EXPECT_EQ(d->currentPath(), "A/C");
+
+        ASSERT_TRUE(pressSegment(d, "A"));
+        EXPECT_EQ(d->currentPath(), "A");
+        EXPECT_EQ(d->currentNetId(), "12");
+        EXPECT_EQ(d->netTrail(), QStringList { "12" });
+        ASSERT_TRUE(Driver::waitForRow(d, "C"));
+        EXPECT_EQ(Driver::rowNames(d), QStringList { "C" });
+
+        // The drive bar's cloud button: the root again, no folders on the way.
+        QMetaObject::invokeMethod(
+            d->driveBar(), "sgl_ChangePass", Q_ARG(QString, "ID_OPEN_CLOUD"), Q_ARG(QString, "0"));
+        EXPECT_TRUE(d->netTrail().isEmpty());
+        ASSERT_TRUE(Driver::waitForRow(d, "A.ZUMX"));
+        Driver::click(d, "cancelbtn");
+    });
+    dialog.execOpen(nullptr, 11, "ID_FILE_OPEN", "ID_OPEN_CLOUD", "");
+    EXPECT_EQ(listedFolders(), (QStringList { "0", "12", "40", "12", "0" }));
 }
