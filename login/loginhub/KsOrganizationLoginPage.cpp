@@ -201,6 +201,7 @@ void KsOrganizationLoginPage::addErrorRow(QBoxLayout *body)
     QBoxLayout *row = addRow(body, m_scale, 500, 32, &rowWidget);
     rowWidget->setStyleSheet(errorRowSheet(m_scale));
     m_errorLabel = new QLabel(rowWidget);
+    m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
     // Server messages are shown as they come, never as markup.
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setStyleSheet(QStringLiteral("QLabel{border:0px;background-color:#ffffff;font-family:Microsoft YaHei;"
