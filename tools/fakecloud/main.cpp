@@ -2,7 +2,7 @@
 // line of standard output. Stops on SIGINT, SIGTERM or SIGHUP.
 //
 //   fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]]
-//             [--demo-account name:password]
+//             [--demo-account name:password] [--org-account name:password:phone:phonePassword]
 //
 // With --tls the HTTPS port follows on the second line.
 
@@ -11,6 +11,7 @@
 #include "FakeCloudTls.h"
 #include "FakeDemoAccount.h"
 #include "FakeFaceApi.h"
+#include "FakeOrgRoutes.h"
 
 #include <csignal>
 #include <cstdio>
@@ -22,7 +23,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password]\n");
+    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password] [--org-account name:password:phone:phonePassword]\n");
 }
 
 } // namespace
@@ -31,7 +32,7 @@ int main(int argc, char **argv)
 {
     std::string configPath;
     bool quiet = false;
-    std::string tlsCert, tlsKey, faceScript, demoAccount;
+    std::string tlsCert, tlsKey, faceScript, demoAccount, orgAccount;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
             configPath = argv[++i];
@@ -42,6 +43,8 @@ int main(int argc, char **argv)
             faceScript = argv[++i];
         } else if (std::strcmp(argv[i], "--demo-account") == 0 && i + 1 < argc) {
             demoAccount = argv[++i];
+        } else if (std::strcmp(argv[i], "--org-account") == 0 && i + 1 < argc) {
+            orgAccount = argv[++i];
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
             quiet = true;
         } else {
@@ -74,6 +77,14 @@ int main(int argc, char **argv)
             return 2;
         }
         fakecloud::installDemoAccount(server.router(), account);
+    }
+    if (!orgAccount.empty()) {
+        fakecloud::OrgAccount account;
+        if (!fakecloud::parseOrgAccount(orgAccount, account)) {
+            std::fprintf(stderr, "fakecloud: --org-account wants name:password:phone:phonePassword\n");
+            return 2;
+        }
+        fakecloud::installOrgAccount(server.router(), account);
     }
     if (!server.start()) {
         std::fprintf(stderr, "fakecloud: cannot listen on 127.0.0.1\n");
