@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,7 @@ protected:
 
     void TearDown() override
     {
+        QCoreApplication::removeTranslator(&m_texts);
         QList<QPointer<QWidget>> windows;
         for (QWidget *widget : QApplication::topLevelWidgets())
             windows << widget;
@@ -144,6 +146,9 @@ protected:
     // Opens the login window on the organisation page with its inner form, once the list came.
     void openOrganisationPage(IKsUserledger *store)
     {
+        // The plug-in's texts, registered once it is loaded, for the kept screenshots.
+        if (m_texts.load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")))
+            QCoreApplication::installTranslator(&m_texts);
         const QJsonObject tabs { { "organizationLogin", QJsonObject { { "show", true }, { "type", "InnerOrganization" } } } };
         store->showLoginWindow(QJsonObject { { "scalefactor", 1.0 }, { "tabSetting", tabs } }, {}, nullptr);
         m_dialog = shownTopLevel("KsCommonLoginDialog");
@@ -172,6 +177,7 @@ protected:
     }
 
     QTemporaryDir m_home;
+    QTranslator m_texts;
     std::unique_ptr<fakecloud::FakeCloudServer> m_cloud;
     fakecloud::OrgAccount m_account;
     QPointer<QWidget> m_dialog;
