@@ -9,7 +9,7 @@ a red square.
 import os
 
 from draw_login_placeholders import OUT, render, write_png
-from draw_placeholders import circle, hex_colour, ring, rounded_rect, segment
+from draw_placeholders import circle, hex_colour, rounded_rect, segment
 
 WHITE = hex_colour("#ffffff")
 
@@ -35,12 +35,20 @@ def jump_to_org():
     ]
 
 
-def header():
+def round_ring(cx, cy, r, width, aspect):
+    """A ring that stays round in a picture aspect times wider than high (shapes use 0..1 on both axes)."""
+    def inside(x, y):
+        d2 = ((x - cx) * aspect) ** 2 + (y - cy) ** 2
+        return (r - width) ** 2 <= d2 <= r * r
+    return inside
+
+
+def header(aspect):
     return [
         (rect(0, 0, 1, 1), hex_colour("#3c96ff")),
         (rect(0, 0.7, 1, 1), hex_colour("#4aa0ff")),
-        (ring(0.46, 0.5, 0.12, 0.025), WHITE),
-        (ring(0.54, 0.5, 0.12, 0.025), WHITE),
+        (round_ring(0.475, 0.42, 0.26, 0.06, aspect), WHITE),
+        (round_ring(0.525, 0.42, 0.26, 0.06, aspect), WHITE),
     ]
 
 
@@ -57,7 +65,7 @@ def close(back):
 def main():
     pictures = {
         "jump_to_org.png": (248, 126, jump_to_org()),
-        "BIND_HEADER_BACK.png": (400, 90, header()),
+        "BIND_HEADER_BACK.png": (400, 90, header(400 / 90)),
         "ID_CLOSE_NORMAL_52.png": (52, 52, close(None)),
         "ID_CLOSE_PRESSED_52.png": (52, 52, close("#e81123")),
     }
