@@ -189,8 +189,7 @@ protected:
 QJsonArray storedRows()
 {
     const QString db = qApp->property("userInfoDir").toString() + QStringLiteral("/userLogin.db");
-    if (!QFileInfo::exists(db))
-        return QJsonArray();
+    EXPECT_TRUE(QFileInfo::exists(db)) << db.toStdString();
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"), { QStringLiteral("-json"), db, QStringLiteral("select uid from userLogin") });
     EXPECT_TRUE(sqlite.waitForFinished(10000));
