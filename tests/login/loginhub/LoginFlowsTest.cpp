@@ -440,7 +440,9 @@ TEST_F(LoginFlowsTest, OrganisationBindingWindowIsConnectedOnceAndGoesWithTheDia
         R"({"success":false,"errorcode":11,"ulogintype":"wx","uopenid":"op1","message":"bind"})");
     m_org->setReply("*", "/api/union/unionbind", 200, R"({"success":false,"message":"no"})");
     auto settings = baseSettings();
-    settings.insert("showOrganizationLogin", true);
+    // Binding follows the inner form's login (the outer form hands the login to the host at once).
+    settings.insert("tabSetting", QJsonObject { { "organizationLogin",
+                                      QJsonObject { { "show", true }, { "type", "InnerOrganization" } } } });
     ASSERT_NE(open(settings), nullptr);
     show(8);
     const auto bindWindow = [] {
