@@ -296,11 +296,12 @@ TEST_F(OrgLoginPageTest, OuterModeShownTwiceHandsOverOnceAndThenClosesTheWindow)
 {
     QStringList order;
     QObject::connect(&m_dialog, &FakeDialog::sigGovementLogin, [&] { order << "govement"; });
+    QObject::connect(m_page, &KsOrganizationLoginPage::sigCloseWindow, [&](bool) { order << "close"; });
     m_page->initOutOrganizationWidget({ { "language", "en_US" } });
     m_page->initOutOrganizationWidget({ { "language", "en_US" } });
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialog.count("sltCloseWindow") > 0; }, 5000));
     QTest::qWait(200);
-    EXPECT_EQ(order, QStringList { "govement" });
+    EXPECT_EQ(order, (QStringList { "govement", "close" }));
     EXPECT_EQ(m_dialog.count("sltCloseWindow"), 1);
     EXPECT_EQ(m_dialog.lastArgs("sltCloseWindow"), QVariantList { false });
     EXPECT_EQ(m_page->findChildren<QLabel *>("jumpText").size(), 1);
