@@ -9,6 +9,7 @@
 #include "FakeCloudConfig.h"
 #include "FakeCloudServer.h"
 #include "FakeCloudTls.h"
+#include "FakeCodeLogin.h"
 #include "FakeDemoAccount.h"
 #include "FakeFaceApi.h"
 #include "FakeOrgRoutes.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    fakecloud::FakeCodeLogin codeLogin; // outlives the server that calls it
     fakecloud::FakeCloudServer server(config.keys, config.options);
     fakecloud::FakeCloudConfig::apply(config, server);
     if (!demoAccount.empty()) {
@@ -86,6 +88,7 @@ int main(int argc, char **argv)
         }
         fakecloud::installOrgAccount(server.router(), account);
     }
+    codeLogin.install(server.router());
     if (!server.start()) {
         std::fprintf(stderr, "fakecloud: cannot listen on 127.0.0.1\n");
         return 1;

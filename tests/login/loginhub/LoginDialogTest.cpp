@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -308,17 +309,23 @@ TEST_F(LoginDialogTest, RepliesReachOnlyTheShownPage)
     };
     const QStringList organizationTexts = labelTexts();
 
+    QWidget *codePage = page("KsCodeLoginPage");
+    QSignalSpy codeChecks(codePage, SIGNAL(siggetNetworkStatusbythread(QString)));
+    // The scan-code page keeps a failed login's message in its message label.
+    auto *codeMessage = codePage->findChild<QLabel *>("messageLabel");
+    ASSERT_NE(codeMessage, nullptr);
     show(1);
     show(0);
     QMetaObject::invokeMethod(m_dialog, "sigloginResult", Q_ARG(bool, false), Q_ARG(QString, "bad"));
     EXPECT_EQ(interimCalls(page("KsCommonLoginPage")).filter("slotLoginResult").size(), 1);
-    EXPECT_TRUE(interimCalls(page("KsCodeLoginPage")).filter("sltCodeLoginResult").isEmpty());
+    EXPECT_TRUE(codeMessage->text().isEmpty());
     EXPECT_EQ(labelTexts(), organizationTexts);
-    EXPECT_EQ(interimCalls(page("KsCodeLoginPage")).filter("checkNetworkStatus(GeneratorLoginCode)").size(), 1);
+    ASSERT_GE(codeChecks.size(), 1);
+    EXPECT_EQ(codeChecks.at(0).at(0).toString(), "GeneratorLoginCode");
 
     show(1);
     QMetaObject::invokeMethod(m_dialog, "sigloginResult", Q_ARG(bool, false), Q_ARG(QString, "bad"));
-    EXPECT_EQ(interimCalls(page("KsCodeLoginPage")).filter("sltCodeLoginResult").size(), 1);
+    EXPECT_EQ(codeMessage->text(), "bad");
     EXPECT_EQ(interimCalls(page("KsCommonLoginPage")).filter("slotLoginResult").size(), 1);
 }
 
