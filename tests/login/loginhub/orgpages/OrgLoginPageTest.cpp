@@ -5,6 +5,7 @@
 #include "FakeDialog.h"
 #include "KsComboBox.h"
 #include "KsLineEdit.h"
+#include "KsLineEditToast.h"
 #include "KsOrganizationLoginPage.h"
 
 #include <QApplication>
@@ -323,6 +324,37 @@ TEST_F(OrgLoginPageTest, OuterModeSendsNothingOnceAnotherPageIsShown)
     EXPECT_EQ(governmentLogin.count(), 0);
     EXPECT_EQ(closing.count(), 0);
     EXPECT_EQ(handedOver.count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The Caps Lock bubble stands right of the password row, outside the page, placed from the
+// dialog's position; typing or leaving the field hides it.
+TEST_F(OrgLoginPageTest, CapsLockBubbleStandsBesideThePasswordRow)
+{
+    const double scale = 1.25;
+    m_host = std::make_unique<QWidget>();
+    m_host->move(100, 50);
+    m_page = new KsOrganizationLoginPage(scale, m_host.get());
+    m_dialog.connectPage(m_page, Page::Organization);
+    m_host->show();
+    initInner();
+    auto *toast = m_host->findChild<KsLineEditToast *>();
+    ASSERT_NE(toast, nullptr);
+    KsLineEdit *password = edit("password");
+    emit password->sigCapsLockState(true);
+    emit password->sigSetToastPos("ID_PASSWORD");
+    EXPECT_TRUE(toast->isVisible());
+    const int rowY = password->parentWidget()->y();
+    EXPECT_EQ(toast->geometry(),
+        QRect(int(m_host->x() + 602 * scale), int(m_host->y() + rowY + 46 * scale), int(110 * scale), int(32 * scale)));
+    QTest::keyClicks(password, "a");
+    EXPECT_FALSE(toast->isVisible());
+    emit password->sigCapsLockState(true);
+    emit password->sigCapsLockState(false);
+    EXPECT_FALSE(toast->isVisible());
 }
 
 } // namespace
