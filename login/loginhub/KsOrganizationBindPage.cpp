@@ -74,10 +74,11 @@ QWidget *KsOrganizationBindPage::createHeader()
     header->setObjectName(QStringLiteral("BindTitleBack"));
     header->setFixedSize(m_width, px(180, m_scale));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("QWidget#BindTitleBack{border-image:url(%1);background:transparent;border:none;"
-                                         "border-top-left-radius:5px;border-top-right-radius:5px;"
-                                         "border-bottom-left-radius:0px;border-bottom-right-radius:0px;}")
-                              .arg(KsOrganizationPictures::path("BIND_HEADER_BACK.png")));
+    header->setStyleSheet(
+        QStringLiteral("QWidget#BindTitleBack{border-image:url(%1);background:transparent;border:none;"
+                       "border-top-left-radius:5px;border-top-right-radius:5px;"
+                       "border-bottom-left-radius:0px;border-bottom-right-radius:0px;}")
+            .arg(KsOrganizationPictures::path("BIND_HEADER_BACK.png")));
 
     auto *close = new QPushButton(header);
     close->setObjectName(QStringLiteral("KsBindWidgetCloseBtn"));
@@ -98,8 +99,8 @@ QWidget *KsOrganizationBindPage::createBody()
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("BindBody"));
     body->setFixedWidth(m_width);
-    body->setStyleSheet(QStringLiteral(
-        "background: #FFFFFF; border: none;border-top-left-radius: 0px;border-top-right-radius: 0px;"));
+    body->setStyleSheet(
+        QStringLiteral("background: #FFFFFF; border: none;border-top-left-radius: 0px;border-top-right-radius: 0px;"));
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -235,8 +235,7 @@ void KsOrganizationLoginPage::addButtonRows(QBoxLayout *body)
     direct->setFixedHeight(px(30, m_scale));
     direct->setCursor(Qt::PointingHandCursor);
     direct->setFocusPolicy(Qt::NoFocus);
-    direct->setStyleSheet(
-        textButtonSheet(m_scale, 14, setting("color"), setting("hoverColor"), setting("pressColor")));
+    direct->setStyleSheet(textButtonSheet(m_scale, 14, setting("color"), setting("hoverColor"), setting("pressColor")));
     connect(direct, SIGNAL(clicked(bool)), this, SLOT(slotClickedBottomUseDirectOperator(bool)));
     if (setting("appname") != QLatin1String("Ivantra")) {
         direct->hide();
@@ -263,8 +262,9 @@ void KsOrganizationLoginPage::buildOuter()
     picture->setObjectName(QStringLiteral("jumpPicture"));
     picture->setFixedSize(px(500, m_scale), px(126, m_scale));
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(QPixmap(KsOrganizationPictures::path("jump_to_org.png"))
-                           .scaled(px(248, m_scale), px(126, m_scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture->setPixmap(
+        QPixmap(KsOrganizationPictures::path("jump_to_org.png"))
+            .scaled(px(248, m_scale), px(126, m_scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     body->addWidget(picture, 0, Qt::AlignCenter);
     body->addSpacing(px(20, m_scale));
 

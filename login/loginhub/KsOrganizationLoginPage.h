@@ -37,7 +37,8 @@ signals:
     void sigCloseWindow(bool sendSignal);
     void sigGovementLogin();
     void sigQueryOrganization();
-    void sigQueryOrganizationLogin(QString username, QString password, QString ulogintype, int usertype, int rememberMe);
+    void sigQueryOrganizationLogin(
+        QString username, QString password, QString ulogintype, int usertype, int rememberMe);
 
 public slots:
     void sltLinePhoneTextChanged(QString text);

@@ -149,7 +149,8 @@ protected:
         // The plug-in's texts, registered once it is loaded, for the kept screenshots.
         if (m_texts.load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")))
             QCoreApplication::installTranslator(&m_texts);
-        const QJsonObject tabs { { "organizationLogin", QJsonObject { { "show", true }, { "type", "InnerOrganization" } } } };
+        const QJsonObject tabs { { "organizationLogin",
+            QJsonObject { { "show", true }, { "type", "InnerOrganization" } } } };
         store->showLoginWindow(QJsonObject { { "scalefactor", 1.0 }, { "tabSetting", tabs } }, {}, nullptr);
         m_dialog = shownTopLevel("KsCommonLoginDialog");
         ASSERT_NE(m_dialog, nullptr);
@@ -191,7 +192,8 @@ QJsonArray storedRows()
     const QString db = qApp->property("userInfoDir").toString() + QStringLiteral("/userLogin.db");
     EXPECT_TRUE(QFileInfo::exists(db)) << db.toStdString();
     QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), { QStringLiteral("-json"), db, QStringLiteral("select uid from userLogin") });
+    sqlite.start(
+        QStringLiteral("sqlite3"), { QStringLiteral("-json"), db, QStringLiteral("select uid from userLogin") });
     EXPECT_TRUE(sqlite.waitForFinished(10000));
     const QByteArray out = sqlite.readAllStandardOutput();
     return out.trimmed().isEmpty() ? QJsonArray() : QJsonDocument::fromJson(out).array();

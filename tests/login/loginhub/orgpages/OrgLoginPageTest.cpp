@@ -60,8 +60,8 @@ protected:
 
     void initInner(const QString &language = "en_US", const QString &appname = "Tavo")
     {
-        m_page->initInnerOrganizationWidget({ { "language", language }, { "appname", appname },
-            { "color", "#3c96ff" }, { "hoverColor", "#2f7de1" }, { "pressColor", "#1f5fb0" } });
+        m_page->initInnerOrganizationWidget({ { "language", language }, { "appname", appname }, { "color", "#3c96ff" },
+            { "hoverColor", "#2f7de1" }, { "pressColor", "#1f5fb0" } });
     }
     KsComboBox *combo() const { return m_page->findChild<KsComboBox *>("organizationComboBox"); }
     KsLineEdit *edit(const char *name) const
@@ -183,8 +183,8 @@ TEST_F(OrgLoginPageTest, ChecksRunInOrderForTheButtonEnterAndReturn)
             EXPECT_EQ(m_dialog.count("sltQueryOrganizationLogin"), sent ? 1 : 0);
             EXPECT_EQ(loginButton()->isEnabled(), !sent);
             if (sent) {
-                EXPECT_EQ(m_dialog.lastArgs("sltQueryOrganizationLogin"),
-                    (QVariantList { " user ", " p w ", "n1", 1, 0 }));
+                EXPECT_EQ(
+                    m_dialog.lastArgs("sltQueryOrganizationLogin"), (QVariantList { " user ", " p w ", "n1", 1, 0 }));
             }
         }
     }

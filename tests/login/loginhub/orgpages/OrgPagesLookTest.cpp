@@ -96,7 +96,8 @@ TEST_F(OrgPagesLook, BothFormsOfTheOrganisationPageAtTwoScales)
                 EXPECT_EQ(page->findChild<QPushButton *>("nextBtn")->width(), int(314 * scale));
             } else {
                 page->initOutOrganizationWidget(kColours);
-                EXPECT_EQ(page->findChild<QLabel *>("jumpPicture")->pixmap()->size(), QSize(int(248 * scale), int(126 * scale)));
+                EXPECT_EQ(page->findChild<QLabel *>("jumpPicture")->pixmap()->size(),
+                    QSize(int(248 * scale), int(126 * scale)));
             }
             expectTranslated(page, inner ? "inner" : "outer");
             keepScreenshot(page, QStringLiteral("%1_%2").arg(inner ? "inner" : "outer").arg(scale));
