@@ -2,7 +2,8 @@
 // line of standard output. Stops on SIGINT, SIGTERM or SIGHUP.
 //
 //   fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]]
-//             [--demo-account name:password] [--org-account name:password:phone:phonePassword]
+//             [--demo-account name:password] [--store dir]
+//             [--org-account name:password:phone:phonePassword]
 //
 // With --tls the HTTPS port follows on the second line.
 
@@ -12,6 +13,7 @@
 #include "FakeCodeLogin.h"
 #include "FakeDemoAccount.h"
 #include "FakeFaceApi.h"
+#include "FakeLessonDrive.h"
 #include "FakeOrgRoutes.h"
 
 #include <csignal>
@@ -24,7 +26,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password] [--org-account name:password:phone:phonePassword]\n");
+    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password] [--store dir] [--org-account name:password:phone:phonePassword]\n");
 }
 
 } // namespace
@@ -33,7 +35,7 @@ int main(int argc, char **argv)
 {
     std::string configPath;
     bool quiet = false;
-    std::string tlsCert, tlsKey, faceScript, demoAccount, orgAccount;
+    std::string tlsCert, tlsKey, faceScript, demoAccount, storeDir, orgAccount;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
             configPath = argv[++i];
@@ -44,6 +46,8 @@ int main(int argc, char **argv)
             faceScript = argv[++i];
         } else if (std::strcmp(argv[i], "--demo-account") == 0 && i + 1 < argc) {
             demoAccount = argv[++i];
+        } else if (std::strcmp(argv[i], "--store") == 0 && i + 1 < argc) {
+            storeDir = argv[++i];
         } else if (std::strcmp(argv[i], "--org-account") == 0 && i + 1 < argc) {
             orgAccount = argv[++i];
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
@@ -89,6 +93,8 @@ int main(int argc, char **argv)
         fakecloud::installOrgAccount(server.router(), account);
     }
     codeLogin.install(server.router());
+    if (!storeDir.empty())
+        fakecloud::FakeLessonDrive::install(server.router(), storeDir);
     if (!server.start()) {
         std::fprintf(stderr, "fakecloud: cannot listen on 127.0.0.1\n");
         return 1;
