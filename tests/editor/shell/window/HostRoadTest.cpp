@@ -2,29 +2,29 @@
 // timeline and the export from the navigation bar, answered like a user would.
 #include "FakeClound.h"
 #include "IKsActionFactory.h"
+#include "IKsCompClip.h"
+#include "IKsCompEffect.h"
 #include "IKsMediafeed.h"
 #include "IKsNleProject.h"
 #include "ITavoZebEdit.h"
 #include "KsActionGuard.h"
+#include "KsActionVideoExport.h"
 #include "KsNavigateBar.h"
-#include "KsZebComboTrackWidget.h"
 #include "KsTabWidget.h"
-#include "KsZebPreviewAreaWidget.h"
+#include "KsTitleWidget.h"
+#include "KsVideoItemWidget.h"
+#include "KsZebComboTrackWidget.h"
 #include "KsZebEditAreaWidget.h"
-#include "KsZebTimeLineWidget.h"
-#include "KsZebPageTurningWidget.h"
 #include "KsZebEditExportSettingDlg.h"
 #include "KsZebEditMainWindow.h"
 #include "KsZebEditPanelWidget.h"
 #include "KsZebEditSettingsData.h"
-#include "KsZebTrackWidget.h"
-#include "IKsCompClip.h"
-#include "IKsCompEffect.h"
-#include "KsActionVideoExport.h"
-#include "KsTitleWidget.h"
-#include "KsVideoItemWidget.h"
 #include "KsZebEffectWidget.h"
+#include "KsZebPageTurningWidget.h"
+#include "KsZebPreviewAreaWidget.h"
+#include "KsZebTimeLineWidget.h"
 #include "KsZebTrackSliceWidget.h"
+#include "KsZebTrackWidget.h"
 #include "ModalAnswerer.h"
 #include "WindowTestSupport.h"
 
@@ -105,8 +105,8 @@ QByteArray frameAt(const QString &path, double seconds, QSize size)
     QProcess p;
     p.start(QStringLiteral("ffmpeg"),
         { "-hide_banner", "-loglevel", "error", "-ss", QString::number(seconds, 'f', 3), "-i", path, "-frames:v", "1",
-            "-vf", QString("scale=%1:%2").arg(size.width()).arg(size.height()), "-f", "rawvideo", "-pix_fmt",
-            "rgb24", "-" });
+            "-vf", QString("scale=%1:%2").arg(size.width()).arg(size.height()), "-f", "rawvideo", "-pix_fmt", "rgb24",
+            "-" });
     p.waitForFinished(60000);
     return p.readAllStandardOutput();
 }
@@ -275,9 +275,9 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
     auto *exporter = dynamic_cast<QObject *>(f)->findChild<KsActionVideoExport *>();
     ASSERT_NE(exporter, nullptr);
     const EncodeFormats &got = exporter->formats();
-    EXPECT_EQ((std::vector<double> { double(got.width), double(got.height), double(got.frameRate),
-                  double(got.videoBitRate), double(got.channels), double(got.sampleRate), double(got.bitsPerSample),
-                  double(got.audioBitRate) }),
+    EXPECT_EQ(
+        (std::vector<double> { double(got.width), double(got.height), double(got.frameRate), double(got.videoBitRate),
+            double(got.channels), double(got.sampleRate), double(got.bitsPerSample), double(got.audioBitRate) }),
         (std::vector<double> { 1280, 720, 25, 2000, 2, 44100, 16, 192 }));
     ASSERT_TRUE(QFileInfo::exists(out)) << cloud().actionNames().join(',').toStdString();
     const QJsonObject info = probe(out);

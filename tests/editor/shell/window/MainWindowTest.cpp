@@ -214,7 +214,6 @@ TEST_F(MainWindow, GuideShowsWhileThePropertyIsSetAndTheCloseClearsIt)
     EXPECT_TRUE(w.guide()->isVisible());
 }
 
-
 TEST_F(MainWindow, ExportWithAClipWhoseFileIsMissingShowsTheTipAndExportsNothing)
 {
     KsZebEditMainWindow w;
@@ -252,8 +251,7 @@ TEST_F(MainWindow, SourceAddedAtThePlayHeadGoesAtItsWholeMillisecond)
         int64_t addedUs;
     } const cases[] = {
         { 12345600, 12345000 }, // 12.3456 s: the millisecond is cut, not rounded
-        { 999, 0 },
-        { 3000000000ull, 3000000000ll }, // 50 minutes: past 32 bits of microseconds
+        { 999, 0 }, { 3000000000ull, 3000000000ll }, // 50 minutes: past 32 bits of microseconds
     };
     for (const Case &c : cases) {
         IKsSelection::getInstance()->setCurTimeSilently(c.playHeadUs);
