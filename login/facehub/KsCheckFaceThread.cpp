@@ -1,0 +1,37 @@
+#include "KsCheckFaceThread.h"
+
+#include <QBuffer>
+
+KsCheckFaceThread::KsCheckFaceThread(DetectCall detect)
+    : m_detect(std::move(detect))
+{
+    setObjectName(QStringLiteral("faceCheck"));
+}
+
+void KsCheckFaceThread::setImage(const QImage &image)
+{
+    m_image = image;
+}
+
+QString KsCheckFaceThread::imageData() const
+{
+    return m_imageData;
+}
+
+QString KsCheckFaceThread::toDataUri(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // The face service takes the prefix as it is; the bytes are PNG all the same.
+    return QStringLiteral("data:image/JPEG;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+void KsCheckFaceThread::run()
+{
+    m_imageData = toDataUri(m_image);
+    std::string answer;
+    const int code = m_detect ? m_detect(m_imageData.toStdString(), &answer) : 1;
+    emit sigCheckFaceReady(code, QString::fromStdString(answer));
+}
