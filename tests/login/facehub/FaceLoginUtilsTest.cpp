@@ -60,7 +60,10 @@ TEST_P(CropTest, CutsTheMirroredSquareFromTheBottomCentre)
 INSTANTIATE_TEST_SUITE_P(FrameSizes, CropTest,
     ::testing::Values(CropCase{ 1920, 1080, 560, 680, 520 }, CropCase{ 1280, 720, 560, 360, 160 },
         CropCase{ 3840, 2160, 1120, 1360, 1040 }, CropCase{ 640, 480, 560, 40, -80 },
-        CropCase{ 1921, 1080, 1120, 400, -40 }, CropCase{ 1281, 721, 560, 360, 161 }));
+        CropCase{ 1921, 1080, 1120, 400, -40 }, CropCase{ 1281, 721, 560, 360, 161 }),
+    [](const ::testing::TestParamInfo<CropCase> &info) {
+        return "frame" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 TEST(FaceLoginUtils, TopRowsOfASmallFrameAreBlack)
 {
