@@ -1,0 +1,168 @@
+// The face plug-in in the real login dialog: libloginhub.so and libfacehub.so side by side in
+// "workDir", the supported-camera list from the in-process fake cloud, the camera-sharing
+// service started by the capture back end with the virtual camera, and no face service
+// configured (every check fails). The dialog's string connections to the pages are checked by
+// the connect-warning handler.
+#include "FailOnConnectWarnings.h"
+#include "FakeCloudServer.h"
+#include "IKsLoginhub.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char *const kVirtualCamera = "Tavo Virtual Camera";
+
+class FaceDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tavoFailOnConnectWarnings();
+        ASSERT_TRUE(m_home.isValid());
+        for (const char *folder : { "data", "config", "runtime", "work", "users", "ai" })
+            QDir(m_home.path()).mkpath(QLatin1String(folder));
+        QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The sharing service is a child process: it takes this environment with it.
+        setEnv("HOME", m_home.path());
+        setEnv("XDG_DATA_HOME", path("data"));
+        setEnv("XDG_CONFIG_HOME", path("config"));
+        setEnv("XDG_RUNTIME_DIR", path("runtime"));
+        setEnv("TAVO_AI_CONFIG_DIR", path("ai"));
+        setEnv("TAVO_VIRTUAL_CAMERA", QStringLiteral("1"));
+
+        fakecloud::Options options;
+        options.logRequests = false;
+        m_cloud = std::make_unique<fakecloud::FakeCloudServer>(fakecloud::Keys(), options);
+        ASSERT_TRUE(m_cloud->start());
+        fakecloud::Route list;
+        list.checkAuth = false;
+        list.reply.body = QStringLiteral(R"({"defaultUSBDevice":[{"cameraName":"%1","hardwareType":"usb"}]})")
+                              .arg(QLatin1String(kVirtualCamera))
+                              .toStdString();
+        m_cloud->setRoute("GET", "/Camera/camera.json", list);
+
+        const QString url = QString::fromStdString(m_cloud->baseUrl());
+        QFile ini(path("work/version.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[versionInformation]\ncloudHost=%1\ncameraListHost=%1\ncloudAiWebHost=%1web/\n"
+                                 "cloudAiApiHost=%1\n")
+                      .arg(url)
+                      .toUtf8());
+        ini.close();
+        ASSERT_TRUE(QFile::link(QStringLiteral(TAVO_LOGINHUB_PLUGIN), path("work/libloginhub.so")));
+        ASSERT_TRUE(QFile::link(QStringLiteral(TAVO_FACEHUB_PLUGIN_FILE), path("work/libfacehub.so")));
+        qApp->setProperty("workDir", path("work"));
+        qApp->setProperty("userInfoDir", path("users"));
+    }
+
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            windows << widget;
+        for (const QPointer<QWidget> &widget : windows)
+            delete widget.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_cloud->stop();
+        qApp->setProperty("workDir", QVariant());
+        qApp->setProperty("userInfoDir", QVariant());
+    }
+
+    QString path(const char *relative) const { return m_home.filePath(QLatin1String(relative)); }
+    static void setEnv(const char *name, const QString &value) { qputenv(name, QFile::encodeName(value)); }
+
+    template<typename T = QWidget>
+    static T *childOfClass(QObject *parent, const char *className)
+    {
+        for (T *child : parent->findChildren<T *>()) {
+            if (child->inherits(className))
+                return child;
+        }
+        return nullptr;
+    }
+
+    static QImage picture(QWidget *label) { return static_cast<QLabel *>(label)->pixmap(Qt::ReturnByValue).toImage(); }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<fakecloud::FakeCloudServer> m_cloud;
+};
+
+TEST_F(FaceDialogTest, FaceLoginAndRegistrationInTheRealDialog)
+{
+    QPluginLoader loader(path("work/libloginhub.so"));
+    auto *hub = qobject_cast<IKsLoginhub *>(loader.instance());
+    ASSERT_NE(hub, nullptr) << loader.errorString().toStdString();
+    QPluginLoader storeLoader(QStringLiteral(TAVO_TESTSTORE_PLUGIN));
+    QObject *store = storeLoader.instance();
+    ASSERT_NE(store, nullptr);
+
+    QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 },
+        { QStringLiteral("appname"), QStringLiteral("TavoZeb") },
+        { QStringLiteral("tabSetting"), QVariantMap{ { QStringLiteral("faceLogin"),
+                                            QVariantMap{ { QStringLiteral("show"), true } } } } } };
+    hub->getLoginWindow(settings, {}, nullptr, store);
+    QWidget *dialog = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("KsCommonLoginDialog") && widget->isVisible())
+            dialog = widget;
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(qApp->property("brenuCameraDeviceState").toBool());
+
+    // The face page: the virtual camera's pictures change in the circle.
+    QMetaObject::invokeMethod(dialog, "sltGoToFaceLogin");
+    QWidget *page = childOfClass(dialog, "KsFaceLoginPage");
+    ASSERT_NE(page, nullptr);
+    QWidget *circle = page->findChild<QWidget *>(QStringLiteral("FaceMaskLabel"));
+    ASSERT_NE(circle, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture(circle).isNull(); }, 20000));
+    const QImage first = picture(circle);
+    EXPECT_EQ(first.size(), QSize(560, 560));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture(circle) != first; }, 5000));
+    dialog->grab().save(QStringLiteral(TAVO_FACEHUB_SHOTS_DIR "/face-dialog-capturing.png"));
+
+    // No face service: six failed checks end the run with the time-out overlay.
+    QWidget *error = page->findChild<QWidget *>(QStringLiteral("ErrAndTryAgainPage"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 20000));
+
+    // Registration: the code's file and the link it carries.
+    QMetaObject::invokeMethod(page, "sigGotoRegFacePage");
+    QWidget *reg = childOfClass(dialog, "KsFaceRegPage");
+    ASSERT_NE(reg, nullptr);
+    EXPECT_TRUE(reg->isVisible());
+    const QString code = path("users/codeRegCode.png");
+    ASSERT_TRUE(QFile::exists(code));
+    EXPECT_EQ(QFile::permissions(code) & 0x0077, QFile::Permissions());
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), { QStringLiteral("--quiet"), QStringLiteral("--raw"), code });
+    ASSERT_TRUE(zbar.waitForFinished(10000));
+    const QString link = QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+    const QString prefix = QString::fromStdString(m_cloud->baseUrl()) + QStringLiteral("web/upload?token=");
+    EXPECT_TRUE(link.startsWith(prefix)) << link.toStdString();
+    EXPECT_EQ(link.size() - prefix.size(), 36) << link.toStdString();
+    dialog->grab().save(QStringLiteral(TAVO_FACEHUB_SHOTS_DIR "/face-dialog-code.png"));
+
+    // The dialog reports a registered face: back to face login after the tip.
+    QMetaObject::invokeMethod(dialog, "sglFaceRegResultReturn", Q_ARG(int, 0), Q_ARG(int, 2), Q_ARG(QString, "ok"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && !reg->isVisible(); }, 10000));
+
+    QPointer<QWidget> pageGuard = page;
+    dialog->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageGuard.isNull(); }, 10000));
+}
+
+} // namespace
