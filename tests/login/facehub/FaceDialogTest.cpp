@@ -3,9 +3,14 @@
 // service started by the capture back end with the virtual camera, and no face service
 // configured (every check fails). The dialog's string connections to the pages are checked by
 // the connect-warning handler.
+#include "AiTestFiles.h"
 #include "FailOnConnectWarnings.h"
 #include "FakeCloudServer.h"
+#include "FakeCloudTls.h"
+#include "FakeFaceApi.h"
 #include "IKsLoginhub.h"
+#include "KsLoginKeys.h"
+#include "KsLoginUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +19,7 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,29 +102,36 @@ protected:
 
     static QImage picture(QWidget *label) { return static_cast<QLabel *>(label)->pixmap(Qt::ReturnByValue).toImage(); }
 
+    // Opens the login window with face login on; the dialog, or null.
+    QWidget *openFaceWindow()
+    {
+        QPluginLoader loader(path("work/libloginhub.so"));
+        auto *hub = qobject_cast<IKsLoginhub *>(loader.instance());
+        EXPECT_NE(hub, nullptr) << loader.errorString().toStdString();
+        QPluginLoader storeLoader(QStringLiteral(TAVO_TESTSTORE_PLUGIN));
+        m_store = storeLoader.instance();
+        if (!hub || !m_store)
+            return nullptr;
+        QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 },
+            { QStringLiteral("appname"), QStringLiteral("TavoZeb") },
+            { QStringLiteral("tabSetting"), QVariantMap{ { QStringLiteral("faceLogin"),
+                                                QVariantMap{ { QStringLiteral("show"), true } } } } } };
+        hub->getLoginWindow(settings, {}, nullptr, m_store);
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("KsCommonLoginDialog") && widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
     QTemporaryDir m_home;
     std::unique_ptr<fakecloud::FakeCloudServer> m_cloud;
+    QObject *m_store = nullptr;
 };
 
 TEST_F(FaceDialogTest, FaceLoginAndRegistrationInTheRealDialog)
 {
-    QPluginLoader loader(path("work/libloginhub.so"));
-    auto *hub = qobject_cast<IKsLoginhub *>(loader.instance());
-    ASSERT_NE(hub, nullptr) << loader.errorString().toStdString();
-    QPluginLoader storeLoader(QStringLiteral(TAVO_TESTSTORE_PLUGIN));
-    QObject *store = storeLoader.instance();
-    ASSERT_NE(store, nullptr);
-
-    QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 },
-        { QStringLiteral("appname"), QStringLiteral("TavoZeb") },
-        { QStringLiteral("tabSetting"), QVariantMap{ { QStringLiteral("faceLogin"),
-                                            QVariantMap{ { QStringLiteral("show"), true } } } } } };
-    hub->getLoginWindow(settings, {}, nullptr, store);
-    QWidget *dialog = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("KsCommonLoginDialog") && widget->isVisible())
-            dialog = widget;
-    }
+    QWidget *dialog = openFaceWindow();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(qApp->property("brenuCameraDeviceState").toBool());
 
@@ -163,6 +176,108 @@ TEST_F(FaceDialogTest, FaceLoginAndRegistrationInTheRealDialog)
     QPointer<QWidget> pageGuard = page;
     dialog->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pageGuard.isNull(); }, 10000));
+}
+
+// The whole way of a face login: the face service of the fake cloud (over TLS, signatures
+// checked) answers a poor face, then a good one, then the search with the person's token; the
+// dialog logs in with the mixed token and the window closes.
+TEST_F(FaceDialogTest, FaceLoginThroughTheFaceServiceAndTheAccountCloud)
+{
+    const QString commonKey = QStringLiteral("facekey0pc12");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, path("etc"));
+    QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Pendra"), QStringLiteral("CloudKeys"))
+        .setValue(QStringLiteral("commonKey"), commonKey);
+    fakecloud::Keys keys;
+    keys.sessionKeys["pcclient"] = commonKey.toStdString();
+    m_cloud->stop();
+    fakecloud::Options options;
+    options.logRequests = false;
+    auto cloud = std::make_unique<fakecloud::FakeCloudServer>(keys, options);
+    fakecloud::FakeFaceApi faceApi;
+    fakecloud::FaceApiKeys apiKeys;
+    apiKeys.secretId = "AKIDfacehub";
+    apiKeys.secretKey = "facehubSecretKey9";
+    faceApi.setKeys(apiKeys);
+    const std::string platformSecret = "facehub-platform";
+    faceApi.installPlatform(cloud->router(), platformSecret);
+    fakecloud::FakeCloudTls tls(cloud->router(), &faceApi, testCertDir() + "/server.pem", testCertDir() + "/server.key");
+    ASSERT_TRUE(cloud->start());
+    ASSERT_TRUE(tls.start());
+    setEnv("TAVO_CA_FILE", QString::fromStdString(testCertDir() + "/ca.pem"));
+    const QString url = QString::fromStdString(cloud->baseUrl());
+    QFile ini(path("work/version.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QStringLiteral("[versionInformation]\ncloudHost=%1\ncameraListHost=%1\n").arg(url).toUtf8());
+    ini.close();
+    fakecloud::Route list;
+    list.checkAuth = false;
+    list.reply.body = QStringLiteral(R"({"defaultUSBDevice":[{"cameraName":"%1","hardwareType":"usb"}]})")
+                          .arg(QLatin1String(kVirtualCamera))
+                          .toStdString();
+    cloud->setRoute("GET", "/Camera/camera.json", list);
+    cloud->setReply("POST", "/api/userstep/LoginByUpanToken", 200,
+        R"({"success":true,"data":{"uid":"8","mobile":"1","username":"face user","token":"t8"}})");
+
+    const std::string credentialKey = "facehubcredkeyAB";
+    writeTextFile(path("ai/config.txt").toStdString(),
+        "algorithtype = TAIToolkitT\nTencentUrl = " + tls.baseUrl() + "\ncloudHost = " + tls.baseUrl()
+            + "\nhost = iai.tencentcloudapi.test\nservice = iai\nalgorithm = TC3-HMAC-SHA256\ncredentialKey = "
+            + credentialKey + "\nplatformSecret = " + platformSecret
+            + "\nn1 = " + encipherCredential(credentialKey, apiKeys.secretId)
+            + "\nn2 = " + encipherCredential(credentialKey, apiKeys.secretKey)
+            + "\nX-TC-Version = 2018-03-01\nX-TC-Region = ap-beijing\nGroupId = g1\nMaxFaceNum = 1\n");
+    const auto quality = [](int score) {
+        return QStringLiteral(R"({"Response":{"FaceInfos":[{"X":140,"Y":112,"Width":280,"Height":336,)"
+                              R"("FaceQualityInfo":{"Score":%1}}],"ImageWidth":560,"ImageHeight":560,"RequestId":"r"}})")
+            .arg(score)
+            .toStdString();
+    };
+    faceApi.setAnswer("DetectFace", quality(40));
+    faceApi.setAnswer("SearchFaces", R"({"Response":{"FaceNum":1,"Results":[{"Candidates":[
+        {"PersonId":"p-1","PersonGroupInfos":[{"PersonExDescriptions":["tok-1"]}]}]}]}})");
+
+    QPointer<QWidget> dialog = openFaceWindow();
+    ASSERT_FALSE(dialog.isNull());
+    ASSERT_TRUE(qApp->property("brenuCameraDeviceState").toBool());
+    QMetaObject::invokeMethod(dialog, "sltGoToFaceLogin");
+
+    const auto actions = [&](const char *action) {
+        int count = 0;
+        for (const fakecloud::FaceApiCall &call : faceApi.calls())
+            count += call.action == action && call.authOk;
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return actions("DetectFace") >= 1; }, 30000));
+    faceApi.setAnswer("DetectFace", quality(60));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return actions("SearchFaces") == 1; }, 30000));
+    EXPECT_EQ(actions("DetectFace"), 2);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const fakecloud::RecordedRequest &request : cloud->requests()) {
+                if (request.path == "/api/userstep/LoginByUpanToken")
+                    return true;
+            }
+            return false;
+        },
+        10000));
+    for (const fakecloud::RecordedRequest &request : cloud->requests()) {
+        if (request.path == "/api/userstep/LoginByUpanToken") {
+            EXPECT_EQ(request.field("uPanToken"), makeUpanToken("tok-1", KsLoginKeys::upanWord()).toStdString());
+            EXPECT_TRUE(request.authOk);
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, 10000));
+    // The dialog hands the login on to the store (queued).
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return m_store->property("calls").toStringList().contains(
+                QStringLiteral("sltgoToCommonLogin(PantouraLoginSelf)"));
+        },
+        10000))
+        << m_store->property("calls").toStringList().join(QLatin1Char(' ')).toStdString();
+    tls.stop();
+    cloud->stop();
 }
 
 } // namespace
