@@ -8,6 +8,7 @@
 #include "FakeCloudServer.h"
 #include "FakeCloudTls.h"
 #include "FakeFaceApi.h"
+#include "FakeFaceRegRoutes.h"
 #include "IKsLoginhub.h"
 #include "KsLoginKeys.h"
 #include "KsLoginUtils.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QProcess>
@@ -59,6 +62,7 @@ protected:
                               .arg(QLatin1String(kVirtualCamera))
                               .toStdString();
         m_cloud->setRoute("GET", "/Camera/camera.json", list);
+        m_faceReg.install(m_cloud->router(), "/web/");
 
         const QString url = QString::fromStdString(m_cloud->baseUrl());
         QFile ini(path("work/version.ini"));
@@ -126,6 +130,7 @@ protected:
 
     QTemporaryDir m_home;
     std::unique_ptr<fakecloud::FakeCloudServer> m_cloud;
+    fakecloud::FakeFaceRegRoutes m_faceReg;
     QObject *m_store = nullptr;
 };
 
@@ -169,9 +174,20 @@ TEST_F(FaceDialogTest, FaceLoginAndRegistrationInTheRealDialog)
     EXPECT_EQ(link.size() - prefix.size(), 36) << link.toStdString();
     dialog->grab().save(QStringLiteral(TAVO_FACEHUB_SHOTS_DIR "/face-dialog-code.png"));
 
-    // The dialog reports a registered face: back to face login after the tip.
-    QMetaObject::invokeMethod(dialog, "sglFaceRegResultReturn", Q_ARG(int, 0), Q_ARG(int, 2), Q_ARG(QString, "ok"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && !reg->isVisible(); }, 10000));
+    // The phone opens the link and uploads; the next poll hears of it: the tip, then face login.
+    QNetworkAccessManager phone;
+    std::unique_ptr<QNetworkReply> opened(phone.get(QNetworkRequest(QUrl(link))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened->isFinished(); }, 10000));
+    EXPECT_EQ(opened->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_TRUE(m_faceReg.uploaded(link.mid(prefix.size()).toStdString()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && !reg->isVisible(); }, 20000));
+    bool polled = false;
+    const std::string token = link.mid(prefix.size()).toStdString();
+    for (const fakecloud::RecordedRequest &request : m_cloud->requests()) {
+        polled = polled
+            || (request.path == "/terminal/getFeatureUploadStatus" && request.body.find(token) != std::string::npos);
+    }
+    EXPECT_TRUE(polled);
 
     QPointer<QWidget> pageGuard = page;
     dialog->close();
