@@ -249,6 +249,20 @@ TEST_F(FaceLoginPageTest, SearchAnsweredAfterARestartLogsNobodyIn)
     EXPECT_TRUE(login.isEmpty());
 }
 
+TEST_F(FaceLoginPageTest, PageClosedDuringACheckLeavesTheWorkerToFinish)
+{
+    face.holdDetects(true);
+    makePage().startCapture();
+    ASSERT_TRUE(waitFor([&] { return face.detects() == 1; }));
+    page.reset();
+    face.holdDetects(false);
+    ASSERT_TRUE(waitFor([&] { return face.finishedCalls() == 1; }));
+    // The worker deletes itself once its call returned (ASan builds see a leak or a late touch).
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(face.detects(), 1);
+}
+
 TEST_F(FaceLoginPageTest, HiddenPageReadsNoFrames)
 {
     face.holdDetects(true);

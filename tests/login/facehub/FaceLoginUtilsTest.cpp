@@ -22,6 +22,11 @@ struct CropCase
     int top;
 };
 
+void PrintTo(const CropCase &c, std::ostream *out)
+{
+    *out << c.width << "x" << c.height;
+}
+
 class CropTest : public ::testing::TestWithParam<CropCase>
 { };
 
