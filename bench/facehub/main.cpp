@@ -56,7 +56,7 @@ public:
         }
     }
 
-    std::atomic<bool> opened{ false };
+    std::atomic<bool> opened { false };
     std::vector<qint64> readTimesMs;
     QElapsedTimer clock;
 
@@ -154,7 +154,7 @@ void checkEncoding(const std::shared_ptr<PreparedCapture> &capture, const char *
 
 void guiThreadWhileCapturing(const std::shared_ptr<PreparedCapture> &capture)
 {
-    QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 } };
+    QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 } };
     KsFaceLoginUtils utils(capture, nullptr);
     KsFaceLoginPage page(settings, &utils, nullptr);
     page.initWidget(QJsonObject());
@@ -189,7 +189,7 @@ void guiThreadWhileCapturing(const std::shared_ptr<PreparedCapture> &capture)
 void startToToken(const std::shared_ptr<PreparedCapture> &capture)
 {
     KsFacehub hub(capture);
-    QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 } };
+    QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 } };
     QWidget dialog;
     auto *page = static_cast<KsFaceLoginPage *>(hub.createFaceLoginPage(settings, &dialog));
     KsFaceServiceCalls calls;
@@ -218,7 +218,7 @@ void startToToken(const std::shared_ptr<PreparedCapture> &capture)
 void openCloseCycles(const std::shared_ptr<PreparedCapture> &capture)
 {
     KsFacehub hub(capture);
-    QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 } };
+    QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 } };
     QWidget dialog;
     dialog.show();
     const auto cycle = [&] {
@@ -250,8 +250,7 @@ void openCloseCycles(const std::shared_ptr<PreparedCapture> &capture)
     std::printf("5. 20 open-and-close cycles: resident growth %ld KiB, %ld KiB after malloc_trim (target < 5120: %s), "
                 "threads %d -> %d (%s), camera open afterwards: %s\n",
         growthKb, trimmedKb, verdict(trimmedKb < 5120), threadsBefore, threadsAfter,
-        verdict(threadsAfter <= threadsBefore),
-        capture->opened ? "yes (WRONG)" : "no");
+        verdict(threadsAfter <= threadsBefore), capture->opened ? "yes (WRONG)" : "no");
 }
 
 } // namespace

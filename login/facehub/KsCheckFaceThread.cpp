@@ -10,11 +10,13 @@ KsCheckFaceThread::KsCheckFaceThread(DetectCall detect)
 
 void KsCheckFaceThread::setImage(const QImage &image)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_image = image;
 }
 
 QString KsCheckFaceThread::imageData() const
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_imageData;
 }
 
@@ -30,8 +32,19 @@ QString KsCheckFaceThread::toDataUri(const QImage &image)
 
 void KsCheckFaceThread::run()
 {
-    m_imageData = toDataUri(m_image);
+    m_runReturned.store(false, std::memory_order_relaxed);
+    QImage image;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        image = m_image;
+    }
+    const QString data = toDataUri(image);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_imageData = data;
+    }
     std::string answer;
-    const int code = m_detect ? m_detect(m_imageData.toStdString(), &answer) : 1;
+    const int code = m_detect ? m_detect(data.toStdString(), &answer) : 1;
     emit sigCheckFaceReady(code, QString::fromStdString(answer));
+    m_runReturned.store(true, std::memory_order_release);
 }

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 
 // One face detection per run: the frame as a PNG data URI to the face service, the answer back
@@ -22,6 +24,8 @@ public:
     QString imageData() const;
 
     static QString toDataUri(const QImage &image);
+    // Whether the last run has returned (true before the first): read before freeing the thread.
+    bool runReturned() const { return m_runReturned.load(std::memory_order_acquire); }
 
 signals:
     void sigCheckFaceReady(int, QString);
@@ -31,6 +35,10 @@ protected:
 
 private:
     DetectCall m_detect;
+    // Our own lock rather than relying on the queued signal's ordering alone: it keeps the
+    // hand-over explicit (and visible to the thread sanitizer, which cannot see Qt's).
+    mutable std::mutex m_mutex;
     QImage m_image;
     QString m_imageData;
+    std::atomic<bool> m_runReturned { true };
 };

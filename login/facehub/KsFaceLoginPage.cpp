@@ -55,23 +55,36 @@ KsFaceLoginPage::~KsFaceLoginPage()
     releaseWorkers();
 }
 
+namespace {
+
+// A worker still inside its face-service call cannot be stopped: it is left to finish and then
+// deleted on the GUI thread. Its answer no longer reaches the page.
+template <typename Worker> void releaseWorker(Worker *worker, QObject *page)
+{
+    if (!worker)
+        return;
+    QObject::disconnect(worker, nullptr, page, nullptr);
+    if (!worker->isRunning() && worker->runReturned()) {
+        delete worker;
+        return;
+    }
+    QObject::connect(
+        worker, &QThread::finished, worker,
+        [worker] {
+            // finished comes after run() returned; the check orders the run's last steps before
+            // the deletion.
+            if (worker->runReturned())
+                worker->deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 void KsFaceLoginPage::releaseWorkers()
 {
-    // A worker still inside its face-service call cannot be stopped; it is left to finish and
-    // then deletes itself. Its answer no longer reaches this page.
-    const auto release = [this](QThread *worker) {
-        if (!worker)
-            return;
-        disconnect(worker, nullptr, this, nullptr);
-        if (worker->isRunning()) {
-            connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-            if (worker->isRunning())
-                return;
-        }
-        delete worker;
-    };
-    release(m_checkThread);
-    release(m_searchThread);
+    releaseWorker(m_checkThread, this);
+    releaseWorker(m_searchThread, this);
     m_checkThread = nullptr;
     m_searchThread = nullptr;
 }
@@ -95,14 +108,14 @@ void KsFaceLoginPage::switchFaceState(const QString &state)
         setBottom("ID_NO_REG_FACE", "ID_REG_FACE_NOW");
         stopRing();
         blurAndShow();
-        m_maskLabel->showErrTip(QStringLiteral("ID_OPERATOR_TIMEOUT"), QObject::tr("ID_OPERATOR_TIMEOUT"),
-            QObject::tr("ID_FACE_TRYAGAIN"));
+        m_maskLabel->showErrTip(
+            QStringLiteral("ID_OPERATOR_TIMEOUT"), QObject::tr("ID_OPERATOR_TIMEOUT"), QObject::tr("ID_FACE_TRYAGAIN"));
     } else if (state == QLatin1String("faceCheckTryAgain")) {
         setBottom("ID_REGFACE_READY", "ID_FACE_TRYAGAIN");
         stopRing();
         blurAndShow();
-        m_maskLabel->showErrTip(QStringLiteral("ID_OPERATOR_REGFACE"), QObject::tr("ID_OPERATOR_REGFACE"),
-            QObject::tr("ID_REG_FACE_NOW"));
+        m_maskLabel->showErrTip(
+            QStringLiteral("ID_OPERATOR_REGFACE"), QObject::tr("ID_OPERATOR_REGFACE"), QObject::tr("ID_REG_FACE_NOW"));
     } else if (state == QLatin1String("faceOccupiedCameraTryAgain")) {
         stopRing();
         m_maskLabel->hideTips();
@@ -176,8 +189,8 @@ void KsFaceLoginPage::blurImage(QImage &image)
             const QRgb b = image.pixel(x - 2, y + 2);
             const QRgb c = image.pixel(x + 2, y - 2);
             const QRgb d = image.pixel(x + 2, y + 2);
-            image.setPixel(x, y, qRgb(channel(a, b, c, d, qRed), channel(a, b, c, d, qGreen),
-                                     channel(a, b, c, d, qBlue)));
+            image.setPixel(
+                x, y, qRgb(channel(a, b, c, d, qRed), channel(a, b, c, d, qGreen), channel(a, b, c, d, qBlue)));
         }
     }
 }
@@ -191,9 +204,8 @@ void KsFaceLoginPage::startCapture()
         switchFaceState(QStringLiteral("faceCapture"));
     }
     const QStringList names = m_utils ? m_utils->getDefaultCameraNames() : QStringList();
-    const QJsonArray cameras = m_utils
-        ? stringToJson(m_utils->getCameraListJson()).value(QLatin1String("cameras")).toArray()
-        : QJsonArray();
+    const QJsonArray cameras
+        = m_utils ? stringToJson(m_utils->getCameraListJson()).value(QLatin1String("cameras")).toArray() : QJsonArray();
     for (const QString &name : names) {
         for (const QJsonValue &value : cameras) {
             const QJsonObject camera = value.toObject();
@@ -381,6 +393,6 @@ void KsFaceLoginPage::slotHttpNetError(bool, QString)
         return;
     stopCapture();
     blurAndShow();
-    m_maskLabel->showErrTip(QStringLiteral("ID_FACELOGIN_NETERROR"), QObject::tr("ID_FACELOGIN_NETERROR"),
-        QObject::tr("ID_FACE_TRYAGAIN"));
+    m_maskLabel->showErrTip(
+        QStringLiteral("ID_FACELOGIN_NETERROR"), QObject::tr("ID_FACELOGIN_NETERROR"), QObject::tr("ID_FACE_TRYAGAIN"));
 }

@@ -11,8 +11,7 @@
 
 namespace {
 
-template<typename Layout>
-Layout *bareLayout(QWidget *owner)
+template <typename Layout> Layout *bareLayout(QWidget *owner)
 {
     auto *layout = new Layout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +58,8 @@ QWidget *KsFaceLoginPage::buildCameraArea(QWidget *container)
 
     m_ring = new TImageRotateWidget(scaled(280), scaled(280), m_cameraArea);
     m_ring->setObjectName(QStringLiteral("loadingRotateWidget"));
-    m_ring->setStyleSheet(QStringLiteral("QLabel#loadingRotateWidget{background-color:transparent;border-radius:0px;}"));
+    m_ring->setStyleSheet(
+        QStringLiteral("QLabel#loadingRotateWidget{background-color:transparent;border-radius:0px;}"));
     m_ring->setRotateStep(10);
 
     m_maskLabel = new KsFaceMaskLabel(m_settings, m_ring);

@@ -63,8 +63,8 @@ QStringList KsFaceLoginUtils::getDefaultCameraNames()
         return names;
     std::string list;
     m_capture->downloadCameraList(list);
-    const QJsonArray models =
-        stringToJson(QString::fromStdString(list)).value(QLatin1String("defaultUSBDevice")).toArray();
+    const QJsonArray models
+        = stringToJson(QString::fromStdString(list)).value(QLatin1String("defaultUSBDevice")).toArray();
     for (const QJsonValue &model : models)
         names << model.toObject().value(QLatin1String("cameraName")).toString();
     return names;

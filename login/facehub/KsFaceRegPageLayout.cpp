@@ -9,8 +9,7 @@
 
 namespace {
 
-template<typename Layout>
-Layout *bareLayout(QWidget *owner)
+template <typename Layout> Layout *bareLayout(QWidget *owner)
 {
     auto *layout = new Layout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,9 +60,10 @@ QWidget *KsFaceRegPage::buildQrArea(QWidget *container)
     m_codeLabel->setObjectName(QStringLiteral("codeMaskLabel"));
     m_codeLabel->setFixedSize(scaled(180), scaled(180));
     m_codeLabel->setAlignment(Qt::AlignCenter);
-    m_codeLabel->setStyleSheet(QStringLiteral("QLabel#codeMaskLabel{border:0px;background-color:transparent;font-family:"
-                                              "Microsoft YaHei;font-size: %1px;color:#666666;}")
-                                   .arg(scaled(14)));
+    m_codeLabel->setStyleSheet(
+        QStringLiteral("QLabel#codeMaskLabel{border:0px;background-color:transparent;font-family:"
+                       "Microsoft YaHei;font-size: %1px;color:#666666;}")
+            .arg(scaled(14)));
     m_opacity = new QGraphicsOpacityEffect(m_codeLabel);
     m_opacity->setOpacity(1.0);
     m_codeLabel->setGraphicsEffect(m_opacity);
@@ -127,8 +127,8 @@ void KsFaceRegPage::buildOverlay()
 {
     m_overlay = new QWidget(this);
     // Over the code label: the label's own position (still 0,0 here) plus the layout's offsets.
-    m_overlay->setGeometry(m_codeLabel->x() + int(320 * m_scale * 0.5), m_codeLabel->y() + scaled(73),
-        scaled(180), scaled(180));
+    m_overlay->setGeometry(
+        m_codeLabel->x() + int(320 * m_scale * 0.5), m_codeLabel->y() + scaled(73), scaled(180), scaled(180));
     m_overlay->setStyleSheet(QStringLiteral("QWidget{background-color:transparent;}"));
     m_overlay->hide();
     m_overlay->installEventFilter(this);

@@ -33,8 +33,7 @@ void wire(QObject *page, QObject *receiver, std::initializer_list<Link> links, b
     }
 }
 
-template<typename Page>
-Page *makePage(QMap<QString, QVariant> &settings, KsFaceLoginUtils *utils, QWidget *parent)
+template <typename Page> Page *makePage(QMap<QString, QVariant> &settings, KsFaceLoginUtils *utils, QWidget *parent)
 {
     // The caller's map gains "scalefactor" (empty) when it lacks it.
     const double scale = settings[QStringLiteral("scalefactor")].toDouble();

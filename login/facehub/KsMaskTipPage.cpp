@@ -35,8 +35,7 @@ void KsMaskTipPage::initWidget(const QJsonObject &)
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("happyFaceWidget"));
     content->setFixedSize(side, side);
-    content->setStyleSheet(
-        QStringLiteral("QWidget#happyFaceWidget{background-color:transparent;border-radius:0px;}"));
+    content->setStyleSheet(QStringLiteral("QWidget#happyFaceWidget{background-color:transparent;border-radius:0px;}"));
     bareColumn(this)->addWidget(content);
 
     auto *iconRow = new QWidget(content);

@@ -2,7 +2,9 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 
 // One face search per run with the picture that passed the check; the answer back as a queued
@@ -17,6 +19,8 @@ public:
 
     // Only between runs.
     void setImageData(const QString &imageData);
+    // Whether the last run has returned (true before the first): read before freeing the thread.
+    bool runReturned() const { return m_runReturned.load(std::memory_order_acquire); }
 
 signals:
     void sigSearchFaceReady(int, QString);
@@ -26,5 +30,7 @@ protected:
 
 private:
     SearchCall m_search;
+    mutable std::mutex m_mutex;
     QString m_imageData;
+    std::atomic<bool> m_runReturned { true };
 };

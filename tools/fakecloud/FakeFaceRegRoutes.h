@@ -6,8 +6,8 @@
 // answers {"code":0,"result":2} once the token's face arrived and {"code":0,"result":1} before.
 
 #include <memory>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace fakecloud {

@@ -94,8 +94,7 @@ protected:
     QString path(const char *relative) const { return m_home.filePath(QLatin1String(relative)); }
     static void setEnv(const char *name, const QString &value) { qputenv(name, QFile::encodeName(value)); }
 
-    template<typename T = QWidget>
-    static T *childOfClass(QObject *parent, const char *className)
+    template <typename T = QWidget> static T *childOfClass(QObject *parent, const char *className)
     {
         for (T *child : parent->findChildren<T *>()) {
             if (child->inherits(className))
@@ -116,10 +115,10 @@ protected:
         m_store = storeLoader.instance();
         if (!hub || !m_store)
             return nullptr;
-        QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 },
+        QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 },
             { QStringLiteral("appname"), QStringLiteral("TavoZeb") },
-            { QStringLiteral("tabSetting"), QVariantMap{ { QStringLiteral("faceLogin"),
-                                                QVariantMap{ { QStringLiteral("show"), true } } } } } };
+            { QStringLiteral("tabSetting"),
+                QVariantMap { { QStringLiteral("faceLogin"), QVariantMap { { QStringLiteral("show"), true } } } } } };
         hub->getLoginWindow(settings, {}, nullptr, m_store);
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget->inherits("KsCommonLoginDialog") && widget->isVisible())
@@ -216,7 +215,8 @@ TEST_F(FaceDialogTest, FaceLoginThroughTheFaceServiceAndTheAccountCloud)
     faceApi.setKeys(apiKeys);
     const std::string platformSecret = "facehub-platform";
     faceApi.installPlatform(cloud->router(), platformSecret);
-    fakecloud::FakeCloudTls tls(cloud->router(), &faceApi, testCertDir() + "/server.pem", testCertDir() + "/server.key");
+    fakecloud::FakeCloudTls tls(
+        cloud->router(), &faceApi, testCertDir() + "/server.pem", testCertDir() + "/server.key");
     ASSERT_TRUE(cloud->start());
     ASSERT_TRUE(tls.start());
     setEnv("TAVO_CA_FILE", QString::fromStdString(testCertDir() + "/ca.pem"));
@@ -243,8 +243,9 @@ TEST_F(FaceDialogTest, FaceLoginThroughTheFaceServiceAndTheAccountCloud)
             + "\nn2 = " + encipherCredential(credentialKey, apiKeys.secretKey)
             + "\nX-TC-Version = 2018-03-01\nX-TC-Region = ap-beijing\nGroupId = g1\nMaxFaceNum = 1\n");
     const auto quality = [](int score) {
-        return QStringLiteral(R"({"Response":{"FaceInfos":[{"X":140,"Y":112,"Width":280,"Height":336,)"
-                              R"("FaceQualityInfo":{"Score":%1}}],"ImageWidth":560,"ImageHeight":560,"RequestId":"r"}})")
+        return QStringLiteral(
+            R"({"Response":{"FaceInfos":[{"X":140,"Y":112,"Width":280,"Height":336,)"
+            R"("FaceQualityInfo":{"Score":%1}}],"ImageWidth":560,"ImageHeight":560,"RequestId":"r"}})")
             .arg(score)
             .toStdString();
     };

@@ -6,8 +6,8 @@
 #include "KsFaceLoginUtils.h"
 #include "KsFaceMaskLabel.h"
 #include "KsMaskTipPage.h"
-#include "TImageRotateWidget.h"
 #include "ScriptedFaceService.h"
+#include "TImageRotateWidget.h"
 
 #include <QImage>
 #include <QLabel>
@@ -34,10 +34,7 @@ protected:
         capture->frameHeight = 600;
     }
 
-    void TearDown() override
-    {
-        settle(face);
-    }
+    void TearDown() override { settle(face); }
 
     KsFaceLoginPage &makePage()
     {
@@ -67,9 +64,9 @@ protected:
         page.reset();
     }
 
-    QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 } };
+    QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 } };
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
-    KsFaceLoginUtils utils{ capture, nullptr };
+    KsFaceLoginUtils utils { capture, nullptr };
     ScriptedFaceService face;
     std::unique_ptr<KsFaceLoginPage> page;
 };
@@ -297,7 +294,7 @@ TEST_F(FaceLoginPageTest, CameraChoiceAndItsFailures)
         std::string connected;
         std::string supported;
         int openResult;
-        const char *openedId;   // null: nothing opened
+        const char *openedId; // null: nothing opened
         const char *failedText; // null: camera area shown
     };
     const Case cases[] = {
@@ -306,8 +303,8 @@ TEST_F(FaceLoginPageTest, CameraChoiceAndItsFailures)
             supportedListJson({ "First Cam", "Second Cam" }), 0, "/dev/video1", nullptr },
         { "busy", cameraListJson({ { "First Cam", "/dev/video1" } }), supportedListJson({ "First Cam" }), 1,
             "/dev/video1", "ID_CAMERA_OCCUPIED" },
-        { "unsupported only", cameraListJson({ { "first cam", "/dev/video1" } }), supportedListJson({ "First Cam" }),
-            0, nullptr, "ID_CAMERA_NOTEXIST" },
+        { "unsupported only", cameraListJson({ { "first cam", "/dev/video1" } }), supportedListJson({ "First Cam" }), 0,
+            nullptr, "ID_CAMERA_NOTEXIST" },
         { "no list", cameraListJson({ { "First Cam", "/dev/video1" } }), "", 0, nullptr, "ID_CAMERA_NOTEXIST" },
     };
     for (const Case &c : cases) {

@@ -28,7 +28,8 @@ void PrintTo(const CropCase &c, std::ostream *out)
 }
 
 class CropTest : public ::testing::TestWithParam<CropCase>
-{ };
+{
+};
 
 // The picture's pixel (i, j) must be the frame's pixel mirrored about the frame's middle:
 // frame column width - 1 - (left + i), row top + j; rows above the frame are black.
@@ -63,9 +64,9 @@ TEST_P(CropTest, CutsTheMirroredSquareFromTheBottomCentre)
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameSizes, CropTest,
-    ::testing::Values(CropCase{ 1920, 1080, 560, 680, 520 }, CropCase{ 1280, 720, 560, 360, 160 },
-        CropCase{ 3840, 2160, 1120, 1360, 1040 }, CropCase{ 640, 480, 560, 40, -80 },
-        CropCase{ 1921, 1080, 1120, 400, -40 }, CropCase{ 1281, 721, 560, 360, 161 }),
+    ::testing::Values(CropCase { 1920, 1080, 560, 680, 520 }, CropCase { 1280, 720, 560, 360, 160 },
+        CropCase { 3840, 2160, 1120, 1360, 1040 }, CropCase { 640, 480, 560, 40, -80 },
+        CropCase { 1921, 1080, 1120, 400, -40 }, CropCase { 1281, 721, 560, 360, 161 }),
     [](const ::testing::TestParamInfo<CropCase> &info) {
         return "frame" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
     });
@@ -92,8 +93,8 @@ TEST(FaceLoginUtils, UnreadableFramesGiveNoPicture)
         int width;
         int height;
     };
-    for (const Case &c : { Case{ "read failed", 2, 1920, 1080 }, Case{ "no width", 0, 0, 1080 },
-             Case{ "negative height", 0, 1920, -5 }, Case{ "beyond the block", 0, 8192, 4096 } }) {
+    for (const Case &c : { Case { "read failed", 2, 1920, 1080 }, Case { "no width", 0, 0, 1080 },
+             Case { "negative height", 0, 1920, -5 }, Case { "beyond the block", 0, 8192, 4096 } }) {
         auto capture = std::make_shared<FakeCapture>();
         capture->readResult = c.readResult;
         capture->frameWidth = c.width;
@@ -192,9 +193,9 @@ TEST(FaceLoginUtils, QrCodeFileIsPrivateUnpaddedAndReplaced)
         old.write("not a picture");
     }
     KsFaceLoginUtils utils(std::shared_ptr<TCapture>(), nullptr);
-    const QString url = utils.makeQRCodeFile(
-        QStringLiteral("http://127.0.0.1:1/upload?token=0f8fad5b-d9cb-469f-a165-70867728950e"),
-        QStringLiteral("codeRegCode.png"), folder);
+    const QString url
+        = utils.makeQRCodeFile(QStringLiteral("http://127.0.0.1:1/upload?token=0f8fad5b-d9cb-469f-a165-70867728950e"),
+            QStringLiteral("codeRegCode.png"), folder);
     EXPECT_EQ(url, QStringLiteral("file:///") + path);
 
     const QImage code(path);

@@ -66,8 +66,8 @@ protected:
 
     QTemporaryDir work;
     QTemporaryDir userInfo;
-    QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 } };
-    KsFaceLoginUtils utils{ std::shared_ptr<TCapture>(), nullptr };
+    QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 } };
+    KsFaceLoginUtils utils { std::shared_ptr<TCapture>(), nullptr };
     std::unique_ptr<KsFaceRegPage> page;
 };
 

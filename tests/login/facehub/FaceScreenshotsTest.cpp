@@ -75,12 +75,13 @@ protected:
     bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
 
     QTranslator translator;
-    QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 },
-        { QStringLiteral("color"), QStringLiteral("#2f7bf5") }, { QStringLiteral("hoverColor"), QStringLiteral("#5a97f7") },
+    QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 },
+        { QStringLiteral("color"), QStringLiteral("#2f7bf5") },
+        { QStringLiteral("hoverColor"), QStringLiteral("#5a97f7") },
         { QStringLiteral("pressColor"), QStringLiteral("#1d5fcc") },
         { QStringLiteral("disableColor"), QStringLiteral("#c0c4cc") } };
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
-    KsFaceLoginUtils utils{ capture, nullptr };
+    KsFaceLoginUtils utils { capture, nullptr };
     ScriptedFaceService face;
     std::unique_ptr<KsFaceLoginPage> login;
     std::unique_ptr<KsFaceRegPage> reg;

@@ -75,8 +75,8 @@ TEST(KsWidgetBase, ScaleFromTextOrNumberAndMissingKeysAreAdded)
         QVariant value;
         double scale;
     };
-    for (const Case &c : { Case{ QVariant(1.5), 1.5 }, Case{ QVariant(QStringLiteral("2")), 2.0 },
-             Case{ QVariant(QStringLiteral("big")), 0.0 }, Case{ QVariant(), 0.0 } }) {
+    for (const Case &c : { Case { QVariant(1.5), 1.5 }, Case { QVariant(QStringLiteral("2")), 2.0 },
+             Case { QVariant(QStringLiteral("big")), 0.0 }, Case { QVariant(), 0.0 } }) {
         QMap<QString, QVariant> settings;
         if (c.value.isValid())
             settings.insert(QStringLiteral("scalefactor"), c.value);
@@ -101,7 +101,7 @@ TEST(KsWidgetBase, WithoutScaleEverySizeIsZero)
 class MaskLabelTest : public ::testing::Test
 {
 protected:
-    KsFaceMaskLabel label{ lookAt(1), nullptr };
+    KsFaceMaskLabel label { lookAt(1), nullptr };
     KsMaskTipPage *tip() { return label.tipPage(); }
     KsErrAndTryAgainPage *err() { return label.errPage(); }
 };
@@ -162,9 +162,9 @@ TEST(KsFaceMaskLabel, PictureIsClippedToTheCircleOfTheShorterSide)
     QImage shot(label.size(), QImage::Format_ARGB32);
     shot.fill(Qt::transparent);
     label.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_EQ(shot.pixelColor(50, 50), QColor(Qt::red));       // centre of the 100-pixel circle
-    EXPECT_EQ(shot.pixelColor(2, 2).alpha(), 0);                // corner outside the circle
-    EXPECT_EQ(shot.pixelColor(150, 50).alpha(), 0);             // right of the circle
+    EXPECT_EQ(shot.pixelColor(50, 50), QColor(Qt::red)); // centre of the 100-pixel circle
+    EXPECT_EQ(shot.pixelColor(2, 2).alpha(), 0); // corner outside the circle
+    EXPECT_EQ(shot.pixelColor(150, 50).alpha(), 0); // right of the circle
 }
 
 TEST(KsFaceLoginPage, BlurMatchesValuesWorkedByHand)
@@ -179,9 +179,9 @@ TEST(KsFaceLoginPage, BlurMatchesValuesWorkedByHand)
     // First column pair reads untouched pixels: 10 * 4 * 42 / 42 = 40, 10 * 840 / 42 = 200.
     // From x = 4 one neighbour, (x - 2, y ± 2), is already blurred: 10 * 166 / 42 = 39,
     // 10 * 830 / 42 = 197. The two-pixel border stays.
-    const Expect cases[] = { { 2, 2, 40, 200 }, { 3, 5, 40, 200 }, { 2, 4, 40, 200 }, { 4, 4, 39, 197 },
-        { 5, 2, 39, 197 }, { 4, 5, 39, 197 }, { 1, 4, 42, 210 }, { 6, 3, 42, 210 }, { 0, 0, 42, 210 },
-        { 7, 7, 42, 210 } };
+    const Expect cases[]
+        = { { 2, 2, 40, 200 }, { 3, 5, 40, 200 }, { 2, 4, 40, 200 }, { 4, 4, 39, 197 }, { 5, 2, 39, 197 },
+              { 4, 5, 39, 197 }, { 1, 4, 42, 210 }, { 6, 3, 42, 210 }, { 0, 0, 42, 210 }, { 7, 7, 42, 210 } };
     for (const Expect &e : cases) {
         const QRgb pixel = image.pixel(e.x, e.y);
         EXPECT_EQ(qRed(pixel), e.red) << e.x << "," << e.y;

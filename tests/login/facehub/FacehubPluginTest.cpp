@@ -31,15 +31,12 @@ protected:
         capture->supportedList = supportedListJson({ "Brenu Cam" });
     }
 
-    KsFaceLoginPage *loginPage()
-    {
-        return static_cast<KsFaceLoginPage *>(hub.createFaceLoginPage(settings, &dialog));
-    }
+    KsFaceLoginPage *loginPage() { return static_cast<KsFaceLoginPage *>(hub.createFaceLoginPage(settings, &dialog)); }
     KsFaceRegPage *regPage() { return static_cast<KsFaceRegPage *>(hub.createFaceRegPage(settings, &dialog)); }
 
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
-    KsFacehub hub{ capture };
-    QMap<QString, QVariant> settings{ { QStringLiteral("scalefactor"), 1.0 } };
+    KsFacehub hub { capture };
+    QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 } };
     QWidget dialog;
     FaceDialogReceiver receiver;
 };
@@ -49,7 +46,7 @@ TEST_F(FacehubPluginTest, PagesAreMadeOnceAtTheirSize)
     KsFaceLoginPage *login = loginPage();
     EXPECT_EQ(login->size(), QSize(500, 472));
     EXPECT_EQ(login->parent(), &dialog);
-    QMap<QString, QVariant> other{ { QStringLiteral("scalefactor"), 2.0 } };
+    QMap<QString, QVariant> other { { QStringLiteral("scalefactor"), 2.0 } };
     QWidget otherParent;
     EXPECT_EQ(hub.createFaceLoginPage(other, &otherParent), login);
     EXPECT_EQ(login->size(), QSize(500, 472));
@@ -57,7 +54,7 @@ TEST_F(FacehubPluginTest, PagesAreMadeOnceAtTheirSize)
 
     QMap<QString, QVariant> bare;
     QWidget parent;
-    KsFacehub second{ std::shared_ptr<TCapture>() };
+    KsFacehub second { std::shared_ptr<TCapture>() };
     QWidget *page = second.createFaceRegPage(bare, &parent);
     EXPECT_TRUE(bare.contains(QStringLiteral("scalefactor")));
     EXPECT_EQ(page->size(), QSize(0, 0));
@@ -104,8 +101,8 @@ TEST_F(FacehubPluginTest, RegistrationPageWiringIsTheDialogsContract)
     emit page->sigPollingFaceRegResulut(QStringLiteral("t"), QStringLiteral("h"));
     emit page->sigGoToFaceLogin();
     EXPECT_EQ(receiver.calls,
-        QStringList({ "slotGoToLoginPage", "slotGoToNoGeneralTips:m,k", "slotPollingFaceRegResulut:h",
-            "sltGoToFaceLogin" }));
+        QStringList(
+            { "slotGoToLoginPage", "slotGoToNoGeneralTips:m,k", "slotPollingFaceRegResulut:h", "sltGoToFaceLogin" }));
     hub.genFaceRegCode();
     emit receiver.sglFaceRegResultReturn(0, 1, QString());
     EXPECT_EQ(page->pollCount(), 1);
@@ -143,7 +140,7 @@ TEST_F(FacehubPluginTest, CameraFollowsTheLoginPage)
 
     capture->cameraList = cameraListJson({ { "brenu cam", "/dev/video3" } });
     EXPECT_FALSE(hub.isBrenuCameraDeviceWork());
-    KsFacehub none{ std::shared_ptr<TCapture>() };
+    KsFacehub none { std::shared_ptr<TCapture>() };
     EXPECT_FALSE(none.isBrenuCameraDeviceWork());
 }
 

@@ -20,9 +20,9 @@ public:
     // When set, readImage writes these header values but no pixels (a corrupt block).
     bool headerOnly = false;
     std::string openedId;
-    std::atomic<int> reads{ 0 };
-    std::atomic<int> opens{ 0 };
-    std::atomic<bool> opened{ false };
+    std::atomic<int> reads { 0 };
+    std::atomic<int> opens { 0 };
+    std::atomic<bool> opened { false };
 
     // The B, G, R bytes of the frame pixel at (x, y): B = x mod 256, G = y mod 256, R = the high
     // nibbles of x (low half) and y (high half).

@@ -78,7 +78,8 @@ KsFaceServiceCalls ScriptedFaceService::calls()
         return answer(m_detectAnswers, m_defaultDetect, m_detectsHeld, image, m_detectImages, m_detects, out);
     };
     calls.search = [this](const std::string &image, std::string *out) {
-        return answer(m_searchAnswers, Answer{ 5, std::string() }, m_searchesHeld, image, m_searchImages, m_searches, out);
+        return answer(
+            m_searchAnswers, Answer { 5, std::string() }, m_searchesHeld, image, m_searchImages, m_searches, out);
     };
     return calls;
 }

@@ -43,10 +43,10 @@ private:
     bool m_searchesHeld = false;
     std::deque<Answer> m_detectAnswers;
     std::deque<Answer> m_searchAnswers;
-    Answer m_defaultDetect{ 5, std::string() };
+    Answer m_defaultDetect { 5, std::string() };
     std::vector<std::string> m_detectImages;
     std::vector<std::string> m_searchImages;
-    std::atomic<int> m_detects{ 0 };
-    std::atomic<int> m_searches{ 0 };
-    std::atomic<int> m_finished{ 0 };
+    std::atomic<int> m_detects { 0 };
+    std::atomic<int> m_searches { 0 };
+    std::atomic<int> m_finished { 0 };
 };
