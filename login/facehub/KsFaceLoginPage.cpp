@@ -58,23 +58,24 @@ KsFaceLoginPage::~KsFaceLoginPage()
 namespace {
 
 // A worker still inside its face-service call cannot be stopped: it is left to finish and then
-// deleted on the GUI thread. Its answer no longer reaches the page.
+// deleted on the GUI thread. Its answer no longer reaches the page. isRunning() turns false
+// while the thread still emits finished(), so the worker is freed only after wait(): earlier,
+// the emission would read a destroyed object.
 template <typename Worker> void releaseWorker(Worker *worker, QObject *page)
 {
     if (!worker)
         return;
     QObject::disconnect(worker, nullptr, page, nullptr);
     if (!worker->isRunning() && worker->runReturned()) {
+        worker->wait();
         delete worker;
         return;
     }
     QObject::connect(
         worker, &QThread::finished, worker,
         [worker] {
-            // finished comes after run() returned; the check orders the run's last steps before
-            // the deletion.
-            if (worker->runReturned())
-                worker->deleteLater();
+            worker->wait();
+            worker->deleteLater();
         },
         Qt::QueuedConnection);
 }
