@@ -13,6 +13,11 @@ public:
     static QString encodeRememberedPassword(const QString &password);
     static QString decodeRememberedPassword(const QString &encoded);
 
+    // Writes the scan-login QR picture of text to folder + fileName (an earlier file there is
+    // replaced) and returns its address "file:///" + path. The address goes out even when the
+    // text cannot be encoded or the file cannot be written: the page then shows no picture.
+    static QString makeLoginCodePicture(const QString &text, const QString &fileName, const QString &folder);
+
 private:
     static QString invertLetterCase(const QString &text);
 };

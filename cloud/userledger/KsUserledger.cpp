@@ -27,7 +27,7 @@ bool isLogoutType(const QString &type)
 
 QString appProperty(const char *name)
 {
-    return qApp->property(name).toString();
+    return QCoreApplication::instance()->property(name).toString();
 }
 
 // The plug-ins lie beside the program, or in "workDir" when the host sets it.
@@ -71,8 +71,8 @@ void KsUserledger::initUserFolders()
     const QString userDir = appProperty("netcoreDir") + QStringLiteral("/userInfo");
     const QString logDir = userDir + QStringLiteral("/imLog");
     QDir().mkpath(logDir);
-    qApp->setProperty("userInfoDir", userDir);
-    qApp->setProperty("imLog", logDir);
+    QCoreApplication::instance()->setProperty("userInfoDir", userDir);
+    QCoreApplication::instance()->setProperty("imLog", logDir);
 }
 
 void KsUserledger::initLoginLib()
@@ -377,7 +377,5 @@ void KsUserledger::sltQueryQuckLoginUser() { }
 void KsUserledger::sltSendQuckLoginUser(QJsonObject) { }
 
 void KsUserledger::sltGetQuckLoginUserInfo() { }
-
-void KsUserledger::sltGeneratorLoginCode() { }
 
 void KsUserledger::sltCheckQuckLoginInfo(QString) { }

@@ -83,7 +83,7 @@ public slots:
     void sltQueryLoginUserAfterDel();
     void sltGetQuckLoginUserInfo(); // not yet
     void sltDeleteLoginUser(QJsonObject request);
-    void sltGeneratorLoginCode(); // not yet
+    void sltGeneratorLoginCode();
     void sltClickLoginTab(QJsonObject tab);
     void sltGoToLoginAgain();
     void sltCheckQuckLoginInfo(QString userName); // not yet
@@ -103,6 +103,8 @@ private:
     void reportLoggedOut();
     void reportState(LoginState state, const QString &loginType);
     void answerUserQuery(const QString &nullType);
+    // Scan-login code (KsUserledgerLoginCode.cpp).
+    void removeOldLoginCodePictures(const QString &folder);
 
     IKsLoginhub *m_loginInterface = nullptr;
     IKsSpanlinkManager *m_networkManager = nullptr;
