@@ -58,10 +58,17 @@ protected:
     // No worker may still be inside a call of a service that is about to go away.
     void settle(ScriptedFaceService &service)
     {
+        // No further check may start once the calls in flight are counted.
+        if (page)
+            page->stopCapture();
         service.holdDetects(false);
         service.holdSearches(false);
         EXPECT_TRUE(waitFor([&] { return service.finishedCalls() == service.detects() + service.searches(); }));
         page.reset();
+        // A worker still finishing is freed by a queued call: let it run, so no thread outlives
+        // the test (or the process).
+        QTest::qWait(30);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 } };

@@ -41,11 +41,15 @@ protected:
 
     void TearDown() override
     {
+        if (login)
+            login->stopCapture();
         face.holdSearches(false);
         face.holdDetects(false);
         QTest::qWaitFor([&] { return face.finishedCalls() == face.detects() + face.searches(); }, 5000);
         login.reset();
         reg.reset();
+        QTest::qWait(30);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::removeTranslator(&translator);
     }
 
