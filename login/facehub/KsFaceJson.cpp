@@ -1,0 +1,8 @@
+#include "KsFaceJson.h"
+
+#include <QJsonDocument>
+
+QJsonObject stringToJson(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}

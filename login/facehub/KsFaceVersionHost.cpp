@@ -1,0 +1,8 @@
+#include "KsFaceVersionHost.h"
+
+#include "KsVersionIni.h"
+
+QString getVersionHost(const QString &key)
+{
+    return getHostFromVersionIni(key);
+}
