@@ -3,9 +3,10 @@
 //
 //   fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]]
 //             [--demo-account name:password] [--store dir]
-//             [--org-account name:password:phone:phonePassword]
+//             [--org-account name:password:phone:phonePassword] [--face-login faceToken]
 //
-// With --tls the HTTPS port follows on the second line.
+// With --tls the HTTPS port follows on the second line. --face-login (with --demo-account) logs
+// the demo account in by that face token and serves face registration (web host "/web/").
 
 #include "FakeCloudConfig.h"
 #include "FakeCloudServer.h"
@@ -13,6 +14,8 @@
 #include "FakeCodeLogin.h"
 #include "FakeDemoAccount.h"
 #include "FakeFaceApi.h"
+#include "FakeFaceLogin.h"
+#include "FakeFaceRegRoutes.h"
 #include "FakeLessonDrive.h"
 #include "FakeOrgRoutes.h"
 
@@ -26,7 +29,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password] [--store dir] [--org-account name:password:phone:phonePassword]\n");
+    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password] [--store dir] [--org-account name:password:phone:phonePassword] [--face-login faceToken]\n");
 }
 
 } // namespace
@@ -35,7 +38,7 @@ int main(int argc, char **argv)
 {
     std::string configPath;
     bool quiet = false;
-    std::string tlsCert, tlsKey, faceScript, demoAccount, storeDir, orgAccount;
+    std::string tlsCert, tlsKey, faceScript, demoAccount, storeDir, orgAccount, faceToken;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
             configPath = argv[++i];
@@ -50,6 +53,8 @@ int main(int argc, char **argv)
             storeDir = argv[++i];
         } else if (std::strcmp(argv[i], "--org-account") == 0 && i + 1 < argc) {
             orgAccount = argv[++i];
+        } else if (std::strcmp(argv[i], "--face-login") == 0 && i + 1 < argc) {
+            faceToken = argv[++i];
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
             quiet = true;
         } else {
@@ -74,6 +79,7 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     fakecloud::FakeCodeLogin codeLogin; // outlives the server that calls it
+    fakecloud::FakeFaceRegRoutes faceReg;
     fakecloud::FakeCloudServer server(config.keys, config.options);
     fakecloud::FakeCloudConfig::apply(config, server);
     if (!demoAccount.empty()) {
@@ -83,6 +89,13 @@ int main(int argc, char **argv)
             return 2;
         }
         fakecloud::installDemoAccount(server.router(), account);
+        if (!faceToken.empty()) {
+            fakecloud::installFaceLogin(server.router(), account, faceToken, fakecloud::defaultFaceLoginWord());
+            faceReg.install(server.router(), "/web/");
+        }
+    } else if (!faceToken.empty()) {
+        std::fprintf(stderr, "fakecloud: --face-login wants --demo-account\n");
+        return 2;
     }
     if (!orgAccount.empty()) {
         fakecloud::OrgAccount account;

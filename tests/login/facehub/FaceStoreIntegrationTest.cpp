@@ -8,7 +8,9 @@
 #include "FailOnConnectWarnings.h"
 #include "FakeCloudServer.h"
 #include "FakeCloudTls.h"
+#include "FakeDemoAccount.h"
 #include "FakeFaceApi.h"
+#include "FakeFaceLogin.h"
 #include "IKsUserledger.h"
 #include "KsLoginKeys.h"
 #include "KsLoginUtils.h"
@@ -110,8 +112,13 @@ protected:
         m_faceApi.installPlatform(m_cloud->router(), m_platformSecret);
         m_tls = std::make_unique<fakecloud::FakeCloudTls>(
             m_cloud->router(), &m_faceApi, testCertDir() + "/server.pem", testCertDir() + "/server.key");
-        m_cloud->setReply("POST", "/api/userstep/LoginByUpanToken", 200,
-            R"({"success":true,"message":"ok","data":{"uid":"20002","token":"t-20002","username":"faceuser","realname":"Face User"}})");
+        // The account cloud logs the face user in only for the token the dialog mixes.
+        fakecloud::DemoAccount account;
+        account.username = "faceuser";
+        account.password = "unused-here";
+        account.uid = "20002";
+        account.token = "t-20002";
+        fakecloud::installFaceLogin(m_cloud->router(), account, "tok-1", fakecloud::defaultFaceLoginWord());
         ASSERT_TRUE(m_cloud->start());
         ASSERT_TRUE(m_tls->start());
         setEnv("TAVO_CA_FILE", QString::fromStdString(testCertDir() + "/ca.pem"));
@@ -262,6 +269,29 @@ protected:
 };
 
 } // namespace
+
+// The fake cloud's face login mixes a token as the login dialog does, so the end-to-end login
+// below holds only when the dialog's mixing is right.
+TEST(FaceLoginToken, FakeCloudMixesAsTheDialogDoes)
+{
+    const struct
+    {
+        const char *token;
+        const char *word;
+    } cases[] = {
+        { "tok-1", "TavoZebUpanKy" }, // the built-in word
+        { "a", "ab" }, // short texts, Base64 padding on both
+        { "0123456789abcdef0123456789abcdef", "odd-word" },
+        { "\xe4\xba\xba\xe8\x84\xb8", "word with spaces" }, // UTF-8 token
+        { "", "w" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(fakecloud::mixFaceToken(c.token, c.word),
+            makeUpanToken(QString::fromUtf8(c.token), QString::fromUtf8(c.word)).toStdString())
+            << c.token << " / " << c.word;
+    }
+    EXPECT_EQ(KsLoginKeys::upanWord(), QLatin1String(fakecloud::defaultFaceLoginWord()));
+}
 
 TEST_F(FaceStoreIntegration, FaceLoginEndsAsTheStoresUserAndReleasesTheCamera)
 {
