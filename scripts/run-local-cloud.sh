@@ -5,7 +5,11 @@
 #     account (TAVO_DEMO_ACCOUNT, default demo:demo1234);
 #   - the program folder's version.ini names it for this run and is put back afterwards;
 #   - the signing keys are fresh for each run, given to both sides through a private
-#     machine-wide settings folder (TAVO_SYSTEM_SETTINGS), never the installation's own.
+#     machine-wide settings folder (TAVO_SYSTEM_SETTINGS), never the installation's own;
+#   - face login: the fake face service (HTTPS with a certificate made for this run, trusted
+#     through TAVO_CA_FILE) finds the demo account's face token in any face, the AI face
+#     service's config.txt (TAVO_AI_CONFIG_DIR) names it, the camera list names the virtual
+#     camera (set TAVO_VIRTUAL_CAMERA=1 to use it), and registration pages are served under "web/".
 # Arguments go to TavoZeb. Run scripts/build.sh first (it is run here when a program is missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,14 +64,37 @@ cat >"$state/fakecloud.json" <<JSON
            "oylaKey": "$oylaKey", "oylaSecret": "$oylaSecret"},
   "routes": [
     {"path": "/api/useraction/batch", "json": {"success": true}},
-    {"path": "/api/useraction/feedback", "json": {"success": true}}
+    {"path": "/api/useraction/feedback", "json": {"success": true}},
+    {"method": "GET", "path": "/Camera/camera.json", "auth": false,
+     "json": {"defaultUSBDevice": [{"cameraName": "Tavo Virtual Camera", "hardwareType": "usb"}]}}
   ]
+}
+JSON
+
+# The face service: a certificate for 127.0.0.1 made for this run, its API keys, and answers
+# that find the demo account's face token in any good face.
+faceToken=demo-face-$(key 8)
+faceId=$(key 16)
+faceSecret=$(key 16)
+platformSecret=$(key 16)
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" \
+    -addext "subjectAltName=IP:127.0.0.1" -keyout "$state/tls.key" -out "$state/tls.pem" 2>/dev/null
+cat >"$state/face.json" <<JSON
+{
+  "secretId": "$faceId", "secretKey": "$faceSecret", "platformSecret": "$platformSecret",
+  "answers": {
+    "DetectFace": {"Response": {"FaceInfos": [{"X": 140, "Y": 112, "Width": 280, "Height": 336,
+                   "FaceQualityInfo": {"Score": 90}}], "ImageWidth": 560, "ImageHeight": 560, "RequestId": "local"}},
+    "SearchFaces": {"Response": {"FaceNum": 1, "Results": [{"Candidates": [{"PersonId": "demo",
+                    "PersonGroupInfos": [{"PersonExDescriptions": ["$faceToken"]}]}]}]}}
+  }
 }
 JSON
 
 portFile=$state/port
 : >"$portFile"
 "$bin/fakecloud" --config "$state/fakecloud.json" --demo-account "$account" --store "$state/uploads" \
+    --tls "$state/tls.pem" "$state/tls.key" --face "$state/face.json" --face-login "$faceToken" \
     >"$portFile" 2>"$state/fakecloud.log" &
 cloudPid=$!
 
@@ -86,17 +113,45 @@ trap restore EXIT
 trap 'exit 130' INT TERM HUP # until the recorder runs
 
 port=
+tlsPort=
 for _ in $(seq 100); do
-    port=$(head -n 1 "$portFile")
-    [ -n "$port" ] && break
+    port=$(sed -n 1p "$portFile")
+    tlsPort=$(sed -n 2p "$portFile")
+    [ -n "$tlsPort" ] && break
     kill -0 "$cloudPid" 2>/dev/null || break
     sleep 0.1
 done
-if [ -z "$port" ]; then
+if [ -z "$tlsPort" ]; then
     echo "run-local-cloud: fakecloud did not start; see $state/fakecloud.log" >&2
     exit 1
 fi
 host="http://127.0.0.1:$port/"
+faceHost="https://127.0.0.1:$tlsPort/"
+
+# The AI face service's settings: the API keys enciphered with a key of this run (AES-128-ECB
+# of one 16-byte block, as hex), read from TAVO_AI_CONFIG_DIR.
+hexOf() { od -An -tx1 | tr -d ' \n'; }
+credentialKey=$(key 16)
+encipher() {
+    printf '%s' "$1" | openssl enc -aes-128-ecb -nopad -K "$(printf '%s' "$credentialKey" | hexOf)" | hexOf
+}
+mkdir -p "$state/ai"
+cat >"$state/ai/config.txt" <<CONF
+algorithtype = TAIToolkitT
+TencentUrl = $faceHost
+cloudHost = $faceHost
+host = iai.tencentcloudapi.test
+service = iai
+algorithm = TC3-HMAC-SHA256
+credentialKey = $credentialKey
+platformSecret = $platformSecret
+n1 = $(encipher "$faceId")
+n2 = $(encipher "$faceSecret")
+X-TC-Version = 2018-03-01
+X-TC-Region = ap-beijing
+GroupId = local
+MaxFaceNum = 1
+CONF
 
 if [ -e "$ini" ]; then
     mv "$ini" "$saved"
@@ -110,6 +165,9 @@ cloudRest=$host
 cloudOylaHost=$host
 orgLoginHost=$host
 logincodeUrl=${host}login
+cameraListHost=$host
+cloudAiWebHost=${host}web/
+cloudAiApiHost=$host
 appKey=$appKey
 appName=TavoZeb
 version=1.0.0
@@ -121,10 +179,11 @@ mkdir -p "${XDG_CONFIG_HOME:-$HOME/.config}/fontconfig/conf.d"
 cp "$root/resources/fonts/60-tavo-yahei.conf" "${XDG_CONFIG_HOME:-$HOME/.config}/fontconfig/conf.d/"
 
 echo "run-local-cloud: fake cloud at $host (log: $state/fakecloud.log, uploads: $state/uploads)"
-echo "run-local-cloud: log in as ${account%%:*} with password ${account#*:}"
+echo "run-local-cloud: log in as ${account%%:*} with password ${account#*:}, or by any face (virtual camera)"
 # The recorder in the background, so that a stop request to this script reaches it at once (it
 # ends through its event loop, a running recording kept) and the clean-up runs after it.
-TAVO_SYSTEM_SETTINGS=$state/sys TAVO_NET_STATE=online "$bin/TavoZeb" "$@" &
+TAVO_SYSTEM_SETTINGS=$state/sys TAVO_NET_STATE=online TAVO_CA_FILE=$state/tls.pem TAVO_AI_CONFIG_DIR=$state/ai \
+    "$bin/TavoZeb" "$@" &
 appPid=$!
 trap 'kill -TERM "$appPid" 2>/dev/null || true' INT TERM HUP
 status=0
