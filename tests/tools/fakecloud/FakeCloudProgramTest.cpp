@@ -71,3 +71,37 @@ TEST(FakeCloudProgram, RefusesABrokenScript)
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_TRUE(program.readAllStandardError().contains("path"));
 }
+
+// Face login in the program: the registration pages come with it, and it needs the account the
+// face logs in as.
+TEST(FakeCloudProgram, FaceLoginServesRegistrationAndNeedsTheDemoAccount)
+{
+    {
+        QProcess alone;
+        alone.start(programPath(), { "--face-login", "face-token" });
+        ASSERT_TRUE(alone.waitForFinished(10000));
+        EXPECT_EQ(alone.exitCode(), 2);
+        EXPECT_TRUE(alone.readAllStandardError().contains("--demo-account"));
+    }
+    QProcess program;
+    program.start(programPath(), { "--quiet", "--demo-account", "demo:pw", "--face-login", "face-token" });
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForReadyRead(10000));
+    const int port = program.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+
+    httplib::Client http("127.0.0.1", port);
+    const auto before = http.Post("/terminal/getFeatureUploadStatus", R"({"token":"reg-1"})", "application/json");
+    ASSERT_TRUE(before);
+    EXPECT_NE(before->body.find(R"("result":1)"), std::string::npos) << before->body;
+    const auto page = http.Get("/web/upload?token=reg-1");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    const auto after = http.Post("/terminal/getFeatureUploadStatus", R"({"token":"reg-1"})", "application/json");
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->body.find(R"("result":2)"), std::string::npos) << after->body;
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
