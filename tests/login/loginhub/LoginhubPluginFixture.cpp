@@ -134,6 +134,25 @@ QStringList LoginhubPluginFixture::interimCalls(QObject *page)
     return page ? page->property("interimCalls").toStringList() : QStringList();
 }
 
+QLineEdit *LoginhubPluginFixture::accountPageEdit(QWidget *dialog, const char *name)
+{
+    QWidget *page = findChildOfClass(dialog, "KsCommonLoginPage");
+    for (QLineEdit *edit : page ? page->findChildren<QLineEdit *>() : QList<QLineEdit *>()) {
+        if (edit->accessibleName() == QLatin1String(name))
+            return edit;
+    }
+    ADD_FAILURE() << "no field " << name << " on the account login page";
+    return nullptr;
+}
+
+QLabel *LoginhubPluginFixture::accountPageLabel(QWidget *dialog, const char *objectName)
+{
+    QWidget *page = findChildOfClass(dialog, "KsCommonLoginPage");
+    QLabel *label = page ? page->findChild<QLabel *>(QString::fromLatin1(objectName)) : nullptr;
+    EXPECT_NE(label, nullptr) << objectName;
+    return label;
+}
+
 QStringList LoginhubPluginFixture::stubCalls(QObject *object)
 {
     return object ? object->property("stubCalls").toStringList() : QStringList();
