@@ -57,7 +57,7 @@ void KsCommonLoginPage::setLoginButtonIdle()
     if (!m_loginButton)
         return;
     m_loginButton->setEnabled(true);
-    m_loginButton->setText(tr("ID_USER_LOGIN"));
+    m_loginButton->setText(QObject::tr("ID_USER_LOGIN"));
 }
 
 // --- inputs ------------------------------------------------------------------------------
@@ -69,7 +69,7 @@ void KsCommonLoginPage::sltLinePhoneTextChanged(QString text)
         setDefaultAvatar(true);
         m_rememberedUserName = text;
         m_passwordEdit->clear();
-        m_passwordEdit->setPlaceholderText(tr("ID_PASSWORD"));
+        m_passwordEdit->setPlaceholderText(QObject::tr("ID_PASSWORD"));
         setRemember(false);
     }
     setError(QString());
@@ -85,7 +85,7 @@ void KsCommonLoginPage::sltLinePwdTextChanged(QString text)
 void KsCommonLoginPage::clearPassword()
 {
     m_passwordEdit->clear();
-    m_passwordEdit->setPlaceholderText(tr("ID_PASSWORD"));
+    m_passwordEdit->setPlaceholderText(QObject::tr("ID_PASSWORD"));
     setRemember(false);
 }
 
@@ -93,9 +93,9 @@ void KsCommonLoginPage::clearInputs()
 {
     setDefaultAvatar(true);
     m_accountEdit->clear();
-    m_accountEdit->setPlaceholderText(tr("ID_PHONE"));
+    m_accountEdit->setPlaceholderText(QObject::tr("ID_PHONE"));
     m_passwordEdit->clear();
-    m_passwordEdit->setPlaceholderText(tr("ID_PASSWORD"));
+    m_passwordEdit->setPlaceholderText(QObject::tr("ID_PASSWORD"));
     setRemember(false);
 }
 
@@ -103,11 +103,11 @@ bool KsCommonLoginPage::checkInputValid()
 {
     setError(QString());
     if (m_accountEdit->text().isEmpty()) {
-        setError(tr("ID_INPUT_USERNAME"));
+        setError(QObject::tr("ID_INPUT_USERNAME"));
         return false;
     }
     if (m_passwordEdit->text().isEmpty()) {
-        setError(tr("ID_INPUT_PASSWORD"));
+        setError(QObject::tr("ID_INPUT_PASSWORD"));
         return false;
     }
     return true;
@@ -148,7 +148,7 @@ void KsCommonLoginPage::slotClickedLoginButton(bool)
     if (!m_accountView || !checkInputValid())
         return;
     m_loginButton->setEnabled(false);
-    m_loginButton->setText(tr("ID_LOGINING"));
+    m_loginButton->setText(QObject::tr("ID_LOGINING"));
     emit sigCheckUserExist(m_accountEdit->text());
 }
 
@@ -158,7 +158,7 @@ void KsCommonLoginPage::slotCheckUserExist(bool exists, QString)
         return;
     if (!exists) {
         setLoginButtonIdle();
-        setError(tr("ID_UNREG"));
+        setError(QObject::tr("ID_UNREG"));
         return;
     }
     if (!checkInputValid()) {
@@ -174,10 +174,10 @@ QString KsCommonLoginPage::loginFailureText(const QString &message) const
 {
     for (const char *key : { "ID_USERNAME_PASSWORD_ERROR", "ID_USERNAME_PASSWORD_ERROR_TOMANY",
              "ID_USERNAME_NOACTIVATED", "ID_TOKEN_ERROR", "ID_USERNAME_DISABLE" }) {
-        if (message == tr(key))
-            return tr(key);
+        if (message == QObject::tr(key))
+            return QObject::tr(key);
     }
-    return tr("ID_USERNAME_LOGINFAILURE");
+    return QObject::tr("ID_USERNAME_LOGINFAILURE");
 }
 
 void KsCommonLoginPage::slotLoginResult(bool success, QString message)
@@ -187,7 +187,7 @@ void KsCommonLoginPage::slotLoginResult(bool success, QString message)
     if (success) {
         m_passwordText.clear();
         m_passwordEdit->clear();
-        m_passwordEdit->setPlaceholderText(tr("ID_PASSWORD"));
+        m_passwordEdit->setPlaceholderText(QObject::tr("ID_PASSWORD"));
         emit sigCloseWindow(false);
         return;
     }
@@ -197,7 +197,7 @@ void KsCommonLoginPage::slotLoginResult(bool success, QString message)
             setError(message);
         } else {
             const QString text = loginFailureText(message);
-            if (text == tr("ID_TOKEN_ERROR"))
+            if (text == QObject::tr("ID_TOKEN_ERROR"))
                 slotUserOtherUserAccount();
             else
                 setError(text);
@@ -253,7 +253,7 @@ void KsCommonLoginPage::slotClickedBottomSwitchOperator(bool)
 void KsCommonLoginPage::sltNetworkStatus(bool reachable, QString type)
 {
     if (!reachable)
-        setError(tr("ID_NetWork_Connect_Error"));
+        setError(QObject::tr("ID_NetWork_Connect_Error"));
     else if (type == QLatin1String("GoToFaceLogin"))
         emit sigGoToFaceLogin();
 }

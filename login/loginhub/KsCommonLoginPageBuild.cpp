@@ -36,8 +36,8 @@ QString picture(const char *name)
     return KsLoginWidgetStyle::imagePath(QString::fromLatin1(name));
 }
 
-QString loginButtonSheet(double scale, const QString &color, const QString &hover, const QString &press,
-    const QString &disable)
+QString loginButtonSheet(
+    double scale, const QString &color, const QString &hover, const QString &press, const QString &disable)
 {
     return QStringLiteral("QPushButton#nextBtn{background-color:%1;color:#ffffff;border:0px;border-radius:2px;"
                           "font-family:Microsoft YaHei;font-size:%5px;}"
@@ -167,8 +167,8 @@ void KsCommonLoginPage::addAvatarRow(QBoxLayout *body)
 void KsCommonLoginPage::addInputRows(QBoxLayout *body)
 {
     QBoxLayout *accountRow = addRow(body, m_scale, 500, 40);
-    m_accountEdit = createEdit(tr("ID_PHONE"), QStringLiteral("account"));
-    m_accountEdit->setPlaceholderText(tr("ID_PHONE"));
+    m_accountEdit = createEdit(QObject::tr("ID_PHONE"), QStringLiteral("account"));
+    m_accountEdit->setPlaceholderText(QObject::tr("ID_PHONE"));
     m_accountEdit->setMaxLength(11);
     m_accountEdit->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$"), Qt::CaseSensitive, QRegExp::RegExp), m_accountEdit));
@@ -179,7 +179,7 @@ void KsCommonLoginPage::addInputRows(QBoxLayout *body)
     body->addSpacing(px(20, m_scale));
 
     QBoxLayout *passwordRow = addRow(body, m_scale, 500, 40, &m_passwordRow);
-    m_passwordEdit = createEdit(tr("ID_PASSWORD"), QStringLiteral("password"));
+    m_passwordEdit = createEdit(QObject::tr("ID_PASSWORD"), QStringLiteral("password"));
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     connect(m_passwordEdit, SIGNAL(textChanged(QString)), this, SLOT(sltLinePwdTextChanged(QString)));
     connect(m_passwordEdit, SIGNAL(sigCapsLockState(bool)), this, SLOT(slotCapsLockState(bool)));
@@ -203,7 +203,7 @@ void KsCommonLoginPage::addRememberRow(QBoxLayout *body)
     setCheckBoxStyle(false);
     connect(m_checkBox, SIGNAL(clicked(bool)), this, SLOT(slotClickedCheckButton(bool)));
 
-    auto *rememberText = new QPushButton(tr("ID_LOGIN_REMEMBER_PASSWORD"), row);
+    auto *rememberText = new QPushButton(QObject::tr("ID_LOGIN_REMEMBER_PASSWORD"), row);
     rememberText->setObjectName(QStringLiteral("rememberBtn"));
     rememberText->setFixedHeight(px(40, m_scale));
     rememberText->setFocusPolicy(Qt::NoFocus);
@@ -212,7 +212,7 @@ void KsCommonLoginPage::addRememberRow(QBoxLayout *body)
                                     .arg(decimal(6, m_scale), decimal(14, m_scale)));
     connect(rememberText, SIGNAL(clicked(bool)), this, SLOT(slotClickedCheckButton(bool)));
 
-    QPushButton *forget = createLinkButton(tr("ID_FORGET_PASSWORD"), row);
+    QPushButton *forget = createLinkButton(QObject::tr("ID_FORGET_PASSWORD"), row);
     forget->setObjectName(QStringLiteral("forgetBtn"));
     connect(forget, SIGNAL(clicked(bool)), this, SLOT(slotClickedForgetPassword(bool)));
 
@@ -242,7 +242,7 @@ void KsCommonLoginPage::addErrorRow(QBoxLayout *body)
 void KsCommonLoginPage::addLoginRow(QBoxLayout *body)
 {
     QBoxLayout *layout = addRow(body, m_scale, 500, 0);
-    m_loginButton = new QPushButton(tr("ID_USER_LOGIN"), layout->parentWidget());
+    m_loginButton = new QPushButton(QObject::tr("ID_USER_LOGIN"), layout->parentWidget());
     m_loginButton->setObjectName(QStringLiteral("nextBtn"));
     m_loginButton->setFixedSize(px(314, m_scale), px(40, m_scale));
     m_loginButton->setStyleSheet(loginButtonSheet(m_scale, m_color, m_hoverColor, m_pressColor, m_disableColor));
@@ -265,7 +265,7 @@ void KsCommonLoginPage::addSwitchRow(QBoxLayout *body)
     layout->addSpacing(px(92, m_scale));
     layout->addStretch();
     if (qApp->property("brenuCameraDeviceState").toBool()) {
-        QPushButton *face = createLinkButton(tr("ID_SWITCH_FACE_LOGIN"), layout->parentWidget());
+        QPushButton *face = createLinkButton(QObject::tr("ID_SWITCH_FACE_LOGIN"), layout->parentWidget());
         face->setObjectName(QStringLiteral("faceLoginBtn"));
         connect(face, SIGNAL(clicked(bool)), this, SLOT(slotClickedBottomSwitchOperator(bool)));
         layout->addWidget(face);
@@ -276,7 +276,7 @@ void KsCommonLoginPage::addSwitchRow(QBoxLayout *body)
     auto *inner = new QHBoxLayout(m_switchQuickRow);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    QPushButton *toQuick = createLinkButton(tr("ID_SWITCH_QUCKLOGIN"), m_switchQuickRow);
+    QPushButton *toQuick = createLinkButton(QObject::tr("ID_SWITCH_QUCKLOGIN"), m_switchQuickRow);
     toQuick->setObjectName(QStringLiteral("switchQuickBtn"));
     toQuick->setFocusPolicy(Qt::StrongFocus);
     connect(toQuick, SIGNAL(clicked(bool)), this, SLOT(slotClickedSwitchQuickLogin(bool)));
@@ -298,16 +298,16 @@ void KsCommonLoginPage::addBottomRow(QBoxLayout *body)
 
     QLabel *noAccount = createLabel(row, 14, QStringLiteral("#465240"));
     noAccount->setObjectName(QStringLiteral("noAccountLabel"));
-    noAccount->setText(gradeon ? tr("ID_NOT_HAVE_TEACHERAPP") : tr("ID_NO_HAVE_USERNAME"));
+    noAccount->setText(gradeon ? QObject::tr("ID_NOT_HAVE_TEACHERAPP") : QObject::tr("ID_NO_HAVE_USERNAME"));
     noAccount->setFixedHeight(px(30, m_scale));
     noAccount->setAlignment(Qt::AlignCenter);
     noAccount->setVisible(!ivantra);
 
-    QPushButton *bottom = createLinkButton(gradeon ? tr("ID_DOWNLOAD_NOW") : tr("ID_REG_NOW"), row);
+    QPushButton *bottom = createLinkButton(gradeon ? QObject::tr("ID_DOWNLOAD_NOW") : QObject::tr("ID_REG_NOW"), row);
     bottom->setObjectName(QStringLiteral("registerBtn"));
     connect(bottom, SIGNAL(clicked(bool)), this, SLOT(slotClickedBottomOperator(bool)));
 
-    QPushButton *useDirect = createLinkButton(tr("ID_USE_DIRECT"), row);
+    QPushButton *useDirect = createLinkButton(QObject::tr("ID_USE_DIRECT"), row);
     useDirect->setObjectName(QStringLiteral("useDirectBtn"));
     connect(useDirect, SIGNAL(clicked(bool)), this, SLOT(slotClickedBottomUseDirectOperator(bool)));
     useDirect->setVisible(ivantra);
@@ -339,13 +339,13 @@ void KsCommonLoginPage::buildQuickView()
     body->addSpacing(px(64, m_scale));
 
     QLabel *hint = createLabel(m_quickView, 16, QStringLiteral("#666666"));
-    hint->setText(tr("ID_CLICK_QUCKLOGIN"));
+    hint->setText(QObject::tr("ID_CLICK_QUCKLOGIN"));
     hint->setFixedWidth(px(500, m_scale));
     hint->setAlignment(Qt::AlignCenter);
     body->addWidget(hint);
     body->addSpacing(px(20, m_scale));
 
-    auto *toAccount = new QPushButton(tr("ID_SWITCH_ACCOUNTLOGIN"), m_quickView);
+    auto *toAccount = new QPushButton(QObject::tr("ID_SWITCH_ACCOUNTLOGIN"), m_quickView);
     toAccount->setObjectName(QStringLiteral("backCodePageButton"));
     toAccount->setStyleSheet(textButtonSheet(m_scale, 16, m_color, m_hoverColor, m_pressColor));
     toAccount->setCursor(Qt::PointingHandCursor);

@@ -104,7 +104,7 @@ void KsCommonLoginPage::slotCheckQuckLoginInfoResult(QJsonObject user, bool ok)
             user.value(QLatin1String("token")).toString(), m_rememberPassword, false);
         return;
     }
-    const QString overtime = tr("ID_QUCKLOGIN_OVERTIME");
+    const QString overtime = QObject::tr("ID_QUCKLOGIN_OVERTIME");
     emit sigGoToNoGeneralTips(overtime, QString());
     m_quickErrorLabel->setText(overtime);
     m_selectedUser = QJsonObject();

@@ -145,7 +145,8 @@ protected:
     // times through one dialog take that request away.
     void keepWindowOpen()
     {
-        QObject::disconnect(page("KsCommonLoginPage"), SIGNAL(sigCloseWindow(bool)), m_dialog, SLOT(sltCloseWindow(bool)));
+        QObject::disconnect(
+            page("KsCommonLoginPage"), SIGNAL(sigCloseWindow(bool)), m_dialog, SLOT(sltCloseWindow(bool)));
     }
 };
 
@@ -532,7 +533,8 @@ TEST_F(LoginFlowsTest, ErrorSlotsGiveTheirTextsToThePages)
     QLabel *pageError = accountPageLabel(m_dialog, "errorLabel");
     ASSERT_NE(pageError, nullptr);
     QStringList shownOnPage;
-    for (const char *slot : { "sltHttpNetError", "sltHttpAuthenticateError", "sltHttpConnectError", "slthttptimeout" }) {
+    for (const char *slot :
+        { "sltHttpNetError", "sltHttpAuthenticateError", "sltHttpConnectError", "slthttptimeout" }) {
         pageError->clear();
         if (QByteArray(slot) == "sltHttpNetError")
             QMetaObject::invokeMethod(m_dialog, slot, Q_ARG(QString, "server said x"));
