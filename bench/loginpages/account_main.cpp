@@ -149,6 +149,7 @@ double longestStallMs(int durationMs)
     qint64 last = clock.nsecsElapsed();
     qint64 longest = 0;
     QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
