@@ -70,6 +70,7 @@ TEST_F(AccountViewTest, LoginAsksWhetherTheAccountExistsThenLogsIn)
     emit m_dialog.sglCheckUserExist(true, QString());
     EXPECT_EQ(m_dialog.lastArgs("sltLoginProcess"), (QVariantList { kAccount, "secret", 1, false }));
     EXPECT_EQ(errorText(), "");
+    m_page->grab().save(QStringLiteral("accountpage_logging_in.png"));
 
     emit m_dialog.sigloginResult(true, "welcome");
     EXPECT_TRUE(edit("password")->text().isEmpty());
