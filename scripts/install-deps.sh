@@ -19,6 +19,8 @@ packages=(
     openssl curl pulseaudio xvfb xauth xcompmgr xdotool x11-utils zbar-tools libgl1-mesa-dri fonts-wqy-microhei fontconfig
     # fonts of the title (fontconfig and FreeType)
     libfontconfig-dev libfreetype-dev
+    # the QR-code command line, the reference of the login-code benchmark
+    qrencode
     # FAT images for the USB-disk key tests (mkfs.vfat, mattrib)
     dosfstools mtools
 )

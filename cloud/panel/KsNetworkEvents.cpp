@@ -8,8 +8,26 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
+
+namespace {
+
+std::atomic<int> forcedPollMs { 0 };
+
+} // namespace
+
+void KsNetworkEvents::setPollingWithoutNetlink(int pollMs)
+{
+    forcedPollMs = pollMs;
+}
+
 KsNetworkEvents::KsNetworkEvents()
 {
+    const int forced = forcedPollMs.load();
+    if (forced > 0) {
+        startPolling(forced);
+        return;
+    }
     if (KsNetMonitor::hasConnectivitySource())
         return; // scripted connectivity: the machine's own changes must not interfere
     m_watch = std::make_unique<NetLinkWatch>();
@@ -21,7 +39,14 @@ KsNetworkEvents::KsNetworkEvents()
         });
         return;
     }
-    qWarning() << "KsNetworkEvents: no netlink socket, the route table is read every" << kPollMs << "ms";
+    startPolling(kPollMs);
+}
+
+KsNetworkEvents::~KsNetworkEvents() = default;
+
+void KsNetworkEvents::startPolling(int intervalMs)
+{
+    qWarning() << "KsNetworkEvents: no netlink socket, the route table is read every" << intervalMs << "ms";
     m_poll = std::make_unique<QTimer>();
     connect(m_poll.get(), &QTimer::timeout, this, [this] {
         const int now = KsNetMonitor::connectivity();
@@ -32,10 +57,8 @@ KsNetworkEvents::KsNetworkEvents()
         }
     });
     m_polled = KsNetMonitor::connectivity();
-    m_poll->start(kPollMs);
+    m_poll->start(intervalMs);
 }
-
-KsNetworkEvents::~KsNetworkEvents() = default;
 
 void KsNetworkEvents::lookAgain()
 {

@@ -21,6 +21,10 @@ public:
     KsNetworkEvents();
     ~KsNetworkEvents() override;
 
+    // Tests: events objects made from now on behave as without a netlink socket, polling every
+    // pollMs (also a scripted connectivity source); 0 restores the normal choice.
+    static void setPollingWithoutNetlink(int pollMs);
+
 signals:
     void sigInternetChanged(bool has);
 
@@ -30,6 +34,7 @@ public slots:
 
 private:
     void lookAgain();
+    void startPolling(int intervalMs);
 
     std::unique_ptr<NetLinkWatch> m_watch;
     std::unique_ptr<QSocketNotifier> m_notifier;

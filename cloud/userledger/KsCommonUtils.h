@@ -21,6 +21,11 @@ public:
     // "uid", "username", "token", "avatar" and "realname" of a user record, null where it lacks one.
     static QJsonObject ipcUser(const QJsonObject &record);
 
+    // Writes the scan-login QR picture of text to folder + fileName (an earlier file there is
+    // replaced) and returns its address "file:///" + path. The address goes out even when the
+    // text cannot be encoded or the file cannot be written: the page then shows no picture.
+    static QString makeLoginCodePicture(const QString &text, const QString &fileName, const QString &folder);
+
 private:
     static QString invertLetterCase(const QString &text);
 };

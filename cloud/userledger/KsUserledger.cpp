@@ -27,7 +27,7 @@ bool isLogoutType(const QString &type)
 
 QString appProperty(const char *name)
 {
-    return qApp->property(name).toString();
+    return QCoreApplication::instance()->property(name).toString();
 }
 
 // The plug-ins lie beside the program, or in "workDir" when the host sets it.
@@ -75,8 +75,8 @@ void KsUserledger::initUserFolders()
     const QString userDir = appProperty("netcoreDir") + QStringLiteral("/userInfo");
     const QString logDir = userDir + QStringLiteral("/imLog");
     QDir().mkpath(logDir);
-    qApp->setProperty("userInfoDir", userDir);
-    qApp->setProperty("imLog", logDir);
+    QCoreApplication::instance()->setProperty("userInfoDir", userDir);
+    QCoreApplication::instance()->setProperty("imLog", logDir);
 }
 
 void KsUserledger::initLoginLib()
@@ -376,4 +376,3 @@ void KsUserledger::sltGoToLoginAgain()
     emit sglGoToLoginAgain();
 }
 
-void KsUserledger::sltGeneratorLoginCode() { }

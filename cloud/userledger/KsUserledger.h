@@ -82,7 +82,7 @@ public slots:
     void sltQueryLoginUserAfterDel();
     void sltGetQuckLoginUserInfo();
     void sltDeleteLoginUser(QJsonObject request);
-    void sltGeneratorLoginCode(); // not yet
+    void sltGeneratorLoginCode();
     void sltClickLoginTab(QJsonObject tab);
     void sltGoToLoginAgain();
     void sltCheckQuckLoginInfo(QString userName);
@@ -102,6 +102,8 @@ private:
     void reportLoggedOut();
     void reportState(LoginState state, const QString &loginType);
     void answerUserQuery(const QString &nullType);
+    // Scan-login code (KsUserledgerLoginCode.cpp).
+    void removeOldLoginCodePictures(const QString &folder);
 
     // Current-user messages with the other programs of this user (KsUserledgerIpc.cpp).
     void sendIpc(const QString &eventId, const QJsonObject &property);

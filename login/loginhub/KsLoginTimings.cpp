@@ -48,6 +48,11 @@ int KsLoginTimings::codePollIntervalMs()
     return positiveFromEnv("TAVO_LOGINHUB_POLL_MS", 3000);
 }
 
+int KsLoginTimings::avatarTimeoutMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_AVATAR_TIMEOUT_MS", 10000);
+}
+
 int KsLoginTimings::faceEnableDelayMs()
 {
     return positiveFromEnv("TAVO_LOGINHUB_FACE_ENABLE_MS", 1000);

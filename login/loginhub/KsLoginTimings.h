@@ -30,6 +30,10 @@ int paintDelayMs();
 // The scan-code login's poll of the server (default 3000 ms).
 int codePollIntervalMs();
 
+// How long the scan-code page waits for a scanner's avatar (default 10000 ms;
+// TAVO_LOGINHUB_AVATAR_TIMEOUT_MS).
+int avatarTimeoutMs();
+
 // From showing the face page to enabling it, once the camera picture has started (1000 ms).
 int faceEnableDelayMs();
 

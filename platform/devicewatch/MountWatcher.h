@@ -23,7 +23,7 @@ public:
 
     // Lists again and reports what changed since the last listing; a mount change runs it, and
     // tests call it after changing what the lister sees.
-    void recheck();
+    Q_INVOKABLE void recheck();
 
     // False when the mount table cannot be watched (changes then come only through recheck).
     bool isWatching() const { return m_notifier != nullptr; }

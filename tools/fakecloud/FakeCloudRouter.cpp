@@ -247,10 +247,10 @@ void FakeCloudRouter::handle(
     record.queryFields = FakeCloudForm::parse(record.query);
     for (const auto &[name, value] : request.headers)
         record.headers.emplace(name, value);
-    if (reader)
-        readBody(request, *reader, record);
-
     const Route route = findRoute(record.method, record.path);
+    if (reader)
+        readBody(request, *reader, route.bodyDir, record);
+
     Keys keys;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -266,6 +266,10 @@ void FakeCloudRouter::handle(
     if (!refused && !silent && route.handler)
         reply = route.handler(record);
     record.status = silent ? 0 : reply.status;
+    if (!record.storedBodyPath.empty()) {
+        std::remove(record.storedBodyPath.c_str()); // not taken by the handler (or refused)
+        record.storedBodyPath.clear();
+    }
     this->record(record);
 
     if (silent) {
@@ -298,22 +302,43 @@ void FakeCloudRouter::handle(
         });
 }
 
-void FakeCloudRouter::readBody(
-    const httplib::Request &request, const httplib::ContentReader &reader, RecordedRequest &record)
+void FakeCloudRouter::readBody(const httplib::Request &request, const httplib::ContentReader &reader,
+    const std::string &bodyDir, RecordedRequest &record)
 {
     if (request.is_multipart_form_data()) {
         readMultipart(reader, record);
         return;
     }
+    std::ofstream out;
+    if (!bodyDir.empty()) {
+        std::uint64_t sequence;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            sequence = ++uploads_;
+        }
+        record.storedBodyPath = bodyDir + "/" + std::to_string(sequence) + "-body.part";
+        out.open(record.storedBodyPath, std::ios::binary | std::ios::trunc);
+        if (!out.is_open())
+            record.storedBodyPath.clear();
+    }
     Sha256Stream hash;
-    reader([&record, &hash](const char *data, std::size_t length) {
+    reader([&record, &hash, &out](const char *data, std::size_t length) {
         record.bodySize += length;
         hash.update(data, length);
+        if (out.is_open())
+            out.write(data, static_cast<std::streamsize>(length));
         if (record.body.size() + length <= kMaxKeptBody)
             record.body.append(data, length);
         return true;
     });
     record.bodySha256 = hash.finishHex();
+    if (out.is_open()) {
+        out.close();
+        if (out.fail()) {
+            std::remove(record.storedBodyPath.c_str());
+            record.storedBodyPath.clear();
+        }
+    }
     if (record.bodySize > kMaxKeptBody)
         record.body.clear();
     // The asynchronous client labels its form body "application/json": parse by content. A body

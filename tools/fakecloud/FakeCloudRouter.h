@@ -55,7 +55,8 @@ public:
 
 private:
     void handle(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader *reader);
-    void readBody(const httplib::Request &request, const httplib::ContentReader &reader, RecordedRequest &record);
+    void readBody(const httplib::Request &request, const httplib::ContentReader &reader, const std::string &bodyDir,
+        RecordedRequest &record);
     void readMultipart(const httplib::ContentReader &reader, RecordedRequest &record);
     Route findRoute(const std::string &method, const std::string &path) const;
     void record(RecordedRequest &record);

@@ -48,6 +48,10 @@ struct RecordedRequest
     std::uint64_t bodySize = 0; // bytes of the whole body as received
     std::string bodySha256; // of the whole body when not multipart (lowercase hexadecimal)
     int remotePort = 0; // the client's port: equal ports mean one kept-alive connection
+    // The whole raw body as a file when the route asked for it (Route::bodyDir), for the
+    // handler: it may move the file away; else it is removed once the answer is chosen, and the
+    // record keeps no path.
+    std::string storedBodyPath;
     std::string authScheme; // "restauth", "authcode", "auth" or "" when none was sent
     bool authOk = false;
     int status = 0; // status answered, 0 for a silent route
@@ -74,6 +78,9 @@ struct Route
     int delayMs = 0; // answer after this delay (cut short when the server stops)
     bool silent = false; // never answer; the handler holds until the server stops
     bool checkAuth = true; // 401 unless the request carries a valid signature
+    // When set, a non-multipart body is also written whole to a file in this folder
+    // (RecordedRequest::storedBodyPath): uploads larger than the kept body.
+    std::string bodyDir;
     // Optional: computes the answer from the request (after the signature check passed).
     std::function<Reply(const RecordedRequest &)> handler;
 };

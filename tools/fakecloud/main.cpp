@@ -2,15 +2,17 @@
 // line of standard output. Stops on SIGINT, SIGTERM or SIGHUP.
 //
 //   fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]]
-//             [--demo-account name:password]
+//             [--demo-account name:password] [--store dir]
 //
 // With --tls the HTTPS port follows on the second line.
 
 #include "FakeCloudConfig.h"
 #include "FakeCloudServer.h"
 #include "FakeCloudTls.h"
+#include "FakeCodeLogin.h"
 #include "FakeDemoAccount.h"
 #include "FakeFaceApi.h"
+#include "FakeLessonDrive.h"
 
 #include <csignal>
 #include <cstdio>
@@ -22,7 +24,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password]\n");
+    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password] [--store dir]\n");
 }
 
 } // namespace
@@ -31,7 +33,7 @@ int main(int argc, char **argv)
 {
     std::string configPath;
     bool quiet = false;
-    std::string tlsCert, tlsKey, faceScript, demoAccount;
+    std::string tlsCert, tlsKey, faceScript, demoAccount, storeDir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
             configPath = argv[++i];
@@ -42,6 +44,8 @@ int main(int argc, char **argv)
             faceScript = argv[++i];
         } else if (std::strcmp(argv[i], "--demo-account") == 0 && i + 1 < argc) {
             demoAccount = argv[++i];
+        } else if (std::strcmp(argv[i], "--store") == 0 && i + 1 < argc) {
+            storeDir = argv[++i];
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
             quiet = true;
         } else {
@@ -65,6 +69,7 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    fakecloud::FakeCodeLogin codeLogin; // outlives the server that calls it
     fakecloud::FakeCloudServer server(config.keys, config.options);
     fakecloud::FakeCloudConfig::apply(config, server);
     if (!demoAccount.empty()) {
@@ -75,6 +80,9 @@ int main(int argc, char **argv)
         }
         fakecloud::installDemoAccount(server.router(), account);
     }
+    codeLogin.install(server.router());
+    if (!storeDir.empty())
+        fakecloud::FakeLessonDrive::install(server.router(), storeDir);
     if (!server.start()) {
         std::fprintf(stderr, "fakecloud: cannot listen on 127.0.0.1\n");
         return 1;

@@ -10,6 +10,7 @@
 #include "KsZebMainUIController.h"
 #include "KsZebUploadWidget.h"
 #include "QtSingleApplication.h"
+#include "SystemSettingsPath.h"
 #include "TavoTerminationSignals.h"
 
 #include <QDebug>
@@ -43,6 +44,8 @@ void handleInstanceMessage(const QtSingleApplication &app, const QString &text)
 int ksRecorderMain(int argc, char **argv)
 {
     KsRecorderStartup::setMessagePattern();
+    // Before anything reads a machine-wide setting (the cloud keys among them).
+    applySystemSettingsPath();
     QtSingleApplication app(KsRecorderStartup::kApplicationId, argc, argv);
     app.setQuitOnLastWindowClosed(false);
     qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(-1));

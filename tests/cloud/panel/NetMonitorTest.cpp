@@ -1,4 +1,5 @@
 #include "KsNetMonitor.h"
+#include "KsNetworkEvents.h"
 #include "NetConnectivity.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +79,48 @@ TEST_F(NetMonitorTest, ChangesWithinTheQuietPeriodGiveOneCheck)
     EXPECT_EQ(results.count(), 1);
     EXPECT_TRUE(results.at(0).at(0).toBool()) << "the state after the last change";
     EXPECT_EQ(monitor->checkCount(), 1);
+}
+
+// Without a netlink socket the tables are read on a timer: states, not events, so only a
+// different state is a change, and a local-only link or a repeated state leads to no check.
+TEST(NetMonitorPolling, WithoutNetlinkStateChangesAreFoundByReadingAgain)
+{
+    connectivity = NetConnectivity::kIpv4Internet;
+    KsNetMonitor::setConnectivitySource([] { return connectivity.load(); });
+    KsNetworkEvents::setPollingWithoutNetlink(20);
+    auto monitor = std::make_unique<KsNetMonitor>();
+    monitor->setRecheckMs(30);
+    monitor->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->isListening(); }, 5000));
+    KsNetworkEvents::setPollingWithoutNetlink(0);
+    QSignalSpy results(monitor.get(), &KsNetMonitor::sigInternetChanged);
+
+    struct Step
+    {
+        int state;
+        int checks; // checks the state leads to: one per different state that counts
+        const char *result; // "" when no result may come
+    };
+    const Step steps[] = {
+        { NetConnectivity::kIpv4Internet, 0, "" }, // the state it started with
+        { 0, 1, "false" },
+        { 0, 0, "" },
+        { NetConnectivity::kIpv6Internet, 1, "true" },
+        { NetConnectivity::kLocalOnly, 0, "" },
+        { NetConnectivity::kIpv4Internet | NetConnectivity::kLocalOnly, 1, "true" },
+    };
+    for (const Step &step : steps) {
+        results.clear();
+        const int before = monitor->checkCount();
+        connectivity = step.state;
+        if (step.checks) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return results.count() >= 1; }, 5000)) << step.state;
+            EXPECT_EQ(results.at(0).at(0).toBool() ? "true" : "false", std::string(step.result)) << step.state;
+        }
+        QTest::qWait(300); // many polls and quiet periods: nothing more may come
+        EXPECT_EQ(results.count(), step.checks) << step.state;
+        EXPECT_EQ(monitor->checkCount() - before, step.checks) << step.state;
+    }
+    monitor.reset();
+    KsNetMonitor::setConnectivitySource({});
 }

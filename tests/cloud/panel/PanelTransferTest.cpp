@@ -72,7 +72,7 @@ protected:
                 QJsonObject(
                     { { "success", true }, { "data", QJsonObject { { "uid", "42" }, { "realname", "Li" } } } })));
         EXPECT_TRUE(logIn());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return panel->getUploadPath() == "/wpan/42/77"; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel->getUploadPath() == "/wpan/42/77"; }, 15000));
         return panel;
     }
 

@@ -43,9 +43,9 @@ void UserledgerFixture::SetUp()
     m_workDir = m_home.filePath(QStringLiteral("work"));
     QDir().mkpath(m_netcoreDir);
     QDir().mkpath(m_workDir);
-    qApp->setProperty("netcoreDir", m_netcoreDir);
-    qApp->setProperty("workDir", m_workDir);
-    qApp->setProperty("language", QStringLiteral("zh_CN"));
+    QCoreApplication::instance()->setProperty("netcoreDir", m_netcoreDir);
+    QCoreApplication::instance()->setProperty("workDir", m_workDir);
+    QCoreApplication::instance()->setProperty("language", QStringLiteral("zh_CN"));
     ASSERT_TRUE(QFile::link(QStringLiteral(TAVO_SPANLINK_PLUGIN), m_workDir + QStringLiteral("/libspanlink.so")));
     setProbePort(closedLocalPort());
 }
@@ -60,8 +60,8 @@ void UserledgerFixture::TearDown()
     delete m_storeObject;
     if (m_fake)
         QMetaObject::invokeMethod(m_fake, "reset");
-    qApp->setProperty("workDir", QVariant());
-    qApp->setProperty("netcoreDir", QVariant());
+    QCoreApplication::instance()->setProperty("workDir", QVariant());
+    QCoreApplication::instance()->setProperty("netcoreDir", QVariant());
 }
 
 void UserledgerFixture::setProbePort(quint16 port)

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -302,6 +303,11 @@ TEST_F(LoginDialogTest, RepliesReachOnlyTheShownPage)
     EXPECT_EQ(receivers, 1);
     EXPECT_EQ(interimCalls(organization).filter("initOutOrganizationWidget").size(), 2);
 
+    QWidget *codePage = page("KsCodeLoginPage");
+    QSignalSpy codeChecks(codePage, SIGNAL(siggetNetworkStatusbythread(QString)));
+    // The scan-code page keeps a failed login's message in its message label.
+    auto *codeMessage = codePage->findChild<QLabel *>("messageLabel");
+    ASSERT_NE(codeMessage, nullptr);
     show(1);
     show(0);
     QLabel *accountError = accountPageLabel(m_dialog, "errorLabel");
@@ -309,13 +315,14 @@ TEST_F(LoginDialogTest, RepliesReachOnlyTheShownPage)
     QMetaObject::invokeMethod(m_dialog, "sigloginResult", Q_ARG(bool, false), Q_ARG(QString, "bad"));
     EXPECT_FALSE(accountError->text().isEmpty());
     accountError->clear();
-    EXPECT_TRUE(interimCalls(page("KsCodeLoginPage")).filter("sltCodeLoginResult").isEmpty());
+    EXPECT_TRUE(codeMessage->text().isEmpty());
     EXPECT_TRUE(interimCalls(organization).filter("slotLoginResult").isEmpty());
-    EXPECT_EQ(interimCalls(page("KsCodeLoginPage")).filter("checkNetworkStatus(GeneratorLoginCode)").size(), 1);
+    ASSERT_GE(codeChecks.size(), 1);
+    EXPECT_EQ(codeChecks.at(0).at(0).toString(), "GeneratorLoginCode");
 
     show(1);
     QMetaObject::invokeMethod(m_dialog, "sigloginResult", Q_ARG(bool, false), Q_ARG(QString, "bad"));
-    EXPECT_EQ(interimCalls(page("KsCodeLoginPage")).filter("sltCodeLoginResult").size(), 1);
+    EXPECT_EQ(codeMessage->text(), "bad");
     EXPECT_TRUE(accountError->text().isEmpty());
 }
 

@@ -302,13 +302,20 @@ TEST_F(LoginFlowsTest, ScanCodePollsUntilATokenThenLogsInOnceByToken)
     ASSERT_NE(open(), nullptr);
     show(1);
     QSignalSpy progress(m_dialog, SIGNAL(sglCodeLoginCenterProcess(int, QJsonObject)));
+    QSignalSpy pageChecks(page("KsCodeLoginPage"), SIGNAL(siggetNetworkStatusbythread(QString)));
+    QSignalSpy pageCloses(page("KsCodeLoginPage"), SIGNAL(sigCloseWindow(bool)));
     QMetaObject::invokeMethod(page("KsCodeLoginPage"), "sglStartCodeLogin", Q_ARG(QString, "e"), Q_ARG(QString, "a"));
 
     ASSERT_TRUE(waitForRecords(1));
     ASSERT_EQ(progress.count(), 2);
     EXPECT_EQ(progress.at(0).at(0).toInt(), -1);
     EXPECT_EQ(progress.at(1).at(0).toInt(), 0);
-    EXPECT_EQ(interimCalls(page("KsCodeLoginPage")).count("sltCodeLoginCenterProcess"), 2);
+    // The page took the answers: the expired code asked for a check, and the token login's
+    // success closed the window without a window-state report.
+    EXPECT_EQ(pageChecks.count(), 1);
+    EXPECT_EQ(pageChecks.value(0).value(0).toString(), "GeneratorLoginCode");
+    ASSERT_EQ(pageCloses.count(), 1);
+    EXPECT_FALSE(pageCloses.at(0).at(0).toBool());
     const QJsonObject sent = record();
     EXPECT_EQ(sent.value("loginType"), QJsonValue("CodeLogin"));
     EXPECT_EQ(sent.value("password"), QJsonValue(""));

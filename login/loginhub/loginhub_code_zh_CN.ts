@@ -1,0 +1,39 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>ID_USE_OYLACLASSAPP</source>
+        <translation>请使用欧拉课堂App扫码登录</translation>
+    </message>
+    <message>
+        <source>ID_USE_WEIXIN_OYLACLASSAPP</source>
+        <translation>请使用微信或欧拉课堂App扫码登录</translation>
+    </message>
+    <message>
+        <source>ID_REFRESH</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>ID_NetWork_ERROR</source>
+        <translation>网络异常</translation>
+    </message>
+    <message>
+        <source>ID_NetWork_CHECK</source>
+        <translation>请检查网络后刷新</translation>
+    </message>
+    <message>
+        <source>ID_LOGIN_CONFIRM_ON_PHONE</source>
+        <translation>请在手机上确认登录</translation>
+    </message>
+    <message>
+        <source>ID_LOGIN_BACK_SCAN_CODE</source>
+        <translation>返回扫码登录</translation>
+    </message>
+    <message>
+        <source>ID_BINDING_INFO_NOFOUND</source>
+        <translation>未找到绑定信息</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Starts the recorder against a local fake cloud on 127.0.0.1, so that login, upload and sharing
+# can be tried without the real service:
+#   - fakecloud keeps what is uploaded under build/localcloud/uploads and answers for one demo
+#     account (TAVO_DEMO_ACCOUNT, default demo:demo1234);
+#   - the program folder's version.ini names it for this run and is put back afterwards;
+#   - the signing keys are fresh for each run, given to both sides through a private
+#     machine-wide settings folder (TAVO_SYSTEM_SETTINGS), never the installation's own.
+# Arguments go to TavoZeb. Run scripts/build.sh first (it is run here when a program is missing).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TAVO_BUILD_DIR:-$root/build}
+bin=$build/bin
+account=${TAVO_DEMO_ACCOUNT:-demo:demo1234}
+
+if [ ! -x "$bin/fakecloud" ] || [ ! -x "$bin/TavoZeb" ]; then
+    "$root/scripts/build.sh"
+fi
+if [ -z "${DISPLAY:-}" ]; then
+    echo "run-local-cloud: no X display (DISPLAY is not set)." >&2
+    exit 1
+fi
+
+ini=$bin/version.ini
+saved=$bin/version.ini.before-local-cloud
+if [ -e "$saved" ]; then
+    echo "run-local-cloud: $saved is left from an earlier run; put it back as $ini (or remove it) first." >&2
+    exit 1
+fi
+
+state=$build/localcloud
+mkdir -p "$state/uploads"
+chmod 700 "$state"
+umask 077
+rm -rf "$state/sys"
+mkdir -p "$state/sys/Pendra"
+
+# Random keys of the lengths the clients use: 12 characters for the two session keys, 16 and 17
+# for the sister-brand pair.
+key() {
+    local hex
+    hex=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+    printf '%s' "${hex:0:$1}"
+}
+common=$(key 12)
+php=$(key 12)
+oylaKey=$(key 16)
+oylaSecret=$(key 17)
+appKey=$(key 16)
+cat >"$state/sys/Pendra/CloudKeys.conf" <<CONF
+[General]
+commonKey=$common
+phpClientKey=$php
+oylaKey=$oylaKey
+oylaSecret=$oylaSecret
+CONF
+cat >"$state/fakecloud.json" <<JSON
+{
+  "keys": {"session": {"pcclient": "$common", "phpclient": "$php"}, "app": {"TavoZeb": "$appKey"},
+           "oylaKey": "$oylaKey", "oylaSecret": "$oylaSecret"},
+  "routes": [
+    {"path": "/api/useraction/batch", "json": {"success": true}},
+    {"path": "/api/useraction/feedback", "json": {"success": true}}
+  ]
+}
+JSON
+
+portFile=$state/port
+: >"$portFile"
+"$bin/fakecloud" --config "$state/fakecloud.json" --demo-account "$account" --store "$state/uploads" \
+    >"$portFile" 2>"$state/fakecloud.log" &
+cloudPid=$!
+
+restore() {
+    if [ -e "$saved" ]; then
+        mv -f "$saved" "$ini"
+    elif [ -n "${wroteIni:-}" ]; then
+        rm -f "$ini"
+    fi
+    if kill -0 "$cloudPid" 2>/dev/null; then
+        kill -TERM "$cloudPid"
+        wait "$cloudPid" || true
+    fi
+}
+trap restore EXIT
+trap 'exit 130' INT TERM HUP # until the recorder runs
+
+port=
+for _ in $(seq 100); do
+    port=$(head -n 1 "$portFile")
+    [ -n "$port" ] && break
+    kill -0 "$cloudPid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$port" ]; then
+    echo "run-local-cloud: fakecloud did not start; see $state/fakecloud.log" >&2
+    exit 1
+fi
+host="http://127.0.0.1:$port/"
+
+if [ -e "$ini" ]; then
+    mv "$ini" "$saved"
+fi
+wroteIni=1
+umask 022
+cat >"$ini" <<INI
+[versionInformation]
+cloudHost=$host
+cloudRest=$host
+cloudOylaHost=$host
+orgLoginHost=$host
+logincodeUrl=${host}login
+appKey=$appKey
+appName=TavoZeb
+version=1.0.0
+uploadSize=1
+INI
+
+# The interface asks for "Microsoft YaHei": alias it for this user (as scripts/run.sh does).
+mkdir -p "${XDG_CONFIG_HOME:-$HOME/.config}/fontconfig/conf.d"
+cp "$root/resources/fonts/60-tavo-yahei.conf" "${XDG_CONFIG_HOME:-$HOME/.config}/fontconfig/conf.d/"
+
+echo "run-local-cloud: fake cloud at $host (log: $state/fakecloud.log, uploads: $state/uploads)"
+echo "run-local-cloud: log in as ${account%%:*} with password ${account#*:}"
+# The recorder in the background, so that a stop request to this script reaches it at once (it
+# ends through its event loop, a running recording kept) and the clean-up runs after it.
+TAVO_SYSTEM_SETTINGS=$state/sys TAVO_NET_STATE=online "$bin/TavoZeb" "$@" &
+appPid=$!
+trap 'kill -TERM "$appPid" 2>/dev/null || true' INT TERM HUP
+status=0
+while kill -0 "$appPid" 2>/dev/null; do
+    wait "$appPid" && status=0 || status=$?
+done
+exit "$status"

@@ -1,0 +1,259 @@
+// The media list's upload road over the real cloud panel (libKsClound.so), its network centre
+// and request plug-in, against the fake cloud keeping the uploads: login through the store,
+// the folder, the lesson's name, the upload itself, the lesson record and its QR code, whose
+// link must serve the very bytes that were uploaded.
+
+#include "FailOnConnectWarnings.h"
+#include "FakeCloudServer.h"
+#include "FakeLessonDrive.h"
+#include "IKsClound.h"
+#include "IKsModuleFileManager.h"
+#include "KsAVPlayWidget.h"
+#include "KsCloudKeys.h"
+#include "KsFileListWidget.h"
+#include "KsListWidget.h"
+#include "KsZebUploadWidget.h"
+#include "PlayerSamples.h"
+#include "ScopedEnv.h"
+#include "ShareSupport.h"
+
+#include <httplib.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPluginLoader>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Stage = KsZebUploadWidget::Stage;
+
+const QString kIndex = QStringLiteral("2000");
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The process's one panel, started once: a work folder with "version.ini" naming the fake cloud,
+// the request plug-in and the test store; private home, XDG and runtime folders.
+class CloudRoad : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s = new Shared;
+        ASSERT_TRUE(s->texts.load(QStringLiteral(":/TavoZeb_zh_CN.qm")));
+        QCoreApplication::installTranslator(&s->texts);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, s->systemScope.path());
+        s->env.emplace_back(std::make_unique<ScopedEnv>("HOME", QFile::encodeName(s->home.path())));
+        s->env.emplace_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", QFile::encodeName(s->runtime.path())));
+        for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" })
+            s->env.emplace_back(std::make_unique<ScopedEnv>(name, QFile::encodeName(s->home.path() + "/" + name)));
+
+        fakecloud::Keys keys;
+        keys.sessionKeys = { { "pcclient", KsCloudKeys::commonKey().toStdString() } };
+        keys.appKeys = { { "TavoZeb", "testAppKey" } };
+        fakecloud::Options options;
+        options.logRequests = false;
+        s->cloud = std::make_unique<fakecloud::FakeCloudServer>(keys, options);
+        s->cloud->setReply("*", "/api/useraction/batch", 200, R"({"success":true})");
+        s->drive = fakecloud::FakeLessonDrive::install(s->cloud->router(), s->store.path().toStdString());
+        ASSERT_TRUE(s->cloud->start());
+
+        const QString work = s->work.path();
+        QFile ini(work + "/version.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        const QByteArray host = QByteArray::fromStdString(s->cloud->baseUrl());
+        ini.write("[versionInformation]\ncloudHost=" + host + "\ncloudRest=" + host + "\ncloudOylaHost=" + host
+            + "\nlogincodeUrl=" + host + "login\nappKey=testAppKey\nappName=TavoZeb\nversion=1.0.0\nuploadSize=1\n");
+        ini.close();
+        ASSERT_TRUE(QFile::copy(CLOUDBASE_PLUGIN, work + "/libcloudbase.so"));
+        ASSERT_TRUE(QFile::copy(TESTSTORE_PLUGIN, work + "/libuserledger.so"));
+        qApp->setProperty("workDir", work);
+
+        // The panel loads the same file: one plug-in instance, scripted here.
+        QPluginLoader store(work + "/libuserledger.so");
+        ASSERT_TRUE(store.instance()) << store.errorString().toStdString();
+        ASSERT_TRUE(QMetaObject::invokeMethod(store.instance(), "setScriptedLogin",
+            Q_ARG(QJsonObject,
+                QJsonObject({ { "success", true },
+                    { "data", QJsonObject { { "uid", "10001" }, { "realname", "Li Lei" } } } }))));
+        IKsClound::getInstance()->init(nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        // The panel is the process's and stays; its server goes last, after every request.
+        qApp->setProperty("workDir", QVariant());
+        QCoreApplication::removeTranslator(&s->texts);
+        delete s;
+        s = nullptr;
+    }
+
+    void SetUp() override
+    {
+        tavoFailOnConnectWarnings();
+        const QString recordings = s->home.path() + QStringLiteral("/Documents/Corvisa/TavoZeb");
+        video = recordings + QStringLiteral("/a.mp4");
+        ASSERT_TRUE(PlayerSamples::copyClip(video));
+        ASSERT_NO_FATAL_FAILURE(writeTable(recordings));
+        KsFileListWidget::setPlayerFactory(&KsAVPlayWidget::createForFileList);
+        KsFileListWidget::setUploadDialogFactory(
+            [](QWidget *parent, double scale) { return KsZebUploadWidget::createForFileList(parent, scale); });
+        IKsModuleFileManager *manager = IKsModuleFileManager::getInstance();
+        manager->init();
+        list = std::make_unique<KsFileListWidget>();
+        list->setIKsModuleFileManager(manager);
+        list->on_m_pbVideo_clicked();
+        list->show();
+        ASSERT_EQ(list->videoList()->count(), 1);
+        list->videoList()->setCurrentRow(0);
+    }
+
+    void TearDown() override
+    {
+        list.reset();
+        KsFileListWidget::setPlayerFactory(nullptr);
+        KsFileListWidget::setUploadDialogFactory(nullptr);
+    }
+
+    void writeTable(const QString &recordings)
+    {
+        const QString name = QStringLiteral("cloud-road");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(recordings + QStringLiteral("/ZebData.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QStringLiteral("create table if not exists ZebData(id integer primary key "
+                                                  "autoincrement,path text,duration integer)")));
+            query.prepare(QStringLiteral("insert or replace into ZebData(id,path,duration) values(?,?,?)"));
+            query.addBindValue(kIndex.toInt());
+            query.addBindValue(video);
+            query.addBindValue(3000);
+            ASSERT_TRUE(query.exec());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    KsZebUploadWidget *dialog() const { return list->findChild<KsZebUploadWidget *>(); }
+
+    std::vector<fakecloud::RecordedRequest> requestsTo(const std::string &path) const
+    {
+        std::vector<fakecloud::RecordedRequest> out;
+        for (const auto &r : s->cloud->requests())
+            if (r.path == path)
+                out.push_back(r);
+        return out;
+    }
+
+    struct Shared
+    {
+        QTemporaryDir home, runtime, work, store, systemScope;
+        QTranslator texts; // the program's, so the kept picture shows what a user sees
+        std::vector<std::unique_ptr<ScopedEnv>> env;
+        std::unique_ptr<fakecloud::FakeCloudServer> cloud;
+        std::shared_ptr<fakecloud::FakeLessonDrive> drive;
+    };
+    static Shared *s;
+
+    QString video;
+    std::unique_ptr<KsFileListWidget> list;
+};
+
+CloudRoad::Shared *CloudRoad::s = nullptr;
+
+TEST_F(CloudRoad, LoginFolderNameUploadAndLessonWhoseQrCodeServesTheUpload)
+{
+    ASSERT_FALSE(IKsClound::getInstance()->checkLoginStatus());
+    QApplication::clipboard()->clear();
+
+    // The user: types the lesson's name once the dialog asks for it, and presses start.
+    bool typed = false;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        KsZebUploadWidget *d = dialog();
+        if (!typed && d && d->isVisible() && d->stage() == Stage::Editing) {
+            d->nameEdit()->setText(QStringLiteral("Road lesson 1.2"));
+            QTest::mouseClick(d->startButton(), Qt::LeftButton);
+            typed = true;
+        }
+    });
+    user.start();
+    // Not logged in: the store's login window logs the scripted user in, then the folder, the
+    // name, the upload and the record follow without another click.
+    list->onUploadClicked();
+    const bool shared = QTest::qWaitFor([&] { return dialog() && dialog()->stage() == Stage::Shared; }, 60000);
+    user.stop();
+    ASSERT_TRUE(typed) << "the name was never asked";
+    ASSERT_TRUE(shared) << "no share link; requests: " << s->cloud->requests().size();
+    EXPECT_TRUE(IKsClound::getInstance()->checkLoginStatus());
+
+    // The cloud's copy is the recording, byte for byte, where the bucket answer put it.
+    const QByteArray recorded = fileBytes(video);
+    ASSERT_FALSE(recorded.isEmpty());
+    const QString kept = QString::fromStdString(s->drive->storedPath("/wpan/10001/1/a.mp4"));
+    EXPECT_EQ(sha256(fileBytes(kept)), sha256(recorded)) << kept.toStdString();
+    const auto puts = requestsTo("/api/pan/upload");
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_TRUE(puts[0].authOk);
+    EXPECT_EQ(puts[0].field("bucket"), "local");
+
+    // One lesson record, of that upload and the typed name (without what follows its last dot).
+    const auto lessons = requestsTo("/api/weike/create");
+    ASSERT_EQ(lessons.size(), 1u);
+    EXPECT_TRUE(lessons[0].authOk);
+    EXPECT_EQ(lessons[0].field("url"), "/wpan/10001/1/a.mp4");
+    EXPECT_EQ(lessons[0].field("name"), "Road lesson 1");
+    EXPECT_EQ(lessons[0].field("uid"), "10001");
+    EXPECT_EQ(lessons[0].field("file_size"), std::to_string(recorded.size()));
+    EXPECT_EQ(lessons[0].field("duration"), "3");
+
+    // The share page: its QR code, read by zbarimg, is the link on the clipboard, and that link
+    // on this machine's fake cloud serves the uploaded bytes.
+    KsZebUploadWidget *d = dialog();
+    EXPECT_TRUE(d->sharePage()->isVisible());
+    EXPECT_EQ(d->lessonLabel()->text(), QStringLiteral("Road lesson 1.2"));
+    ASSERT_TRUE(d->grab().save(QStringLiteral("cloud_road_share_page.png")));
+    const QString link = ShareSupport::decodeQr(
+        d->qrLabel()->pixmap(Qt::ReturnByValue).toImage(), QStringLiteral("cloud_road_qrcode.png"));
+    ASSERT_FALSE(link.isEmpty()) << "zbarimg read nothing";
+    EXPECT_EQ(link, d->shareLink());
+    EXPECT_EQ(QApplication::clipboard()->text(), link);
+    const QUrl url(link);
+    ASSERT_EQ(url.host(), QStringLiteral("127.0.0.1")) << link.toStdString();
+    ASSERT_EQ(url.port(), s->cloud->port()) << link.toStdString();
+    httplib::Client browser("127.0.0.1", url.port());
+    auto page = browser.Get(url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString().c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(sha256(QByteArray::fromStdString(page->body)), sha256(recorded));
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+#include "KsComboBoxWithSearch.h"
+
+KsComboBoxWithSearch::KsComboBoxWithSearch(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+}

@@ -1,0 +1,5 @@
+#include "KsSSToolBox.h"
+
+KsSSToolBox::KsSSToolBox(QWidget *parent)
+    : QWidget(parent)
+{ }
