@@ -3,6 +3,7 @@
 #include "KsCommonLoginPage.h"
 
 #include "KsLineEdit.h"
+#include "KsLoginTimings.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -23,6 +24,7 @@ KsCommonLoginPage::KsCommonLoginPage(double scale, QWidget *parent)
     , m_scale(scale)
     , m_dialog(parent)
     , m_network(new QNetworkAccessManager(this))
+    , m_avatarTimeoutMs(KsLoginTimings::avatarTimeoutMs())
 {
     setObjectName(QStringLiteral("KsCommonLoginPage"));
     connect(m_network, SIGNAL(finished(QNetworkReply *)), this, SLOT(slotAvatarFinished(QNetworkReply *)));

@@ -30,7 +30,7 @@ public:
     // Showing empties the error label; hiding hides the Caps Lock bubble.
     void setPageVisible(bool visible);
 
-    // Each avatar transfer ends after this long without an answer (default 10000 ms).
+    // Each avatar transfer ends after this long without an answer (default: the login timings').
     void setAvatarTimeoutMs(int timeoutMs) { m_avatarTimeoutMs = timeoutMs; }
 
 signals:
@@ -165,5 +165,5 @@ private:
     QString m_quickAvatarUrl;
 
     QNetworkAccessManager *m_network;
-    int m_avatarTimeoutMs = 10000;
+    int m_avatarTimeoutMs;
 };
