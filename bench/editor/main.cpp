@@ -7,13 +7,14 @@
 //              ffmpeg program making the same cross-faded file in the same run (target: the
 //              window at most 1.3 times ffmpeg's wall time).
 //
-//   editor_bench [seconds-per-clip=30]
+//   editor_bench [seconds-per-clip=30] [timeline]   ("timeline": skip the exports)
 
 #include "FakeClound.h"
 #include "FakeCloundInstance.h"
 #include "IKsActionFactory.h"
-#include "IKsMediafeed.h"
+#include "IKsCompClip.h"
 #include "IKsCompTrack.h"
+#include "IKsMediafeed.h"
 #include "IKsNleProject.h"
 #include "IKsSelection.h"
 #include "KsActionGuard.h"
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -137,8 +139,8 @@ double windowExport(KsZebEditMainWindow &window, const QString &out, int quality
     return answers.doneAt;
 }
 
-double ffmpegExport(const QString &a, const QString &b, int clipSeconds, QSize size, const QString &bitRate,
-    const QString &out)
+double ffmpegExport(
+    const QString &a, const QString &b, int clipSeconds, QSize size, const QString &bitRate, const QString &out)
 {
     const QString offset = QString::number(clipSeconds - 2);
     const QString scale = QString("scale=%1:%2").arg(size.width()).arg(size.height());
@@ -153,13 +155,44 @@ double ffmpegExport(const QString &a, const QString &b, int clipSeconds, QSize s
     return ok ? wall.nsecsElapsed() / 1e9 : -1;
 }
 
-template <typename Step> double timedMs(Step step)
+double threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Wall time and the GUI thread's own CPU time of one step with the events it posted: on a
+// loaded machine the second tells this code's cost apart from waiting for a core.
+struct Timing
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+    bool operator<(const Timing &o) const { return wallMs < o.wallMs; }
+};
+
+template <typename Step> Timing timed(Step step)
 {
     QElapsedTimer t;
+    const double cpu0 = threadCpuMs();
     t.start();
     step();
     QCoreApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
+    return { t.nsecsElapsed() / 1e6, threadCpuMs() - cpu0 };
+}
+
+// Median and maximum of the wall times, and the median CPU time.
+void printFigures(const char *name, std::vector<Timing> v, const char *target)
+{
+    if (v.empty())
+        return;
+    std::vector<double> cpu;
+    for (const Timing &t : v)
+        cpu.push_back(t.cpuMs);
+    std::sort(v.begin(), v.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%s %.2f median, %.2f max (target %s); GUI thread CPU %.2f median\n", name, v[v.size() / 2].wallMs,
+        v.back().wallMs, target, cpu[cpu.size() / 2]);
 }
 
 int sliceWidgets(KsZebEditMainWindow &w)
@@ -184,35 +217,74 @@ void timelineFigures(KsZebEditMainWindow &window, const QString &shortClip)
     const int slices = window.editArea()->comboTrack()->track()->slices().size();
     std::printf("project: %d clips, %d slice widgets\n", slices, sliceWidgets(window));
 
-    // A split inside the 150th clip.
-    IKsSelection::getInstance()->setCurTimeSilently(uint64_t(150 * clipUs + clipUs / 2));
-    const int before = sliceWidgets(window);
-    userStep();
-    const double rebuild = timedMs([&] { window.onCutSlice(0); });
-    const int made = std::max(0, sliceWidgets(window) - before);
-    std::printf("rebuild_ms %.2f (target <= 5), slice widgets made %d (target <= 2)\n", rebuild, made);
-    // Where that time goes: the timeline's own rebuild from the same lists.
+    // A split inside the 150th clip, undone after each measurement so every run splits the
+    // same project.
+    KsZebTrackWidget *track = window.editArea()->comboTrack()->track();
+    std::vector<Timing> rebuilds;
+    int mostMade = 0;
+    for (int i = 0; i < 7; ++i) {
+        IKsSelection::getInstance()->setCurTimeSilently(uint64_t(150 * clipUs + clipUs / 2));
+        const int before = track->slicesCreated();
+        userStep();
+        rebuilds.push_back(timed([&] { window.onCutSlice(0); }));
+        mostMade = std::max(mostMade, track->slicesCreated() - before);
+        userStep();
+        window.onUndo();
+        QCoreApplication::processEvents();
+    }
+    printFigures("rebuild_ms", rebuilds, "<= 5");
+    std::printf("  slice widgets made by a split: %d at most (target <= 2)\n", mostMade);
+    // The timeline's own share of a split: the project's lists and the same lists with the 150th
+    // clip made two, handed to the edit area in turn, each with the project length and the new
+    // first half selected as the main window does.
     KsClipList list;
     f()->getProject()->getTrack(0)->getClips(list);
-    QList<std::shared_ptr<IKsCompEffect>> effects;
-    f()->getProject()->getEffects(effects);
-    const double timelineOnly
-        = timedMs([&] { window.editArea()->updateTimeline(nullptr, list.toVector(), effects.toVector()); });
-    std::printf("  of which the timeline's setTrackData alone: %.2f ms\n", timelineOnly);
+    QList<std::shared_ptr<IKsCompEffect>> effectList;
+    f()->getProject()->getEffects(effectList);
+    const QVector<std::shared_ptr<IKsCompClip>> whole = list.toVector();
+    const QVector<std::shared_ptr<IKsCompEffect>> effects = effectList.toVector();
+    QVector<std::shared_ptr<IKsCompClip>> split = whole;
+    ClipTimes t;
+    whole.at(150)->getTimes(&t);
+    std::shared_ptr<IKsCompClip> halves[2] = { IKsCompClip::create(), IKsCompClip::create() };
+    const ClipTimes halfTimes[2] = { { t.proj_start, t.duration / 2, t.file_start },
+        { t.proj_start + t.duration / 2, t.duration - t.duration / 2, t.file_start + t.duration / 2 } };
+    for (int h = 0; h < 2; ++h) {
+        halves[h]->setSource(whole.at(150)->getSource());
+        halves[h]->setFileUrl(whole.at(150)->getFileUrl());
+        halves[h]->setTimes(&halfTimes[h]);
+    }
+    split[150] = halves[0];
+    split.insert(151, halves[1]);
+    KsZebEditAreaWidget *area = window.editArea();
+    const int lengthMs = int(f()->getProject()->getDuration() / 1000);
+    auto show = [&](const QVector<std::shared_ptr<IKsCompClip>> &clips, const std::shared_ptr<IKsCompClip> &selected) {
+        area->updateTimeline(nullptr, clips, effects);
+        area->updateSelection(selected, IKsSelection::SelObject_Clip, IKsSelection::SelUI_None);
+        area->setTimelineDuration(lengthMs, false);
+    };
+    std::vector<Timing> own;
+    const int createdBefore = track->slicesCreated();
+    for (int i = 0; i < 7; ++i) {
+        own.push_back(timed([&] { show(split, halves[0]); }));
+        show(whole, whole.at(150));
+        QCoreApplication::processEvents();
+    }
+    printFigures("  timeline_rebuild_ms", own, "<= 5");
+    std::printf("  slice widgets made by these rebuilds: %d\n", track->slicesCreated() - createdBefore);
+    const Timing unchanged = timed([&] { show(whole, whole.at(150)); });
+    std::printf("  the same lists again: %.2f ms, GUI thread CPU %.2f ms\n", unchanged.wallMs, unchanged.cpuMs);
 
     QSlider *slider = window.editArea()->panel()->findChild<QSlider *>();
-    std::vector<double> zoom, scroll;
+    std::vector<Timing> zoom, scroll;
     for (int i = 0; i < 10 && slider; ++i) {
         const int level = slider->value() == 8 ? 9 : 8;
-        zoom.push_back(timedMs([&] { slider->setValue(level); }));
+        zoom.push_back(timed([&] { slider->setValue(level); }));
     }
     for (int i = 0; i < 10; ++i)
-        scroll.push_back(timedMs([&] { window.editArea()->comboTrack()->onPixelChanged(200 * (i + 1), false); }));
-    std::sort(zoom.begin(), zoom.end());
-    std::sort(scroll.begin(), scroll.end());
-    if (!zoom.empty())
-        std::printf("zoom_ms %.2f median, %.2f max (target < 8)\n", zoom[zoom.size() / 2], zoom.back());
-    std::printf("scroll_ms %.2f median, %.2f max (target < 8)\n", scroll[scroll.size() / 2], scroll.back());
+        scroll.push_back(timed([&] { window.editArea()->comboTrack()->onPixelChanged(200 * (i + 1), false); }));
+    printFigures("zoom_ms", zoom, "< 8");
+    printFigures("scroll_ms", scroll, "< 8");
 }
 
 } // namespace
@@ -220,8 +292,9 @@ void timelineFigures(KsZebEditMainWindow &window, const QString &shortClip)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) { });
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     const int clipSeconds = argc > 1 ? std::max(4, std::atoi(argv[1])) : 30;
+    const bool timelineOnly = argc > 2 && QString(argv[2]) == QLatin1String("timeline");
     QTemporaryDir dir;
     QTemporaryDir data;
     app.setProperty("data_path", data.path());
@@ -265,6 +338,8 @@ int main(int argc, char **argv)
         double targetRt;
     } jobs[] = { { 1, QSize(1280, 720), "2000k", 2.5 }, { 0, QSize(1920, 1080), "4000k", 1.0 } };
     for (const auto &job : jobs) {
+        if (timelineOnly)
+            break;
         const double wall = windowExport(window, dir.filePath("w.mp4"), job.quality, job.size);
         const double reference = ffmpegExport(a, b, clipSeconds, job.size, job.bitRate, dir.filePath("f.mp4"));
         std::printf("export_rt %dx%d: %.2fx real time (target >= %.1f); window %.2f s, ffmpeg %.2f s, ratio %.2f "

@@ -7,9 +7,17 @@
 //   3. Thumbnails of 20 ffmpeg-made 4000x3000 JPEGs: from the reload until the last picture is
 //      shown (target < 1.5 s) with the peak resident growth (target < 100 MB); in the same run
 //      the same 20 read at full size, then scaled, as the reference (ours over it: target <= 0.4).
+//   4. The whole dialog: IKsClound::getOpenFileNames on a folder of 5,000 files until its first
+//      20 rows show (target < 400 ms); the dialog's local listing step (a filter choice to the
+//      view's items) beside a bare QDir::entryInfoList of that folder with the same filters
+//      (ours over it: target <= 4); a 1,000-entry cloud answer to its first page (< 400 ms).
 
 #include "BenchSupport.h"
 #include "FileDialogResources.h"
+#include "KsClound.h"
+#include "KsFileDialog.h"
+#include "KsFileDialogFilter.h"
+#include "KsFileDialogView.h"
 #include "KsFileDialogViewListMode.h"
 #include "KsFileDialogViewThumbMode.h"
 #include "KsFileItemStore.h"
@@ -17,9 +25,13 @@
 #include "KsFileListWidget.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
@@ -28,6 +40,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -241,6 +254,108 @@ void benchThumbnails()
                 referenceMs, oursMs / referenceMs);
 }
 
+// Runs check inside the next shown file dialog's event loop, then rejects the dialog.
+void insideDialog(const std::function<void(KsFileDialog *)> &check)
+{
+    QTimer::singleShot(0, [check] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<KsFileDialog *>(widget);
+            if (dialog && dialog->isVisible()) {
+                check(dialog);
+                dialog->reject();
+                return;
+            }
+        }
+        std::printf("dialog: not shown\n");
+    });
+}
+
+void benchDialog()
+{
+    QTemporaryDir folder;
+    for (int i = 0; i < 5000; ++i) {
+        QFile file(folder.filePath(QStringLiteral("lesson %1.zumx").arg(i, 4, 10, QLatin1Char('0'))));
+        file.open(QIODevice::WriteOnly);
+    }
+    const QString filter = QStringLiteral("Files(*.zumx)");
+    KsClound panel;
+
+    std::vector<double> openMs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        insideDialog([&](KsFileDialog *dialog) {
+            QElapsedTimer limit;
+            limit.start();
+            while (dialog->view()->listView()->rows().size() < 20 && limit.elapsed() < 5000)
+                QApplication::processEvents();
+            openMs.push_back(ms(timer));
+        });
+        panel.getOpenFileNames(nullptr, QStringLiteral("ID_FILE_OPEN"), folder.path(), filter, nullptr, true, true,
+                               true);
+    }
+    std::printf("dialog: getOpenFileNames on 5000 files to the first 20 rows %.1f ms (median of 5; target < 400)\n",
+                median(openMs));
+
+    std::vector<double> oursMs, referenceMs, cloudMs;
+    insideDialog([&](KsFileDialog *dialog) {
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            emit dialog->filterRow()->sgl_ChangeFilter(filter);
+            oursMs.push_back(ms(timer));
+            timer.restart();
+            QDir dir(folder.path());
+            dir.setNameFilters({QStringLiteral("*.zumx")});
+            dir.setFilter(QDir::Dirs | QDir::Files | QDir::Drives | QDir::NoSymLinks | QDir::AllDirs
+                          | QDir::NoDotAndDotDot);
+            dir.setSorting(QDir::Name | QDir::DirsFirst);
+            const QFileInfoList entries = dir.entryInfoList();
+            referenceMs.push_back(ms(timer));
+            if (entries.size() != 5000 || dialog->view()->items().size() != 5000)
+                std::printf("dialog: listing sizes differ (%d, %d)\n", int(entries.size()),
+                            int(dialog->view()->items().size()));
+        }
+    });
+    KsFileDialog local(nullptr);
+    local.execOpen(nullptr, 11, QStringLiteral("ID_FILE_OPEN"), folder.path(), filter);
+    std::printf("dialog: local listing of 5000 files to the view %.1f ms, bare QDir::entryInfoList %.1f ms "
+                "(medians of 10); ours over it %.2f (target <= 4)\n",
+                median(oursMs), median(referenceMs), median(oursMs) / median(referenceMs));
+
+    QJsonArray files;
+    for (int i = 0; i < 1000; ++i) {
+        files.append(QJsonObject{{"F_ID", QString::number(100000 + i)},
+                                 {"F_Filename", QStringLiteral("lesson %1.zumx").arg(i)},
+                                 {"F_Url", QString()},
+                                 {"F_Filedate", "2026-12-01 10:00:00"},
+                                 {"F_Filesize", 1000 * i},
+                                 {"F_Ext", "zumx"},
+                                 {"User_id", "5"},
+                                 {"Folder_id", "0"}});
+    }
+    const QJsonObject answer{{"folders", QJsonArray()}, {"files", files}};
+    using Asked = QMap<QString, QString>;
+    const Asked root{{QStringLiteral("folder_id"), QStringLiteral("0")}};
+    insideDialog([&](KsFileDialog *dialog) {
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            QMetaObject::invokeMethod(dialog, "slotGetFileAndFolderInfo", Q_ARG(QJsonObject, answer),
+                                      QArgument<Asked>("QMap<QString,QString>", root));
+            QElapsedTimer limit;
+            limit.start();
+            while (dialog->view()->listView()->rows().size() < 20 && limit.elapsed() < 5000)
+                QApplication::processEvents();
+            cloudMs.push_back(ms(timer));
+        }
+    });
+    KsFileDialog cloud(nullptr);
+    cloud.execOpen(nullptr, 11, QStringLiteral("ID_FILE_OPEN"), QStringLiteral("ID_OPEN_CLOUD"), filter);
+    std::printf("dialog: 1000-entry cloud answer to its first 20 rows %.1f ms (median of 10; target < 400)\n",
+                median(cloudMs));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -249,9 +364,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initFileDialogResources();
-    // "list" runs only the list figures (no JPEGs to make).
-    const bool listOnly = argc > 1 && qstrcmp(argv[1], "list") == 0;
-    if (!listOnly)
+    // "list" runs only the list figures (no JPEGs to make), "dialog" only the whole dialog's.
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (only.isEmpty() || only == "dialog")
+        benchDialog();
+    if (only == "dialog")
+        return 0;
+    if (only.isEmpty())
         benchThumbnails();
     benchListPaging();
     benchSelection();

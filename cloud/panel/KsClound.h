@@ -17,6 +17,7 @@
 #include <memory>
 
 class IKsNetWorkManager;
+class KsFileDialog;
 class KsNetMonitor;
 class KsTimer;
 class QTemporaryDir;
@@ -133,6 +134,9 @@ private:
     void initNetMonitor();
     void initHostProperties();
     void forEachCallBack(const std::function<void(ICallBack *)> &f);
+
+    // File dialogs: a new dialog with the cloud drive and this panel.
+    std::unique_ptr<KsFileDialog> makeFileDialog(QWidget *parent);
 
     // Transfers.
     void uploadFile(QString index, QString localPath, QString remotePath, qint64 size);

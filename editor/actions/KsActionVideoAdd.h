@@ -15,6 +15,8 @@ public:
     explicit KsActionVideoAdd(QObject *parent);
 
     void setInfo(std::shared_ptr<IKsMediafeed> media, int64_t time);
+    // The project time (µs) the next trigger adds at.
+    int64_t time() const { return m_time; }
 
 public slots:
     void clear() override;

@@ -26,6 +26,8 @@ public:
 
     // Settings for the next trigger, kept until the next call.
     void setInfo(const EncodeFormats &formats);
+    // What the next (or the running) export writes.
+    const EncodeFormats &formats() const { return m_formats; }
 
     void saveFile(QString path);
 

@@ -17,6 +17,7 @@ namespace {
 const char kBorderNone[] = "QWidget#borderWidget{border:none}";
 const char kBorderSelected[] = "QWidget#borderWidget{border:2px solid #fffe54; background-color: #0EC93E}";
 const char kBorderLong[] = "QWidget#borderWidget{border:2px solid #57FF85; background-color: #0EC93E}";
+const char kIconPlaceholder[] = "QWidget#effectWidget{background-color:red}";
 const char kAddButtonStyle[]
     = "QWidget#effectWidget{ border-image: url(:/img/images/track/slice_scene_switch_effect_semitransparent.png); }"
       "QWidget#effectWidget:hover{ border-image: url(:/img/images/track/slice_scene_switch_effect.png); }";
@@ -82,12 +83,12 @@ KsZebEffectWidget::KsZebEffectWidget(const double &scale, QWidget *parent)
     outer->setSpacing(0);
     m_border = new QWidget(this);
     m_border->setObjectName(QStringLiteral("borderWidget"));
-    m_border->setStyleSheet(QLatin1String(kBorderNone));
+    setBorderStyle(kBorderNone);
     outer->addWidget(m_border);
 
     m_icon = new QWidget(m_border);
     m_icon->setObjectName(QStringLiteral("effectWidget"));
-    m_icon->setStyleSheet(QStringLiteral("QWidget#effectWidget{background-color:red}"));
+    setIconStyle(kIconPlaceholder);
     m_innerLayout = new QHBoxLayout(m_border);
     m_innerLayout->setContentsMargins(0, 0, 0, 0);
     m_innerLayout->setSpacing(0);
@@ -111,7 +112,7 @@ void KsZebEffectWidget::setTransition(std::shared_ptr<IKsCompEffect> transition,
     m_mode = kind ? kind->mode : 0;
     if (kind) {
         m_innerLayout->setContentsMargins(2, 2, 2, 2);
-        m_icon->setStyleSheet(QLatin1String(kind->icon));
+        setIconStyle(kind->icon);
         return;
     }
     const int side = scaled(24);
@@ -119,7 +120,7 @@ void KsZebEffectWidget::setTransition(std::shared_ptr<IKsCompEffect> transition,
     m_innerLayout->setContentsMargins(0, 0, 0, 0);
     m_icon->setFixedSize(side, side);
     setBorderStyle(kBorderNone);
-    m_icon->setStyleSheet(QLatin1String(kAddButtonStyle));
+    setIconStyle(kAddButtonStyle);
 }
 
 void KsZebEffectWidget::placeInSlice(QSize sliceSize)
@@ -172,9 +173,23 @@ void KsZebEffectWidget::setSelected(bool selected, bool fromCmd)
     emit sigEffectSelected(m_transition, 2, int(times.proj_start / 1000), true, fromCmd);
 }
 
+// A style sheet set again, even an equal one, re-polishes the widget and reloads its pictures:
+// with hundreds of markers every rebuild, zoom and scroll would pay for it. The sheets are
+// constants, so their addresses tell them apart.
 void KsZebEffectWidget::setBorderStyle(const char *style)
 {
+    if (style == m_borderStyle)
+        return;
+    m_borderStyle = style;
     m_border->setStyleSheet(QLatin1String(style));
+}
+
+void KsZebEffectWidget::setIconStyle(const char *style)
+{
+    if (style == m_iconStyle)
+        return;
+    m_iconStyle = style;
+    m_icon->setStyleSheet(QLatin1String(style));
 }
 
 void KsZebEffectWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -56,6 +56,7 @@ private:
     QString menuStyleSheet(bool withSettings) const;
     int scaled(double n) const { return int(n * m_scale); }
     void setBorderStyle(const char *style);
+    void setIconStyle(const char *style);
 
     double m_scale;
     std::shared_ptr<IKsCompEffect> m_transition;
@@ -64,6 +65,8 @@ private:
     QWidget *m_border = nullptr;
     QWidget *m_icon = nullptr;
     QHBoxLayout *m_innerLayout = nullptr;
+    const char *m_borderStyle = nullptr;
+    const char *m_iconStyle = nullptr;
     bool m_selected = false;
     int m_settingsId = 4;
     int m_mode = 0;

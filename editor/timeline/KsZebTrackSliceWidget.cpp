@@ -36,6 +36,8 @@ struct KsZebTrackSliceWidget::Private
     QPointer<KsZebEffectWidget> marker;
     int markerX = 0;
     int markerY = 0;
+    QWidget *markerParent = nullptr; // as the record gave it
+    int clipEndMs = 0;
     bool markerVisible = false;
     bool selected = false;
     bool dragHover = false;
@@ -137,8 +139,29 @@ void KsZebTrackSliceWidget::createMarker()
         d->marker.data(), &KsZebEffectWidget::sigEffectSelected, this, &KsZebTrackSliceWidget::sigClipEffectSelected);
 }
 
+bool KsZebTrackSliceWidget::holds(const KsZebSliceInfo &info, int clipEndMs) const
+{
+    return d->marker && info.clip == d->clip && info.transition == d->transition && info.hasNext == d->markerVisible
+        && info.markerX == d->markerX && info.markerY == d->markerY && info.markerParent == d->markerParent
+        && clipEndMs == d->clipEndMs;
+}
+
 void KsZebTrackSliceWidget::setData(const KsZebSliceInfo &info)
 {
+    ClipTimes times;
+    if (info.clip)
+        info.clip->getTimes(&times);
+    const int end = int((times.proj_start + times.duration) / 1000.0);
+    // Every edit hands every slice its record again; an unchanged one only re-places its
+    // marker, whose transition may have changed kind or length in place.
+    if (holds(info, end)) {
+        if (d->transition)
+            d->marker->setTransition(d->transition, end);
+        updateMarker();
+        return;
+    }
+    d->clipEndMs = end;
+    d->markerParent = info.markerParent;
     d->clip = info.clip;
     d->transition = info.transition;
     d->markerX = info.markerX;
@@ -146,10 +169,6 @@ void KsZebTrackSliceWidget::setData(const KsZebSliceInfo &info)
     d->markerVisible = info.hasNext;
     if (!d->marker)
         createMarker();
-    ClipTimes times;
-    if (d->clip)
-        d->clip->getTimes(&times);
-    const int end = int((times.proj_start + times.duration) / 1000.0);
     if (d->transition) {
         if (d->marker->parentWidget() != this)
             d->marker->setParent(this);
@@ -187,7 +206,7 @@ void KsZebTrackSliceWidget::positionAddMarker()
     d->marker->setVisible(d->markerVisible);
 }
 
-void KsZebTrackSliceWidget::resetForReuse()
+void KsZebTrackSliceWidget::forgetClip()
 {
     if (d->marker)
         d->marker->hide();
@@ -196,9 +215,16 @@ void KsZebTrackSliceWidget::resetForReuse()
         update();
     }
     d->pressed = false;
-    setParent(nullptr);
     d->cache.clear();
     d->requested.resize(0); // keeps the capacity for the next clip
+    d->clip.reset();
+    d->transition.reset();
+}
+
+void KsZebTrackSliceWidget::resetForReuse()
+{
+    forgetClip();
+    setParent(nullptr);
 }
 
 void KsZebTrackSliceWidget::setSelected(bool selected, bool fromCmd)

@@ -32,7 +32,10 @@ public:
     void requestThumbImgs();
     void updateMarker();
     void positionAddMarker();
+    // Off the track for the spare pool: forgets its clip and detaches.
     void resetForReuse();
+    // Ready for another clip: marker hidden, selection mark off, thumbnails dropped.
+    void forgetClip();
     void setSelected(bool selected, bool fromCmd);
     void setTransitionSelected(bool selected);
 
@@ -78,6 +81,7 @@ private:
     struct Private;
 
     void createMarker();
+    bool holds(const KsZebSliceInfo &info, int clipEndMs) const;
     bool acceptImage(int64_t key, const QImage &image);
     void startDrag(const QPoint &pos);
     void setHover(bool hover);

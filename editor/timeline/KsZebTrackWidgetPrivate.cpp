@@ -25,19 +25,31 @@ KsZebTrackWidget::KsZebTrackWidgetPrivate::~KsZebTrackWidgetPrivate()
 void KsZebTrackWidget::KsZebTrackWidgetPrivate::setDataList(const QList<KsZebSliceInfo> &list)
 {
     transitionIndex.clear();
-    // Slices whose clip is gone go to the pool before new keys look there, so a split or a
-    // move reuses the slice it made redundant instead of building another.
+    QVector<QString> keys;
+    keys.reserve(list.size());
     QSet<QString> wanted;
-    for (const KsZebSliceInfo &info : list)
-        wanted.insert(clipKey(info.clip));
-    const QStringList current = slices.keys();
-    for (const QString &key : current) {
-        if (!wanted.contains(key))
-            recycle(key);
+    for (const KsZebSliceInfo &info : list) {
+        keys.append(clipKey(info.clip));
+        wanted.insert(keys.last());
+    }
+    // Slices whose clip is gone serve the new keys before anything is built: first those
+    // already waiting in the pool (oldest first), then these, in key order, as if they had
+    // joined the pool's end. Those still on the track stay there, since detaching and
+    // re-attaching a widget re-polishes it against the window's style sheets; only what is
+    // left over goes to the pool.
+    QList<KsZebTrackSliceWidget *> gone;
+    for (auto it = slices.begin(); it != slices.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        gone.append(it.value().slice);
+        it = slices.erase(it);
     }
     QMap<QString, SliceEntry> next;
-    for (const KsZebSliceInfo &info : list) {
-        const QString key = clipKey(info.clip);
+    for (int i = 0; i < list.size(); ++i) {
+        const KsZebSliceInfo &info = list.at(i);
+        const QString &key = keys.at(i);
         qDebug() << "KsZebTrackWidget::KsZebTrackWidgetPrivate::setDataList"
                  << "init unitedId" << key;
         if (next.contains(key))
@@ -58,14 +70,7 @@ void KsZebTrackWidget::KsZebTrackWidgetPrivate::setDataList(const QList<KsZebSli
         SliceEntry entry;
         entry.startMs = int(uint64_t(times.proj_start) * 1000 / 1000000);
         entry.durationMs = int(uint64_t(times.duration) * 1000 / 1000000);
-        if (!sparePool.isEmpty()) {
-            entry.slice = sparePool.takeFirst();
-        } else {
-            entry.slice = new KsZebTrackSliceWidget(thumbnails.get(), model, scale);
-            ++created;
-        }
-        entry.slice->setParent(owner);
-        connectSlice(entry.slice);
+        entry.slice = takeSlice(gone);
         entry.slice->setData(info);
         if (info.transition)
             transitionIndex.insert(transitionKey(info.transition), entry.slice);
@@ -74,7 +79,28 @@ void KsZebTrackWidget::KsZebTrackWidgetPrivate::setDataList(const QList<KsZebSli
     }
     qDebug() << "KsZebTrackWidget::KsZebTrackWidgetPrivate::setDataList"
              << "after" << next.keys();
+    for (KsZebTrackSliceWidget *slice : qAsConst(gone))
+        pool(slice);
     slices = next;
+}
+
+KsZebTrackSliceWidget *KsZebTrackWidget::KsZebTrackWidgetPrivate::takeSlice(QList<KsZebTrackSliceWidget *> &gone)
+{
+    KsZebTrackSliceWidget *slice = nullptr;
+    if (!sparePool.isEmpty()) {
+        slice = sparePool.takeFirst();
+    } else if (!gone.isEmpty()) {
+        // Still on the track and connected: it only forgets its former clip.
+        slice = gone.takeFirst();
+        slice->forgetClip();
+        return slice;
+    } else {
+        slice = new KsZebTrackSliceWidget(thumbnails.get(), model, scale);
+        ++created;
+    }
+    slice->setParent(owner);
+    connectSlice(slice);
+    return slice;
 }
 
 void KsZebTrackWidget::KsZebTrackWidgetPrivate::placeSlice(const SliceEntry &entry)
@@ -95,6 +121,11 @@ void KsZebTrackWidget::KsZebTrackWidgetPrivate::recycle(const QString &key)
         return;
     KsZebTrackSliceWidget *slice = found.value().slice;
     slices.erase(found);
+    pool(slice);
+}
+
+void KsZebTrackWidget::KsZebTrackWidgetPrivate::pool(KsZebTrackSliceWidget *slice)
+{
     QObject::disconnect(slice, nullptr, owner, nullptr);
     slice->resetForReuse();
     sparePool.append(slice);

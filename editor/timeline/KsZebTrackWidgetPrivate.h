@@ -24,6 +24,10 @@ public:
     void setDataList(const QList<KsZebSliceInfo> &list);
     void placeSlice(const SliceEntry &entry);
     void recycle(const QString &key);
+    // Detached, disconnected and reset, to the end of the spare pool.
+    void pool(KsZebTrackSliceWidget *slice);
+    // A slice for a new key: from the pool, else one of the slices whose clip is gone, else new.
+    KsZebTrackSliceWidget *takeSlice(QList<KsZebTrackSliceWidget *> &gone);
     void connectSlice(KsZebTrackSliceWidget *slice);
     void updateCurSelectedItem(std::shared_ptr<IKsSerializeItem> item, int objType, int uiType);
     void markItem(const std::shared_ptr<IKsSerializeItem> &item, int objType, bool selected);

@@ -603,6 +603,14 @@ void KsCommonLoginDialog::sltGoToRegisterPageFromOrganizationBind()
     showPage(2);
 }
 
+void KsCommonLoginDialog::sltGoToOrganizationPageFromOrganizationBind()
+{
+    // The user gave up binding: back to the organisation page, whose preparation enables its
+    // login button again; otherwise the hidden dialog would be a dead end.
+    setVisible(true);
+    showPage(8);
+}
+
 QString KsCommonLoginDialog::tabCaption(const char *key) const
 {
     // The strip names its tabs from its own translation context; compare in the same one.

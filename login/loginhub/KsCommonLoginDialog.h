@@ -116,6 +116,7 @@ public slots:
     void sltGotoRegFacePage();
     void slotGoToLoginPage();
     void sltGoToRegisterPageFromOrganizationBind();
+    void sltGoToOrganizationPageFromOrganizationBind();
     void sltLoginSheet(int index, QString objectName);
     void sltPosChanged(int dx, int dy);
     void sltpaintEvent();

@@ -435,7 +435,10 @@ void KsCommonLoginDialog::connectBindPage()
     using D = KsCommonLoginDialog;
     connect(m_bindPage.data(), &B::sigGotoOrganizationBindByUserName, this, &D::sltGotoOrganizationBindByUserName,
         Qt::UniqueConnection);
-    connect(this, &D::sigloginResult, m_bindPage.data(), &B::slotLoginResult, Qt::UniqueConnection);
+    connect(this, SIGNAL(sigloginResult(bool, QString)), m_bindPage.data(), SLOT(slotLoginResult(bool, QString)),
+        Qt::UniqueConnection);
+    connect(m_bindPage.data(), &B::giveUpBind, this, &D::sltGoToOrganizationPageFromOrganizationBind,
+        Qt::UniqueConnection);
     connect(m_bindPage.data(), &B::sigGoToRegisterPage, this, &D::sltGoToRegisterPageFromOrganizationBind,
         Qt::UniqueConnection);
     connect(m_bindPage.data(), &B::sigGoToDownloadAppCodePage, this, &D::sltGoToDownloadAppCodePageFromOrganizationBind,

@@ -57,3 +57,8 @@ int KsLoginTimings::faceEnableDelayMs()
 {
     return positiveFromEnv("TAVO_LOGINHUB_FACE_ENABLE_MS", 1000);
 }
+
+int KsLoginTimings::orgRedirectDelayMs()
+{
+    return positiveFromEnv("TAVO_LOGINHUB_ORG_REDIRECT_MS", 1000);
+}

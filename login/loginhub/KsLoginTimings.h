@@ -4,7 +4,8 @@
 // each use, so tests and benchmarks (and the plug-in's host) can shorten them without a build:
 // TAVO_LOGINHUB_TIMEOUT_MS, TAVO_LOGINHUB_SEARCH_MS, TAVO_LOGINHUB_QUERY_MS,
 // TAVO_LOGINHUB_PAINT_MS, TAVO_LOGINHUB_UPAN_DELAY_MS, TAVO_LOGINHUB_TOAST_MS,
-// TAVO_LOGINHUB_POLL_MS and TAVO_LOGINHUB_FACE_ENABLE_MS, positive milliseconds.
+// TAVO_LOGINHUB_POLL_MS, TAVO_LOGINHUB_FACE_ENABLE_MS and TAVO_LOGINHUB_ORG_REDIRECT_MS, positive
+// milliseconds.
 namespace KsLoginTimings {
 
 // How long a request may run before it is aborted (default 30000 ms).
@@ -36,5 +37,8 @@ int avatarTimeoutMs();
 
 // From showing the face page to enabling it, once the camera picture has started (1000 ms).
 int faceEnableDelayMs();
+
+// From showing the outside-organisation page to handing the login to the host (default 1000 ms).
+int orgRedirectDelayMs();
 
 } // namespace KsLoginTimings

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPluginLoader>
 #include <QScreen>
+#include <QTranslator>
 
 namespace {
 
@@ -36,6 +37,7 @@ KsLoginhub::KsLoginhub(QObject *parent)
     , m_imAppId(defaultImAppId)
     , m_imAccountType(defaultImAccountType)
 {
+    installTexts();
     initFaceLoginLib();
 }
 
@@ -45,6 +47,18 @@ KsLoginhub::~KsLoginhub()
     // plug-in is unloaded at exit) no widget may be touched, and the process ends anyway.
     if (QCoreApplication::instance() && m_tickOffWindow && !m_tickOffWindow->parent())
         delete m_tickOffWindow.data();
+}
+
+// The pages' texts travel with the plug-in: hosts carry only their own, so without these every
+// page would show its keys. A host translator installed later still takes precedence.
+void KsLoginhub::installTexts()
+{
+    m_texts = new QTranslator(this);
+    if (m_texts->load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")))
+        QCoreApplication::installTranslator(m_texts);
+    else
+        qWarning() << "KsLoginhub::installTexts"
+                   << "no :/loginhub/loginhub_zh_CN.qm; the pages show their keys";
 }
 
 void KsLoginhub::initFaceLoginLib()

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QTranslator;
+
 class IKsFacehub;
 class KsCloudOperator;
 class KsCommonLoginDialog;
@@ -39,6 +41,7 @@ public:
 
 private:
     void initFaceLoginLib();
+    void installTexts();
     void initLoginOperator(QObject *receiver);
     void connectLoginWindow(KsCommonLoginDialog *dialog, QObject *receiver);
 
@@ -47,6 +50,7 @@ private:
     QPointer<KsCommonLoginTickOffDialog> m_tickOffWindow;
     KsCloudOperator *m_operator = nullptr;
     IKsFacehub *m_facehub = nullptr;
+    QTranslator *m_texts = nullptr;
     int m_imAppId;
     int m_imAccountType;
 };

@@ -11,6 +11,9 @@ struct Mount
 {
     QString device; // "major:minor"
     QString root;   // mount point ending in "/"
+    QString sourceRoot; // the folder of the file system mounted there ("/" for a whole volume)
+    QString fsType;
+    QString source; // "/dev/sda1", "server:/share", "proc", ...
 };
 
 QString sysfsRoot()
@@ -76,13 +79,16 @@ QList<Mount> readMounts()
     if (!file.open(QIODevice::ReadOnly))
         return mounts;
     while (!file.atEnd()) {
-        const QStringList fields = QString::fromUtf8(file.readLine()).split(QLatin1Char(' '));
+        const QStringList fields = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(' '));
         if (fields.size() < 5)
             continue;
         QString root = unescapeOctal(fields[4]);
         if (!root.endsWith(QLatin1Char('/')))
             root += QLatin1Char('/');
-        mounts.append({fields[2], root});
+        const int dash = fields.indexOf(QStringLiteral("-"), 6);
+        const QString fsType = dash > 0 && dash + 1 < fields.size() ? fields[dash + 1] : QString();
+        const QString source = dash > 0 && dash + 2 < fields.size() ? unescapeOctal(fields[dash + 2]) : QString();
+        mounts.append({fields[2], root, unescapeOctal(fields[3]), fsType, source});
     }
     return mounts;
 }
@@ -139,7 +145,63 @@ QList<QPair<QString, QString>> volumesOfDisk(const QString &disk)
     return volumes;
 }
 
+// File systems that are never offered as a local drive even when a block device holds them.
+bool skippedFileSystem(const QString &fsType)
+{
+    static const QStringList skipped{QStringLiteral("iso9660"), QStringLiteral("udf"), QStringLiteral("squashfs"),
+                                     QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"),
+                                     QStringLiteral("smb3"), QStringLiteral("smbfs")};
+    return skipped.contains(fsType) || fsType.startsWith(QLatin1String("fuse"));
+}
+
+bool skippedDevice(const QString &kernelName)
+{
+    for (const char *prefix : {"loop", "sr", "ram", "zram", "nbd"}) {
+        if (kernelName.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+// The disk's sysfs folder for a disk or one of its partitions.
+QString diskDirOf(const QString &kernelName)
+{
+    const QString dir = blockDir(kernelName);
+    if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/partition")))
+        return QFileInfo(dir).path();
+    return dir;
+}
+
+bool removableDisk(const QString &kernelName)
+{
+    const QString disk = diskDirOf(kernelName);
+    return !disk.isEmpty()
+        && (readTrimmed(disk + QStringLiteral("/removable")) == QLatin1String("1") || onUsbBus(disk));
+}
+
 } // namespace
+
+QList<LocalVolume> DriveProvider::localVolumes()
+{
+    const QHash<QString, QString> labels = linksByDevice("by-label");
+    QList<LocalVolume> result;
+    QStringList roots;
+    for (const Mount &mount : readMounts()) {
+        if (!mount.source.startsWith(QLatin1String("/dev/")) || mount.sourceRoot != QLatin1String("/")
+            || skippedFileSystem(mount.fsType))
+            continue;
+        const QString kernelName = QFileInfo(mount.source).fileName();
+        const QFileInfo rootInfo(mount.root);
+        if (skippedDevice(kernelName) || roots.contains(mount.root) || !rootInfo.isDir() || !rootInfo.isReadable())
+            continue;
+        roots << mount.root;
+        QString root = mount.root;
+        if (root.size() > 1)
+            root.chop(1);
+        result.append({root, labels.value(kernelName), removableDisk(kernelName)});
+    }
+    return result;
+}
 
 QList<RemovableVolume> DriveProvider::removableUsbVolumes()
 {

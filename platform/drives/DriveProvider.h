@@ -15,6 +15,17 @@ struct RemovableVolume
     bool ready = false;
 };
 
+// A mounted volume that a file dialog offers as a drive.
+struct LocalVolume
+{
+    // Mount point: "/" for the root, otherwise without a final "/".
+    QString root;
+    // File-system label; empty when there is none.
+    QString label;
+    // The disk is marked removable or sits on a USB bus.
+    bool removable = false;
+};
+
 // Removable drives as the kernel shows them: block devices under the sysfs root (TAVO_SYSFS_ROOT,
 // default "/sys"), their mounts from the mount table (TAVO_MOUNTINFO, default
 // "/proc/self/mountinfo"), labels and UUIDs from the udev links in "dev/disk" beside the sysfs
@@ -30,4 +41,8 @@ public:
     static QString labelOfRoot(const QString &root);
     // True when the block device (a "/dev/..." path or a kernel name) sits on a USB bus.
     static bool isUsbBusDevice(const QString &devicePath);
+    // Every mounted block-device file system, fixed or removable, in mount-table order; loop,
+    // optical, network and pseudo file systems, bind mounts of subfolders, later mounts of a
+    // root already listed and mount points that are not readable folders are left out.
+    static QList<LocalVolume> localVolumes();
 };

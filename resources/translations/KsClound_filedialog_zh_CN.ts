@@ -93,5 +93,65 @@
         <translatorcomment>English: Tips</translatorcomment>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>ID_OPEN_CLOUD</source>
+        <translatorcomment>English: Cloud Driver</translatorcomment>
+        <translation>我的云盘</translation>
+    </message>
+    <message>
+        <source>ID_DESKTOP</source>
+        <translatorcomment>English: Desktop</translatorcomment>
+        <translation>桌面</translation>
+    </message>
+    <message>
+        <source>ID_MY_DOCUMENTS</source>
+        <translatorcomment>English: My Documents</translatorcomment>
+        <translation>我的文档</translation>
+    </message>
+    <message>
+        <source>ID_MY_PICTURE</source>
+        <translatorcomment>English: Picture</translatorcomment>
+        <translation>我的图片</translation>
+    </message>
+    <message>
+        <source>ID_LOCAL_DISK</source>
+        <translatorcomment>English: Local Disk</translatorcomment>
+        <translation>本地磁盘</translation>
+    </message>
+    <message>
+        <source>ID_LOCAL_REMOVEDISK</source>
+        <translatorcomment>English: Removable Disk</translatorcomment>
+        <translation>可移动磁盘</translation>
+    </message>
+    <message>
+        <source>ID_FILE_COURSE</source>
+        <translatorcomment>English: Courseware</translatorcomment>
+        <translation>课件</translation>
+    </message>
+    <message>
+        <source>ID_RES_SELECTFILE</source>
+        <translatorcomment>English: Select File</translatorcomment>
+        <translation>请选择文件</translation>
+    </message>
+    <message>
+        <source>ID_RES_FILEEXIT</source>
+        <translatorcomment>English: The file  exists already. Do you want to replace the existing files?</translatorcomment>
+        <translation>文件已存在，是否覆盖</translation>
+    </message>
+    <message>
+        <source>ID_RES_FILEISNOTEXIT</source>
+        <translatorcomment>English: File is broken or not existed.</translatorcomment>
+        <translation>文件损坏或不存在</translation>
+    </message>
+    <message>
+        <source>ID_FILE_SAVE_DISK_READONLY</source>
+        <translatorcomment>English: No right to access the folder</translatorcomment>
+        <translation>无权访问该文件夹</translation>
+    </message>
+    <message>
+        <source>ID_SYSTEM_HELP_FEEDBACK_NOUSER</source>
+        <translatorcomment>English: Please login!</translatorcomment>
+        <translation>请您登录后使用！</translation>
+    </message>
 </context>
 </TS>

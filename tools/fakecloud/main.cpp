@@ -3,6 +3,7 @@
 //
 //   fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]]
 //             [--demo-account name:password] [--store dir]
+//             [--org-account name:password:phone:phonePassword]
 //
 // With --tls the HTTPS port follows on the second line.
 
@@ -13,6 +14,7 @@
 #include "FakeDemoAccount.h"
 #include "FakeFaceApi.h"
 #include "FakeLessonDrive.h"
+#include "FakeOrgRoutes.h"
 
 #include <csignal>
 #include <cstdio>
@@ -24,7 +26,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password] [--store dir]\n");
+    std::fprintf(stderr, "usage: fakecloud [--config script.json] [--quiet] [--tls cert.pem key.pem [--face face.json]] [--demo-account name:password] [--store dir] [--org-account name:password:phone:phonePassword]\n");
 }
 
 } // namespace
@@ -33,7 +35,7 @@ int main(int argc, char **argv)
 {
     std::string configPath;
     bool quiet = false;
-    std::string tlsCert, tlsKey, faceScript, demoAccount, storeDir;
+    std::string tlsCert, tlsKey, faceScript, demoAccount, storeDir, orgAccount;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
             configPath = argv[++i];
@@ -46,6 +48,8 @@ int main(int argc, char **argv)
             demoAccount = argv[++i];
         } else if (std::strcmp(argv[i], "--store") == 0 && i + 1 < argc) {
             storeDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--org-account") == 0 && i + 1 < argc) {
+            orgAccount = argv[++i];
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
             quiet = true;
         } else {
@@ -79,6 +83,14 @@ int main(int argc, char **argv)
             return 2;
         }
         fakecloud::installDemoAccount(server.router(), account);
+    }
+    if (!orgAccount.empty()) {
+        fakecloud::OrgAccount account;
+        if (!fakecloud::parseOrgAccount(orgAccount, account)) {
+            std::fprintf(stderr, "fakecloud: --org-account wants name:password:phone:phonePassword\n");
+            return 2;
+        }
+        fakecloud::installOrgAccount(server.router(), account);
     }
     codeLogin.install(server.router());
     if (!storeDir.empty())

@@ -205,6 +205,10 @@ void KsVideoItemWidget::clearSelected()
 
 void KsVideoItemWidget::setBorder(bool lit)
 {
+    // Every timeline selection clears every tile: an unchanged sheet must not re-polish.
+    if (lit == m_borderLit)
+        return;
+    m_borderLit = lit;
     m_thumbBack->setStyleSheet(borderStyle(lit ? "#72ddf2" : "transparent"));
 }
 

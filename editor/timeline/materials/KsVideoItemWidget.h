@@ -94,6 +94,7 @@ private:
     QPixmap m_thumbnail;
     KsLoadingWidget *m_loading = nullptr;
     QLabel *m_thumbBack = nullptr;
+    bool m_borderLit = false; // the sheet m_thumbBack carries
     QLabel *m_thumb = nullptr;
     QLabel *m_fileName = nullptr;
     QPushButton *m_retry = nullptr;

@@ -61,7 +61,21 @@ def cloud(colour):
             (rounded_rect(0.22, 0.5, 0.78, 0.68, 0.08), colour)]
 
 
+def places():
+    """The drive bar's place icons: cloud, desktop, documents, pictures and disk."""
+    blue = hex_colour("#3d8af7")
+    save("ID_NET.png", 32, 32, cloud(GREEN))
+    save("ID_SHORTCUT.png", 32, 32, [(rounded_rect(0.1, 0.15, 0.9, 0.7, 0.06), blue),
+                                     (rounded_rect(0.35, 0.75, 0.65, 0.85, 0.03), GREY)])
+    save("ID_DOC.png", 32, 32, [(rounded_rect(0.2, 0.08, 0.8, 0.92, 0.06), hex_colour("#f5a623"))]
+         + [(rounded_rect(0.3, y, 0.7, y + 0.06, 0.02), WHITE) for y in (0.3, 0.48, 0.66)])
+    save("ID_PIC.png", 32, 32, [(rounded_rect(0.08, 0.18, 0.92, 0.82, 0.06), blue),
+                                (triangle((0.15, 0.75), (0.45, 0.4), (0.7, 0.75)), WHITE), (circle(0.7, 0.38, 0.08), WHITE)])
+    save("ID_DISK.png", 32, 32, [(rounded_rect(0.08, 0.3, 0.92, 0.7, 0.08), GREY), (circle(0.78, 0.5, 0.06), GREEN)])
+
+
 def main():
+    places()
     save("ID_DOWN_ARROW.png", 20, 12, [(triangle((0.05, 0.1), (0.95, 0.1), (0.5, 0.9)), GREY)])
     save("ID_NET_Disable.png", 32, 32, cloud(PALE) + [(segment(0.2, 0.8, 0.8, 0.2, 0.08), GREY)])
     save("ID_BACK_BTN.png", 32, 32, chevron_left(DARK))

@@ -271,6 +271,84 @@ TEST_F(editor_timeline_Track, RebuildsKeepSlicesByTimesAndFile)
     EXPECT_EQ(track.slicesCreated(), 3);
 }
 
+// Slices of clips that are gone serve new keys after the pool's own, and what is left over waits
+// in the pool detached; each slice stays connected to the track exactly once.
+TEST_F(editor_timeline_Track, NewKeysTakeThePoolFirstThenSlicesWhoseClipIsGone)
+{
+    auto a = clip(0, 2 * kS), b = clip(2 * kS, 2 * kS), c = clip(4 * kS, 2 * kS), d = clip(6 * kS, 4 * kS);
+    track.setDataList(nullptr, records({ a, b, c, d }));
+    KsZebTrackSliceWidget *sb = track.sliceOf(b), *sc = track.sliceOf(c), *sd = track.sliceOf(d);
+    track.setDataList(nullptr, records({ a, d }));
+    ASSERT_EQ(track.sparePool(), (QList<KsZebTrackSliceWidget *> { sb, sc }));
+
+    // d split in two: both halves come from the pool, d's own slice goes to the pool's end.
+    auto e = clip(6 * kS, 1 * kS), f = clip(7 * kS, 3 * kS);
+    track.setDataList(nullptr, records({ a, e, f }));
+    EXPECT_EQ(track.sliceOf(e), sb);
+    EXPECT_EQ(track.sliceOf(f), sc);
+    EXPECT_EQ(track.sparePool(), QList<KsZebTrackSliceWidget *> { sd });
+    EXPECT_EQ(sd->parentWidget(), nullptr);
+    EXPECT_EQ(sd->clip(), nullptr) << "a pooled slice holds no clip";
+
+    // f split in two, f's slice marked: the pool's slice first, then f's own slice, unmarked.
+    KsZebTrackSliceWidget *sf = track.sliceOf(f);
+    sf->setSelected(true, true);
+    auto g = clip(7 * kS, 1 * kS), h = clip(8 * kS, 2 * kS);
+    track.setDataList(nullptr, records({ a, e, g, h }));
+    EXPECT_EQ(track.sliceOf(g), sd);
+    ASSERT_EQ(track.sliceOf(h), sf);
+    EXPECT_TRUE(track.sparePool().isEmpty());
+    EXPECT_EQ(track.slicesCreated(), 4);
+    EXPECT_EQ(sf->parentWidget(), &track);
+    EXPECT_EQ(sf->clip(), h);
+    EXPECT_FALSE(sf->isSelected());
+    EXPECT_EQ(sf->geometry(), QRect(16, 0, 4, 130)) << "placed for its new clip";
+
+    QSignalSpy relayed(&track, &KsZebTrackWidget::sigDragMoveChanged);
+    for (KsZebTrackSliceWidget *s : track.slices())
+        emit s->sigDragMoveChanged(3);
+    EXPECT_EQ(relayed.count(), 4) << "every shown slice connected once";
+    track.setDataList(nullptr, records({ a }));
+    relayed.clear();
+    for (KsZebTrackSliceWidget *s : track.sparePool())
+        emit s->sigDragMoveChanged(3);
+    EXPECT_EQ(relayed.count(), 0) << "pooled slices are disconnected";
+}
+
+// Kept slices skip the unchanged parts of their record, but a transition edited in place (kind,
+// length) still shows its new state after the next rebuild.
+TEST_F(editor_timeline_Track, KeptSliceFollowsItsTransitionChangedInPlace)
+{
+    auto a = clip(0, 5 * kS), b = clip(5 * kS, 20 * kS);
+    auto effect = transition(10 * kS, 2 * kS, IKsCompEffect::EffType_RightToLeft);
+    track.setDataList(nullptr, records({ a, b }, effect, 1));
+    KsZebEffectWidget *marker = track.sliceOf(b)->marker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->mode(), 2);
+    EXPECT_EQ(marker->width(), 4) << "2 s at 500 ms per pixel";
+
+    EffectTimes times;
+    effect->getTimes(&times);
+    times.duration = 6 * kS;
+    effect->setTimes(&times);
+    effect->setEffType(IKsCompEffect::EffType_Alpha);
+    track.setDataList(nullptr, records({ a, b }, effect, 1));
+    EXPECT_EQ(track.sliceOf(b)->marker(), marker);
+    EXPECT_EQ(marker->mode(), 3);
+    EXPECT_EQ(marker->width(), 12);
+    EXPECT_TRUE(marker->iconWidget()->styleSheet().contains("effect_cross")) << "the new kind's icon";
+
+    // Without its transition the last clip's marker is a hidden add button; a clip that stops
+    // being followed hides its add button though its key stays.
+    track.setDataList(nullptr, records({ a, b }));
+    EXPECT_EQ(marker->mode(), 0);
+    EXPECT_TRUE(marker->isHidden());
+    KsZebEffectWidget *addA = track.sliceOf(a)->marker();
+    EXPECT_FALSE(addA->isHidden());
+    track.setDataList(nullptr, records({ a }));
+    EXPECT_TRUE(addA->isHidden()) << "the last clip shows no add button";
+}
+
 TEST_F(editor_timeline_Track, SelectionMarksFollowTheUiType)
 {
     auto a = clip(0, 5 * kS), b = clip(5 * kS, 7 * kS);

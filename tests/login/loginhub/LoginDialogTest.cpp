@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -290,18 +291,26 @@ TEST_F(LoginDialogTest, RetrievalConfirmationFollowsOnlyTheVisibleFirstStep)
 TEST_F(LoginDialogTest, RepliesReachOnlyTheShownPage)
 {
     auto settings = baseSettings();
-    settings.insert("showOrganizationLogin", true);
+    settings.insert("tabSetting", json(R"({"organizationLogin":{"show":true,"type":"InnerOrganization"}})"));
     ASSERT_NE(openWindow(settings), nullptr);
 
-    // Shown twice, the organisation page is wired once.
+    // Shown twice, the organisation page is wired once: one login request from it sends one login.
     show(8);
     show(8);
     QWidget *organization = page("KsOrganizationLoginPage");
-    int receivers = -1;
-    QMetaObject::invokeMethod(organization, "receiverCount", Q_RETURN_ARG(int, receivers),
-        Q_ARG(QString, "sigQueryOrganizationLogin(QString,QString,QString,int,int)"));
-    EXPECT_EQ(receivers, 1);
-    EXPECT_EQ(interimCalls(organization).filter("initOutOrganizationWidget").size(), 2);
+    ASSERT_NE(organization, nullptr);
+    QMetaObject::invokeMethod(organization, "sigQueryOrganizationLogin", Q_ARG(QString, "u"), Q_ARG(QString, "p"),
+        Q_ARG(QString, "wx"), Q_ARG(int, 1), Q_ARG(int, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo(*m_org, "/api/union/unionloginbypsw").empty(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(requestsTo(*m_org, "/api/union/unionloginbypsw").size(), 1u);
+    const auto labelTexts = [organization] {
+        QStringList texts;
+        for (QLabel *label : organization->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    };
+    const QStringList organizationTexts = labelTexts();
 
     QWidget *codePage = page("KsCodeLoginPage");
     QSignalSpy codeChecks(codePage, SIGNAL(siggetNetworkStatusbythread(QString)));
@@ -316,7 +325,7 @@ TEST_F(LoginDialogTest, RepliesReachOnlyTheShownPage)
     EXPECT_FALSE(accountError->text().isEmpty());
     accountError->clear();
     EXPECT_TRUE(codeMessage->text().isEmpty());
-    EXPECT_TRUE(interimCalls(organization).filter("slotLoginResult").isEmpty());
+    EXPECT_EQ(labelTexts(), organizationTexts);
     ASSERT_GE(codeChecks.size(), 1);
     EXPECT_EQ(codeChecks.at(0).at(0).toString(), "GeneratorLoginCode");
 

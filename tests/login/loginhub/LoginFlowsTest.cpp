@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -466,7 +467,9 @@ TEST_F(LoginFlowsTest, OrganisationBindingWindowIsConnectedOnceAndGoesWithTheDia
         R"({"success":false,"errorcode":11,"ulogintype":"wx","uopenid":"op1","message":"bind"})");
     m_org->setReply("*", "/api/union/unionbind", 200, R"({"success":false,"message":"no"})");
     auto settings = baseSettings();
-    settings.insert("showOrganizationLogin", true);
+    // Binding follows the inner form's login (the outer form hands the login to the host at once).
+    settings.insert("tabSetting", QJsonObject { { "organizationLogin",
+                                      QJsonObject { { "show", true }, { "type", "InnerOrganization" } } } });
     ASSERT_NE(open(settings), nullptr);
     show(8);
     const auto bindWindow = [] {
@@ -479,7 +482,10 @@ TEST_F(LoginFlowsTest, OrganisationBindingWindowIsConnectedOnceAndGoesWithTheDia
     for (int i = 0; i < 2; ++i) {
         QMetaObject::invokeMethod(page("KsOrganizationLoginPage"), "sigQueryOrganizationLogin", Q_ARG(QString, "u"),
             Q_ARG(QString, "p"), Q_ARG(QString, "wx"), Q_ARG(int, 1), Q_ARG(int, 0));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return interimCalls(bindWindow()).count("setBindInfo") == i + 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bindWindow() && bindWindow()->isVisible(); }, 5000));
+        ASSERT_EQ(requestsTo(*m_org, "/api/union/unionloginbypsw").size(), size_t(i + 1));
+        if (i == 0)
+            bindWindow()->hide();
     }
     QPointer<QWidget> window = bindWindow();
     ASSERT_FALSE(window.isNull());
@@ -488,12 +494,13 @@ TEST_F(LoginFlowsTest, OrganisationBindingWindowIsConnectedOnceAndGoesWithTheDia
 
     QMetaObject::invokeMethod(window, "sigGotoOrganizationBindByUserName", Q_ARG(QString, "user"),
         Q_ARG(QString, "secret"), Q_ARG(QString, "wx"), Q_ARG(QString, "op1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return interimCalls(window).contains("slotLoginResult"); }, 5000));
+    auto *error = window->findChild<QLabel *>("needRegister");
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error->text() == "no"; }, 5000));
     QTest::qWait(100);
     const auto binds = requestsTo(*m_org, "/api/union/unionbind");
     ASSERT_EQ(binds.size(), 1u);
     EXPECT_EQ(binds[0].field("uopenid"), "op1");
-    EXPECT_EQ(interimCalls(window).count("slotLoginResult"), 1);
 
     // The app code from the bind window brings the dialog back with the pop-up beside it.
     QMetaObject::invokeMethod(window, "sigGoToDownloadAppCodePage");

@@ -129,11 +129,6 @@ QStringList LoginhubPluginFixture::shownPages(QWidget *dialog)
     return shown;
 }
 
-QStringList LoginhubPluginFixture::interimCalls(QObject *page)
-{
-    return page ? page->property("interimCalls").toStringList() : QStringList();
-}
-
 QLineEdit *LoginhubPluginFixture::accountPageEdit(QWidget *dialog, const char *name)
 {
     QWidget *page = findChildOfClass(dialog, "KsCommonLoginPage");

@@ -39,7 +39,6 @@ protected:
     static QStringList shownPages(QWidget *dialog);
     // The plug-in's own operator, once a silent login made it.
     QObject *findOperator() const;
-    static QStringList interimCalls(QObject *page);
     // The account login page's fields by accessible name ("account", "password") and its labels
     // by object name ("errorLabel"), found in the dialog.
     static QLineEdit *accountPageEdit(QWidget *dialog, const char *name);

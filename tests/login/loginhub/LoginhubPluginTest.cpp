@@ -41,6 +41,10 @@ TEST_F(LoginhubPluginTest, LoadsAsOneObjectCastByItsIdentifier)
     EXPECT_EQ(second.metaData().value("IID").toString(), "Netcore.KsLoginhub.Plugin");
     EXPECT_EQ(second.metaData().value("className").toString(), "KsLoginhub");
     EXPECT_TRUE(second.metaData().value("MetaData").toObject().isEmpty());
+
+    // The host installed no texts of the pages: the plug-in brought its own.
+    EXPECT_EQ(
+        QCoreApplication::translate("KsCommonLoginLeftPage", "ID_USE_OTHERACCOUNT"), QString::fromUtf8("使用其他账号"));
 }
 
 TEST_F(LoginhubPluginTest, RepeatedSilentLoginsDeliverEachReplyOnce)

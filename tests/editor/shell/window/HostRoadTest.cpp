@@ -2,21 +2,28 @@
 // timeline and the export from the navigation bar, answered like a user would.
 #include "FakeClound.h"
 #include "IKsActionFactory.h"
+#include "IKsCompClip.h"
+#include "IKsCompEffect.h"
 #include "IKsMediafeed.h"
 #include "IKsNleProject.h"
 #include "ITavoZebEdit.h"
 #include "KsActionGuard.h"
+#include "KsActionVideoExport.h"
 #include "KsNavigateBar.h"
-#include "KsZebComboTrackWidget.h"
 #include "KsTabWidget.h"
-#include "KsZebPreviewAreaWidget.h"
+#include "KsTitleWidget.h"
+#include "KsVideoItemWidget.h"
+#include "KsZebComboTrackWidget.h"
 #include "KsZebEditAreaWidget.h"
-#include "KsZebTimeLineWidget.h"
-#include "KsZebPageTurningWidget.h"
 #include "KsZebEditExportSettingDlg.h"
 #include "KsZebEditMainWindow.h"
 #include "KsZebEditPanelWidget.h"
 #include "KsZebEditSettingsData.h"
+#include "KsZebEffectWidget.h"
+#include "KsZebPageTurningWidget.h"
+#include "KsZebPreviewAreaWidget.h"
+#include "KsZebTimeLineWidget.h"
+#include "KsZebTrackSliceWidget.h"
 #include "KsZebTrackWidget.h"
 #include "ModalAnswerer.h"
 #include "WindowTestSupport.h"
@@ -28,14 +35,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -86,6 +98,42 @@ public:
 private:
     QTimer m_timer;
 };
+
+// One frame at a time (seconds) of a file as packed RGB24 at the given size.
+QByteArray frameAt(const QString &path, double seconds, QSize size)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+        { "-hide_banner", "-loglevel", "error", "-ss", QString::number(seconds, 'f', 3), "-i", path, "-frames:v", "1",
+            "-vf", QString("scale=%1:%2").arg(size.width()).arg(size.height()), "-f", "rawvideo", "-pix_fmt", "rgb24",
+            "-" });
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+// PSNR in dB of two RGB24 frames of the given width over a rectangle (infinite when equal).
+double psnr(const QByteArray &x, const QByteArray &y, int width, const QRect &r)
+{
+    if (x.size() != y.size() || x.isEmpty())
+        return -1;
+    double sum = 0;
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+        for (int col = r.left() * 3; col < (r.right() + 1) * 3; ++col) {
+            const int i = (row * width) * 3 + col;
+            const double d = double(uchar(x.at(i))) - double(uchar(y.at(i)));
+            sum += d * d;
+        }
+    }
+    const double mse = sum / (double(r.width()) * r.height() * 3);
+    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+template <class W> W *waitForWidget(std::function<W *()> find, int timeoutMs = 10000)
+{
+    W *found = nullptr;
+    QTest::qWaitFor([&] { return (found = find()) != nullptr; }, timeoutMs);
+    return found;
+}
 
 } // namespace
 
@@ -138,17 +186,66 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
         return std::shared_ptr<IKsMediafeed>();
     };
     ASSERT_TRUE(sourceOf(a) && sourceOf(b));
-    // A from the start, B after it, as a user drops them.
-    userStep();
-    window->onAddMediafeed(sourceOf(a), 0);
-    userStep();
-    window->onAddMediafeed(sourceOf(b), 4000);
-    QTest::qWait(200);
+    // Both tiles double-clicked, A first: each lands at the play-head, which follows the added clip.
+    KsTabWidget *materials = window->materials();
+    for (const QString &path : { a, b }) {
+        KsVideoItemWidget *tile = nullptr;
+        for (KsVideoItemWidget *t : materials->findChildren<KsVideoItemWidget *>())
+            if (t->filePath() == path)
+                tile = t;
+        ASSERT_NE(tile, nullptr) << path.toStdString();
+        userStep();
+        QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+        QTest::qWait(100);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->editArea()->comboTrack()->track()->slices().size() == 2; }, 5000));
     const int64_t duration = f->getProject()->getDuration();
     EXPECT_NEAR(double(duration), 7000000.0, 80000.0);
+    KsZebTrackSliceWidget *first = window->editArea()->comboTrack()->track()->slices().first();
+    ASSERT_EQ(first->clip()->getFileUrl(), a) << "A first, B after it";
+
+    // The cross-fade picked in the add button at the junction of A and B.
+    KsZebEffectWidget *junction = first->marker();
+    ASSERT_NE(junction, nullptr);
+    ASSERT_TRUE(junction->isVisible());
+    QString picked;
+    QTimer::singleShot(0, [&] {
+        QMenu *menu = waitForWidget<QMenu>([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); });
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->data().toInt() == 3) {
+                picked = action->text();
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    userStep();
+    QTest::mouseClick(junction, Qt::LeftButton, Qt::NoModifier, junction->rect().center());
+    EXPECT_EQ(picked, QCoreApplication::translate("KsZebEffectWidget", "ID_EFFECT_INOUT"));
+    QList<std::shared_ptr<IKsCompEffect>> effects;
+    f->getProject()->getEffects(effects);
+    ASSERT_EQ(effects.size(), 1);
+    EXPECT_EQ(effects.first()->getEffType(), IKsCompEffect::EffType_Alpha);
+    EffectTimes fade;
+    effects.first()->getTimes(&fade);
+    EXPECT_EQ(fade.duration, 2000000);
+    EXPECT_NEAR(double(f->getProject()->getDuration()), double(duration), 1.0) << "a cross-fade keeps the length";
+
+    // A title typed on the title page, in the top-left corner.
+    QTest::mouseClick(materials->findChild<QPushButton *>(QStringLiteral("m_pbTitle")), Qt::LeftButton);
+    KsTitleWidget *title = materials->titleWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->isVisible(); }, 2000));
+    auto *text = title->findChild<QTextEdit *>(QStringLiteral("m_teText"));
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("Lesson one"));
+    QTest::mouseClick(title->findChild<QPushButton *>(QStringLiteral("m_pbTL")), Qt::LeftButton);
+    QTest::qWait(200);
     EXPECT_TRUE(window->navigateBar()->exportAction()->isEnabled());
     EXPECT_TRUE(window->editArea()->panel()->button(4)->isEnabled());
-    EXPECT_EQ(window->editArea()->comboTrack()->track()->slices().size(), 2);
     QDir().mkpath(QStringLiteral(TAVO_WINDOW_ARTEFACTS));
     QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(TAVO_WINDOW_ARTEFACTS "/editor_host_road.png"));
 
@@ -175,6 +272,13 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
         window->navigateBar()->exportAction()->trigger();
         EXPECT_EQ(dialog.answered, 1);
     }
+    auto *exporter = dynamic_cast<QObject *>(f)->findChild<KsActionVideoExport *>();
+    ASSERT_NE(exporter, nullptr);
+    const EncodeFormats &got = exporter->formats();
+    EXPECT_EQ(
+        (std::vector<double> { double(got.width), double(got.height), double(got.frameRate), double(got.videoBitRate),
+            double(got.channels), double(got.sampleRate), double(got.bitsPerSample), double(got.audioBitRate) }),
+        (std::vector<double> { 1280, 720, 25, 2000, 2, 44100, 16, 192 }));
     ASSERT_TRUE(QFileInfo::exists(out)) << cloud().actionNames().join(',').toStdString();
     const QJsonObject info = probe(out);
     const QJsonObject video = stream(info, "video");
@@ -188,6 +292,28 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
     EXPECT_EQ(audio.value("channels").toInt(), 2);
     EXPECT_NEAR(info.value("format").toObject().value("duration").toString().toDouble(), 7.0, 0.04);
     EXPECT_TRUE(cloud().actionNames().contains(QStringLiteral("id_click_timeline_export")));
+
+    // Pictures: the title sits in A's top-left corner and leaves the opposite one alone; inside
+    // the cross-fade the picture is neither A's nor B's.
+    const QSize hd(1280, 720);
+    // Frame 24 is a key frame of the export, so the export's own loss stays small there.
+    const QByteArray outA = frameAt(out, 0.96, hd), ownA = frameAt(a, 0.96, hd);
+    const QRect topLeft(0, 0, 240, 96), bottomRight(1280 - 240, 720 - 96, 240, 96);
+    EXPECT_LT(psnr(outA, ownA, 1280, topLeft), 26.0) << "the title's corner";
+    EXPECT_GT(psnr(outA, ownA, 1280, bottomRight), 30.0) << "the opposite corner";
+    // Half-way through the cross-fade: far from A's own picture and from B's (a still picture,
+    // as the export shows it after the fade), close to their mean.
+    const double mid = (fade.proj_start + fade.duration / 2) / 1e6;
+    const QByteArray blend = frameAt(out, mid, hd), fromA = frameAt(a, mid, hd), fromB = frameAt(out, 6.5, hd);
+    ASSERT_EQ(fromA.size(), blend.size());
+    ASSERT_EQ(fromB.size(), blend.size());
+    QByteArray mean(blend.size(), 0);
+    for (int i = 0; i < mean.size(); ++i)
+        mean[i] = char((uchar(fromA.at(i)) + uchar(fromB.at(i)) + 1) / 2);
+    const QRect whole(0, 0, 1280, 720);
+    EXPECT_LT(psnr(blend, fromA, 1280, whole), 20.0);
+    EXPECT_LT(psnr(blend, fromB, 1280, whole), 20.0);
+    EXPECT_GT(psnr(blend, mean, 1280, whole), 25.0);
 
     // After an edit: "no" to saving and the uploads refused keep the project.
     IKsActionFactory::ProjectStatus status = f->getProjectStatus();

@@ -1,7 +1,11 @@
 #include "EncodeFormats.h"
 #include "FakeClound.h"
 #include "IKsActionFactory.h"
+#include "IKsCompClip.h"
+#include "IKsCompTrack.h"
 #include "IKsMediafeed.h"
+#include "IKsNleProject.h"
+#include "KsActionVideoAdd.h"
 #include "KsZebComboTrackWidget.h"
 #include "KsZebEditAreaWidget.h"
 #include "KsZebEditGuideWidget.h"
@@ -12,7 +16,9 @@
 #include "WindowTestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 
@@ -208,3 +214,77 @@ TEST_F(MainWindow, GuideShowsWhileThePropertyIsSetAndTheCloseClearsIt)
     EXPECT_TRUE(w.guide()->isVisible());
 }
 
+TEST_F(MainWindow, ExportWithAClipWhoseFileIsMissingShowsTheTipAndExportsNothing)
+{
+    KsZebEditMainWindow w;
+    IKsActionFactory *f = IKsActionFactory::getInstance();
+    f->newProject();
+    // A clip of a reopened project whose file was not found: no source bound to it.
+    std::shared_ptr<IKsCompClip> unbound = IKsCompClip::create();
+    ClipTimes times { 0, 3000000, 0 };
+    unbound->setTimes(&times);
+    unbound->setFileUrl(QStringLiteral("/gone/lesson.mp4"));
+    f->getProject()->getTrack(0)->setClips(KsClipList { unbound });
+    KsClipList held;
+    f->getProject()->getTrack(0)->getClips(held);
+    ASSERT_EQ(held.size(), 1);
+    held.first()->setSource(nullptr);
+    ASSERT_GT(f->getProject()->getDuration(), 0);
+
+    ASSERT_FALSE(f->canExportVideo());
+    ModalAnswerer modals({ 1, 1 });
+    w.onExport();
+    ASSERT_EQ(modals.seen.size(), 1) << modals.seen.join('\n').toStdString();
+    EXPECT_TRUE(modals.sawText(QCoreApplication::translate("KsZebEditMainWindow", "ID_CAN_NOT_EXPORT_VIDEO")))
+        << modals.seen.first().toStdString();
+    EXPECT_FALSE(cloud().actionNames().contains(QStringLiteral("id_click_timeline_export")));
+    f->newProject();
+}
+
+TEST_F(MainWindow, SourceAddedAtThePlayHeadGoesAtItsWholeMillisecond)
+{
+    KsZebEditMainWindow w;
+    auto *add = dynamic_cast<QObject *>(IKsActionFactory::getInstance())->findChild<KsActionVideoAdd *>();
+    struct Case
+    {
+        uint64_t playHeadUs;
+        int64_t addedUs;
+    } const cases[] = {
+        { 12345600, 12345000 }, // 12.3456 s: the millisecond is cut, not rounded
+        { 999, 0 }, { 3000000000ull, 3000000000ll }, // 50 minutes: past 32 bits of microseconds
+    };
+    for (const Case &c : cases) {
+        IKsSelection::getInstance()->setCurTimeSilently(c.playHeadUs);
+        w.onAddMediafeed(std::shared_ptr<IKsMediafeed>());
+        if (!add)
+            add = dynamic_cast<QObject *>(IKsActionFactory::getInstance())->findChild<KsActionVideoAdd *>();
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->time(), c.addedUs) << c.playHeadUs;
+    }
+    EXPECT_EQ(IKsActionFactory::getInstance()->getProject()->getDuration(), 0) << "no source, nothing added";
+}
+
+// The guide covers the window it is opened from and scales its pictures by the window's share
+// of the screen width (r = 0.5 for the guide alone is in the guide's own tests).
+TEST_F(MainWindow, GuideOpenedFromTheWindowIsSizedByTheWindowsShareOfTheScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const double s = qApp->property("scalefactor").isValid() ? qApp->property("scalefactor").toDouble() : 1.0;
+    KsZebEditMainWindow w;
+    w.showNormal();
+    for (int width : { w.minimumWidth(), w.minimumWidth() + 301 }) {
+        w.resize(width, w.minimumHeight());
+        ASSERT_EQ(w.width(), width);
+        w.onShowGuideWidget();
+        ASSERT_NE(w.guide(), nullptr);
+        const double r = double(width) / screen.width();
+        EXPECT_EQ(w.guide()->size(), w.size());
+        EXPECT_EQ(w.guide()->findChild<QWidget *>(QStringLiteral("EDITGUIDE"))->size(),
+            QSize(int(int(1100 * s) * r), int(int(596 * s) * r)))
+            << width;
+        EXPECT_EQ(w.guide()->findChild<QWidget *>(QStringLiteral("CLOSEBTN"))->size(),
+            QSize(int(int(38 * s) * r), int(int(58 * s) * r)))
+            << width;
+    }
+    w.onCloseWidget();
+}

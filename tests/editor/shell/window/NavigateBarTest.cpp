@@ -129,6 +129,38 @@ TEST_F(NavigateBar, EmptyHistoryShowsOneInertItem)
     EXPECT_TRUE(cloud().actionNames().contains(QStringLiteral("id_click_editmenu_history")));
 }
 
+TEST_F(NavigateBar, HistoryListsTheProjectsAndItsClearLeavesTheInertItem)
+{
+    IKsActionFactory *f = IKsActionFactory::getInstance();
+    f->clearHistoryFiles();
+    const QStringList projects { QStringLiteral("/lessons/one.kswk"), QStringLiteral("/lessons/two.kswk") };
+    for (const QString &path : projects)
+        f->addHistoryFiles(path);
+    const QStringList stored = f->getHistoryFiles();
+    ASSERT_EQ(stored.size(), 2);
+    bar.loadHistory();
+    QList<QAction *> items = bar.historyMenu()->actions();
+    ASSERT_EQ(items.size(), 4) << "two projects, a separator and the clear item";
+    EXPECT_EQ((QStringList { items.at(0)->text(), items.at(1)->text() }), stored);
+    EXPECT_TRUE(items.at(2)->isSeparator());
+    EXPECT_EQ(items.at(3)->text(), QCoreApplication::translate("KsNavigateBar", "ID_CLEAR_HISTORY"));
+    // Loading again rebuilds the list rather than adding to it.
+    bar.loadHistory();
+    items = bar.historyMenu()->actions();
+    ASSERT_EQ(items.size(), 4);
+
+    items.at(3)->trigger();
+    EXPECT_TRUE(f->getHistoryFiles().isEmpty());
+    EXPECT_TRUE(cloud().actionNames().contains(QStringLiteral("id_click_editmenu_clear_history")));
+    items = bar.historyMenu()->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.first()->text(), QCoreApplication::translate("KsNavigateBar", "ID_NO_HISTORY"));
+    for (QAction *item : qAsConst(items))
+        EXPECT_FALSE(projects.contains(item->text())) << "no project stays listed";
+    bar.loadHistory();
+    EXPECT_EQ(bar.historyMenu()->actions().size(), 1) << "the next opening shows the inert item alone";
+}
+
 TEST_F(NavigateBar, CloseStopsAtTheFirstRefusal)
 {
     QSignalSpy closed(&bar, &KsNavigateBar::sgnlCloseClicked);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -79,6 +80,50 @@ bool clickAt(const QPoint &p)
 QImage screenshot()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+QString xdotoolOutput(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(10000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The shown top-level windows of a process and their sizes, as X knows them. Without a window
+// manager the top-level windows are the root window's children.
+QMap<QString, QSize> shownWindowsOf(qint64 pid)
+{
+    QMap<QString, QSize> shown;
+    const QStringList ids
+        = xdotoolOutput({ "search", "--onlyvisible", "--maxdepth", "1", "--name", "" }).split('\n', Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        if (xdotoolOutput({ "getwindowpid", id }).trimmed().toLongLong() != pid)
+            continue;
+        QSize size;
+        for (const QString &line : xdotoolOutput({ "getwindowgeometry", "--shell", id }).split('\n')) {
+            if (line.startsWith(QLatin1String("WIDTH=")))
+                size.setWidth(line.mid(6).toInt());
+            else if (line.startsWith(QLatin1String("HEIGHT=")))
+                size.setHeight(line.mid(7).toInt());
+        }
+        shown.insert(id, size);
+    }
+    return shown;
+}
+
+QString largestWindowOf(qint64 pid)
+{
+    QString best;
+    int bestArea = 0;
+    const QMap<QString, QSize> shown = shownWindowsOf(pid);
+    for (auto it = shown.constBegin(); it != shown.constEnd(); ++it) {
+        if (it.value().width() * it.value().height() > bestArea) {
+            bestArea = it.value().width() * it.value().height();
+            best = it.key();
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -251,5 +296,93 @@ TEST_F(RecorderPlayerProgramTest, EditFromThePlayerOpensTheEditorWithTheRecordin
         QSettings settings(settingsPath, QSettings::IniFormat);
         return settings.value("Setting/EditGuideVisible").toString() == QLatin1String("false");
     }, 5000));
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+}
+
+TEST_F(RecorderPlayerProgramTest, EditFromTheMediaListRowOpensTheEditorWhoseCloseBringsBackTheRecorder)
+{
+    MovingPicture animation;
+    animation.show();
+    qApp->setProperty("scalefactor", 1.0);
+    qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
+    FakeMainWidgetCommander view;
+    KsZebMainWidget twin(&view, 1.0);
+    twin.setAttribute(Qt::WA_DontShowOnScreen);
+    twin.show();
+    const QPoint mainPos((1920 - twin.width()) / 2, 720);
+    auto centreOf = [&](const char *name) {
+        auto *w = twin.findChild<QWidget *>(QLatin1String(name));
+        return w ? mainPos + w->mapTo(&twin, w->rect().center()) : QPoint(-1, -1);
+    };
+    QWidget *toolBar = twin.findChild<QWidget *>("toolBar");
+    ASSERT_NE(toolBar, nullptr);
+    const QPoint toolBarPixel = mainPos + toolBar->mapTo(&twin, QPoint(8, 8));
+    auto mainWindowShown = [&] { return screenshot().pixelColor(toolBarPixel) == QColor("#222222"); };
+
+    recorder.start(app.filePath("TavoZeb"), QStringList());
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    ASSERT_TRUE(waitFor(mainWindowShown, 20000)) << log().toStdString();
+    ASSERT_TRUE(clickAt(centreOf("full_screen")));
+    ASSERT_TRUE(waitLog("onShowFullScreenWidget", 5000)) << log().toStdString();
+    ASSERT_TRUE(clickAt(centreOf("record_btn")));
+    ASSERT_TRUE(waitLog("KsZebMainUIController::onCountDownFinished", 15000)) << log().toStdString();
+    QTest::qWait(2500);
+    ASSERT_TRUE(xdotool({ "key", "ctrl+F9" }));
+    ASSERT_TRUE(waitLog("KsAVPlayWidget::onAVStarted", 20000)) << log().toStdString();
+    QTest::qWait(500);
+    ASSERT_TRUE(xdotool({ "key", "Escape" }));
+    ASSERT_TRUE(waitFor(mainWindowShown, 10000)) << log().toStdString();
+
+    // The media list, centred on the 1920x1080 display: its one row, then its edit button.
+    ASSERT_TRUE(clickAt(centreOf("main_file_btn")));
+    ASSERT_TRUE(waitLog("KsFileListWidget::showEvent", 10000)) << log().toStdString();
+    QTest::qWait(500);
+    ASSERT_TRUE(clickAt(QPoint(774, 377)));
+    QTest::qWait(500);
+    screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_media_list_selected.png"));
+    ASSERT_TRUE(clickAt(QPoint(736, 700)));
+    ASSERT_TRUE(waitLog("TavoZebEdit::addSourceFiles", 10000)) << log().toStdString();
+    const QString recordings = home.filePath("Documents/Corvisa/TavoZeb");
+    ASSERT_TRUE(waitLog("KsVideoWidget::onSetMediafeed", 15000)) << log().toStdString();
+    const QString text = log();
+    const int added = text.indexOf("TavoZebEdit::addSourceFiles");
+    EXPECT_LT(added, text.indexOf("KsVideoWidget::onSetMediafeed"));
+    EXPECT_TRUE(text.mid(added, text.indexOf('\n', added) - added).contains(recordings))
+        << "the recording's own path goes to the editor";
+
+    // No window manager maximises the editor here; the test does, so that its guide (sized for the
+    // whole screen) shows whole, with its close button at the picture's top right.
+    const QString editorWindow = largestWindowOf(recorder.processId());
+    ASSERT_FALSE(editorWindow.isEmpty());
+    ASSERT_TRUE(xdotool({ "windowmove", editorWindow, "0", "0" }));
+    ASSERT_TRUE(xdotool({ "windowsize", editorWindow, "1920", "1080" }));
+    QTest::qWait(1000);
+    screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor_from_list.png"));
+    const QString settingsPath = home.filePath("programdata/Pendra/TavoZeb/cfg/settings.ini");
+    auto guideSeen = [&] {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        return settings.value("Setting/EditGuideVisible").toString() == QLatin1String("false");
+    };
+    EXPECT_FALSE(guideSeen());
+    ASSERT_TRUE(clickAt(QPoint(1491, 242)));
+    EXPECT_TRUE(waitFor(guideSeen, 5000));
+    QTest::qWait(500);
+    screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor_guide_closed.png"));
+    // The recorder's main window is known by its size; it stays away while the editor is open.
+    auto recorderShown = [&] { return shownWindowsOf(recorder.processId()).values().contains(twin.size()); };
+    EXPECT_FALSE(recorderShown());
+
+    // The editor's own close button. The imported recording counts as a change, so the save
+    // question comes first (centred on the editor); "No" lets the editor go and the recorder
+    // comes back.
+    ASSERT_TRUE(clickAt(QPoint(1899, 18)));
+    QTest::qWait(1500);
+    screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor_save_question.png"));
+    EXPECT_TRUE(shownWindowsOf(recorder.processId()).contains(editorWindow)) << "the question holds the editor";
+    ASSERT_TRUE(clickAt(QPoint(949, 572)));
+    EXPECT_TRUE(waitLog("KsZebMainUIController::onEditWindowClosed", 5000)) << log().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !shownWindowsOf(recorder.processId()).contains(editorWindow); }, 5000));
+    EXPECT_TRUE(waitFor(recorderShown, 10000));
+    screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor_closed.png"));
     EXPECT_EQ(recorder.state(), QProcess::Running);
 }

@@ -1,0 +1,7 @@
+#include "KsFileDialogState.h"
+
+KsFileDialogState &KsFileDialogState::instance()
+{
+    static KsFileDialogState state;
+    return state;
+}

@@ -1,0 +1,70 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>ID_GOVEMENT_LOGIN</source>
+        <translation>机构登录</translation>
+    </message>
+    <message>
+        <source>ID_PHONE_EMAIL</source>
+        <translation>请输入手机号/邮箱</translation>
+    </message>
+    <message>
+        <source>ID_PASSWORD</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>ID_USER_LOGIN</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>ID_USE_DIRECT</source>
+        <translation>直接使用</translation>
+    </message>
+    <message>
+        <source>ID_GOTO_GOVEMENT_LOGIN</source>
+        <translation>正在跳转到机构登录…</translation>
+    </message>
+    <message>
+        <source>ID_GOVEMENT_SELECT</source>
+        <translation>请选择机构</translation>
+    </message>
+    <message>
+        <source>ID_INPUT_PASSWORD</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>ID_USERNAME_PASSWORD_ERROR</source>
+        <translation>账号或密码错误</translation>
+    </message>
+    <message>
+        <source>ID_USERNAME_PASSWORD_ERROR_TOMANY</source>
+        <translation>密码错误次数过多，请稍后再试</translation>
+    </message>
+    <message>
+        <source>ID_USERNAME_NOACTIVATED</source>
+        <translation>账号未激活</translation>
+    </message>
+    <message>
+        <source>ID_USERNAME_DISABLE</source>
+        <translation>账号已被禁用</translation>
+    </message>
+    <message>
+        <source>ID_USERNAME_LOGINFAILURE</source>
+        <translation>登录失败</translation>
+    </message>
+    <message>
+        <source>ID_REG_NOW</source>
+        <translation>立即注册</translation>
+    </message>
+</context>
+<context>
+    <name>KsOrganizationBindPage</name>
+    <message>
+        <source>ID_OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+</TS>
