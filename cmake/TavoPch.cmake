@@ -13,10 +13,13 @@
 # -Winvalid-pch warning and the compiler parses the headers as usual, so a mistake costs time,
 # never a wrong build.
 #
-# -DTAVO_PCH=OFF builds without them: every source still includes what it uses, and a build
-# with them off is how to check that.
+# Off by default: measured on the build machines (GCC 12), loading a set costs more CPU than
+# parsing the headers saves. A set of the Qt Core, standard and GoogleTest headers is 120 to
+# 200 MB, and reading it costs each source 2.5 to 4 s of CPU (much of it system time), where a
+# typical source of ours parses its headers in 1 to 4 s; a light source went from 0.3 s to 4 s.
+# -DTAVO_PCH=ON turns them on, to measure again on another compiler or machine.
 
-option(TAVO_PCH "Precompile the Qt, standard and GoogleTest headers most sources include" ON)
+option(TAVO_PCH "Precompile the Qt, standard and GoogleTest headers most sources include" OFF)
 
 # Headers worth precompiling for every target that uses Qt Core.
 set(TAVO_PCH_CORE_HEADERS
