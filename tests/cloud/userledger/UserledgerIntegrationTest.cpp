@@ -79,7 +79,7 @@ protected:
             const QString target = QString::fromUtf8(plugin);
             ASSERT_TRUE(QFile::link(target, workDir + QLatin1Char('/') + QFileInfo(target).fileName()));
         }
-        qApp->setProperty("workDir", workDir);
+        QCoreApplication::instance()->setProperty("workDir", workDir);
     }
 
     void TearDown() override
@@ -91,7 +91,7 @@ protected:
         for (const QPointer<QWidget> &widget : windows)
             delete widget.data();
         m_cloud->stop();
-        qApp->setProperty("workDir", QVariant());
+        QCoreApplication::instance()->setProperty("workDir", QVariant());
     }
 
     static QWidget *topLevelOfClass(const char *className)
@@ -194,7 +194,7 @@ QJsonArray storedRows()
 {
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"),
-        { QStringLiteral("-json"), qApp->property("userInfoDir").toString() + QStringLiteral("/userLogin.db"),
+        { QStringLiteral("-json"), QCoreApplication::instance()->property("userInfoDir").toString() + QStringLiteral("/userLogin.db"),
             QStringLiteral("select userName,token,remPassword from userLogin") });
     EXPECT_TRUE(sqlite.waitForFinished(10000));
     EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().constData();
