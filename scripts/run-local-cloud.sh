@@ -2,7 +2,7 @@
 # Starts the recorder against a local fake cloud on 127.0.0.1, so that login, upload and sharing
 # can be tried without the real service:
 #   - fakecloud keeps what is uploaded under build/localcloud/uploads and answers for one demo
-#     account (TAVO_DEMO_ACCOUNT, default demo:demo1234);
+#     account (TAVO_DEMO_ACCOUNT, default 13800000000:demo1234: the account login takes a mobile number);
 #   - the program folder's version.ini names it for this run and is put back afterwards;
 #   - the signing keys are fresh for each run, given to both sides through a private
 #     machine-wide settings folder (TAVO_SYSTEM_SETTINGS), never the installation's own;
@@ -15,7 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVO_BUILD_DIR:-$root/build}
 bin=$build/bin
-account=${TAVO_DEMO_ACCOUNT:-demo:demo1234}
+account=${TAVO_DEMO_ACCOUNT:-13800000000:demo1234}
 
 if [ ! -x "$bin/fakecloud" ] || [ ! -x "$bin/TavoZeb" ]; then
     "$root/scripts/build.sh"

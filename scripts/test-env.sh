@@ -16,6 +16,16 @@ tavo_start_test_env() {
     trap _tavo_stop_test_env EXIT
     local work=$TAVO_ENV_WORK
 
+    # A private home: tests and the programs they start never read or write the real user's
+    # documents, settings or caches. A build started later from this shell keeps its cache.
+    if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null; then
+        CCACHE_DIR=$(ccache -k cache_dir 2>/dev/null) && export CCACHE_DIR
+    fi
+    export HOME=$work/home
+    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+    export XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+
     # Fonts: the interface asks for "Microsoft YaHei".
     cat > "$work/fonts.conf" <<CONF
 <?xml version="1.0"?>

@@ -178,6 +178,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The account page closes the window after a success; here one window takes every login.
+    QObject::disconnect(accountPage, SIGNAL(sigCloseWindow(bool)), dialog, SLOT(sltCloseWindow(bool)));
     const std::vector<double> ours = dialogLogins(accountPage, store);
     const std::vector<double> bare = bareLogins();
     if (ours.empty() || bare.empty()) {

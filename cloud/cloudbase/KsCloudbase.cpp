@@ -291,7 +291,8 @@ void KsCloudbase::initCurlgateLib()
 {
     if (m_curlManager)
         return;
-    const QString workDir = qApp ? qApp->property("workDir").toString() : QString();
+    const QCoreApplication *app = QCoreApplication::instance();
+    const QString workDir = app ? app->property("workDir").toString() : QString();
     const QString folder = workDir.isEmpty() ? QCoreApplication::applicationDirPath() : workDir;
     const QString fileName = folder + QStringLiteral("/libcurlgate.so");
     // Deleting the loader with the facade does not unload the plug-in: it stays for the process.

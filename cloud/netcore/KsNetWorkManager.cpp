@@ -53,7 +53,7 @@ void KsNetWorkManager::makeDataFolder()
     if (!QDir().mkpath(dir))
         qDebug() << "KsNetWorkManager::KsNetWorkManager"
                  << "cannot create" << dir;
-    qApp->setProperty("netcoreDir", QVariant(dir));
+    QCoreApplication::instance()->setProperty("netcoreDir", QVariant(dir));
 }
 
 QObject *KsNetWorkManager::getObject()

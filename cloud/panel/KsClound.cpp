@@ -130,8 +130,8 @@ void KsClound::initHostProperties()
         { "logincodeUrl", readVersionIniValue(QStringLiteral("logincodeUrl")) },
     };
     for (const auto &host : hosts) {
-        if (qApp->property(host.property).toString().isEmpty())
-            qApp->setProperty(host.property, host.value);
+        if (QCoreApplication::instance()->property(host.property).toString().isEmpty())
+            QCoreApplication::instance()->setProperty(host.property, host.value);
     }
 }
 

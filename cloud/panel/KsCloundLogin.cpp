@@ -21,7 +21,7 @@ constexpr int kImAccountType = 367;
 QJsonObject loginWindowStyle()
 {
     return QJsonObject {
-        { "scalefactor", qApp->property("scalefactor").toDouble() },
+        { "scalefactor", QCoreApplication::instance()->property("scalefactor").toDouble() },
         { "imSetting",
             QJsonObject { { "singleSignOn", false }, { "imModel", 0 }, { "app_id", kImAppId },
                 { "accountType", kImAccountType } } },

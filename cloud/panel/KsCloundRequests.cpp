@@ -16,7 +16,7 @@ QString KsClound::defaultFolderName()
 
 void KsClound::addUserActionByQueue(QString action, QJsonObject info)
 {
-    info.insert(QStringLiteral("uuid"), qApp->property("app_uuid").toString());
+    info.insert(QStringLiteral("uuid"), QCoreApplication::instance()->property("app_uuid").toString());
     // Usage events carry no account data: the line lets a log show what the user did.
     qDebug() << "KsClound::addUserActionByQueue" << action << info;
     if (!m_networkManager)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -12,6 +13,13 @@ class KsCommonUtils : public QObject
 public:
     static QString encodeRememberedPassword(const QString &password);
     static QString decodeRememberedPassword(const QString &encoded);
+
+    // Current-user messages between programs (KsCommonUtilsIpc.cpp): Base64 of the UTF-8 of the
+    // indented JSON message; a text that is not that decodes to an empty object.
+    static QString encodeIpcMessage(const QString &eventId, const QJsonObject &property);
+    static QJsonObject decodeIpcMessage(const QString &text);
+    // "uid", "username", "token", "avatar" and "realname" of a user record, null where it lacks one.
+    static QJsonObject ipcUser(const QJsonObject &record);
 
     // Writes the scan-login QR picture of text to folder + fileName (an earlier file there is
     // replaced) and returns its address "file:///" + path. The address goes out even when the

@@ -64,7 +64,11 @@ KsUserledger::KsUserledger()
     initSpanlinkLib();
 }
 
-KsUserledger::~KsUserledger() = default;
+KsUserledger::~KsUserledger()
+{
+    // The others must not offer this program's user once it is gone, logged in or not.
+    announceLogout(QString(), false);
+}
 
 void KsUserledger::initUserFolders()
 {
@@ -264,6 +268,7 @@ void KsUserledger::logout(QString logoutType, QString)
 {
     // Whatever its type, the user is gone: an instant-messaging login still waiting is dropped.
     m_imProbe->cancel();
+    announceLogout(logoutType, true);
     setUserInfo(QJsonObject());
     sltgoToCommonLogin(logoutType, QJsonObject());
 }
@@ -275,6 +280,7 @@ void KsUserledger::sltKickOffline()
         m_loginInterface->logoutIM(this);
         m_loginInterface->uninitIM();
     }
+    announceLogout(QString(), false);
     setUserInfo(QJsonObject());
     reportState(KickedOff, QString());
 }
@@ -370,12 +376,3 @@ void KsUserledger::sltGoToLoginAgain()
     emit sglGoToLoginAgain();
 }
 
-void KsUserledger::sltRecvInfo(QString) { }
-
-void KsUserledger::sltQueryQuckLoginUser() { }
-
-void KsUserledger::sltSendQuckLoginUser(QJsonObject) { }
-
-void KsUserledger::sltGetQuckLoginUserInfo() { }
-
-void KsUserledger::sltCheckQuckLoginInfo(QString) { }

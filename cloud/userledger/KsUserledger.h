@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QtPlugin>
 
 #include <memory>
@@ -38,8 +39,8 @@ public:
     void logout(QString logoutType, QString unused) override;
     void showLoginWindow(QJsonObject settings, QList<QWidget *> widgets, QWidget *parent) override;
     void showLoginTickOffWindow(QJsonObject settings, QWidget *parent) override;
-    void setIPC(KsIPC *ipc) override { m_ipc = ipc; }
-    KsIPC *getIPC() override { return m_ipc; }
+    void setIPC(KsIPC *ipc) override;
+    KsIPC *getIPC() override;
     void updateLoginUser(QString column, QString value, QString userName, QString uid) override;
     void loginWithUserInfo(QJsonObject userInfo) override;
     void queryCurrentUserInfo() override { sltQueryQuckLoginUser(); }
@@ -72,21 +73,19 @@ public slots:
     void sltHttpConnectError();
     void slthttptimeout();
     void sltKickOffline();
-    // The current-user messages of the other programs come with a later change: the slots
-    // below marked so exist because the login plug-in connects every slot by name.
-    void sltRecvInfo(QString info); // not yet
+    void sltRecvInfo(QString info);
     void sltLoginWindowState(bool flag);
     void sltgoToCommonLogin(QString type, QJsonObject param);
-    void sltQueryQuckLoginUser(); // not yet
-    void sltSendQuckLoginUser(QJsonObject userInfo); // not yet
+    void sltQueryQuckLoginUser();
+    void sltSendQuckLoginUser(QJsonObject userInfo);
     void sltQueryLoginUser();
     void sltQueryLoginUserAfterDel();
-    void sltGetQuckLoginUserInfo(); // not yet
+    void sltGetQuckLoginUserInfo();
     void sltDeleteLoginUser(QJsonObject request);
     void sltGeneratorLoginCode();
     void sltClickLoginTab(QJsonObject tab);
     void sltGoToLoginAgain();
-    void sltCheckQuckLoginInfo(QString userName); // not yet
+    void sltCheckQuckLoginInfo(QString userName);
     void sltAfterModfiypassword(QJsonObject info);
     void sltLoginTokenReturn(bool success, QString token, QString unused);
 
@@ -106,10 +105,20 @@ private:
     // Scan-login code (KsUserledgerLoginCode.cpp).
     void removeOldLoginCodePictures(const QString &folder);
 
+    // Current-user messages with the other programs of this user (KsUserledgerIpc.cpp).
+    void sendIpc(const QString &eventId, const QJsonObject &property);
+    void announceLogout(const QString &logoutType, bool withType);
+    void recvKickOff();
+    void recvGlobalLogout(const QJsonObject &property);
+    void recvAnnouncement(const QJsonObject &property);
+    void recvOtherLogout(const QJsonObject &property);
+    void updateQuckLoginUserList(const QJsonObject &user, const QString &operation);
+    void answerCurrentUserQuery();
+
     IKsLoginhub *m_loginInterface = nullptr;
     IKsSpanlinkManager *m_networkManager = nullptr;
     KsCurrentUser m_user;
-    KsIPC *m_ipc = nullptr;
+    QPointer<KsIPC> m_ipc;
     bool m_singleSignOn = false;
     bool m_imLoggedIn = false;
     QJsonArray m_quckLoginUsers;

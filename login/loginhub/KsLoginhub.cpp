@@ -64,7 +64,7 @@ void KsLoginhub::installTexts()
 void KsLoginhub::initFaceLoginLib()
 {
     QString folder = QCoreApplication::applicationDirPath();
-    const QString workDir = qApp->property("workDir").toString();
+    const QString workDir = QCoreApplication::instance()->property("workDir").toString();
     if (!workDir.isEmpty())
         folder = workDir;
     QPluginLoader loader(folder + QLatin1Char('/') + QLatin1String(faceLibraryName));
@@ -92,7 +92,7 @@ void KsLoginhub::getLoginWindow(
     dialog->initWidget(settings);
     QGuiApplication::restoreOverrideCursor();
 
-    if (m_facehub && qApp->property("brenuCameraDeviceState").toBool()) {
+    if (m_facehub && QCoreApplication::instance()->property("brenuCameraDeviceState").toBool()) {
         const QRect screen = QGuiApplication::screens().first()->geometry();
         dialog->move((screen.width() - dialog->width()) / 2,
             (screen.height() - dialog->height()) / 2 - int(faceLiftBase * scale));
@@ -211,7 +211,7 @@ void KsLoginhub::initIM(int imModel, int appId, int accountType, QObject *receiv
     connect(im, SIGNAL(sigKickOffline()), receiver, SLOT(sltKickOffline()), Qt::UniqueConnection);
     m_imAppId = appId;
     m_imAccountType = accountType;
-    im->setLogPath(qApp->property("imLog").toString());
+    im->setLogPath(QCoreApplication::instance()->property("imLog").toString());
     im->setIMModel(imModel);
     im->initIM();
 }

@@ -161,6 +161,18 @@ void installDemoAccount(FakeCloudRouter &router, const DemoAccount &account)
             return failure("wrong user name or password");
         return loggedIn(account);
     }));
+    // The account page asks whether the number has an account before it logs in.
+    router.setRoute("*", "/api/userstep/checkmobile", handled([account](const RecordedRequest &request) {
+        if (request.field("mobile") != account.username)
+            return failure("not registered");
+        Json::Value answer;
+        answer["success"] = true;
+        answer["message"] = "ok";
+        answer["uid"] = account.uid;
+        Reply reply;
+        reply.body = toText(answer);
+        return reply;
+    }));
     router.setRoute("*", "/api/userstep/loginbytoken", handled([account](const RecordedRequest &request) {
         if (request.field("uid") != account.uid || request.field("token") != account.token)
             return failure("token expired");

@@ -8,7 +8,8 @@
 
 QString KsNetcorePlugins::folder()
 {
-    const QString workDir = qApp ? qApp->property("workDir").toString() : QString();
+    const QCoreApplication *app = QCoreApplication::instance();
+    const QString workDir = app ? app->property("workDir").toString() : QString();
     return workDir.isEmpty() ? QCoreApplication::applicationDirPath() : workDir;
 }
 

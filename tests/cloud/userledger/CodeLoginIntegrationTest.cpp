@@ -105,10 +105,10 @@ protected:
             const QString target = QString::fromUtf8(plugin);
             ASSERT_TRUE(QFile::link(target, workDir + QLatin1Char('/') + QFileInfo(target).fileName()));
         }
-        qApp->setProperty("workDir", workDir);
-        qApp->setProperty("cloudHost", m_url);
-        qApp->setProperty("cloudOylaHost", m_url);
-        qApp->setProperty("logincodeUrl", QStringLiteral("api/login/code?client=pc"));
+        QCoreApplication::instance()->setProperty("workDir", workDir);
+        QCoreApplication::instance()->setProperty("cloudHost", m_url);
+        QCoreApplication::instance()->setProperty("cloudOylaHost", m_url);
+        QCoreApplication::instance()->setProperty("logincodeUrl", QStringLiteral("api/login/code?client=pc"));
     }
 
     void TearDown() override
@@ -120,7 +120,7 @@ protected:
             delete widget.data();
         m_cloud->stop();
         for (const char *name : { "workDir", "cloudHost", "cloudOylaHost", "logincodeUrl" })
-            qApp->setProperty(name, QVariant());
+            QCoreApplication::instance()->setProperty(name, QVariant());
         qunsetenv("TAVO_LOGINHUB_POLL_MS");
     }
 

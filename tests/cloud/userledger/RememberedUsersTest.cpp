@@ -2,6 +2,7 @@
 
 #include "KsCommonUtils.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 namespace {
@@ -257,7 +258,7 @@ TEST_F(UserledgerFixture, UnusableDatabaseFolderLosesNothingElseAndLogsNoSecret)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     m_netcoreDir = blocker.fileName() + QStringLiteral("/netcore");
-    qApp->setProperty("netcoreDir", m_netcoreDir);
+    QCoreApplication::instance()->setProperty("netcoreDir", m_netcoreDir);
     g_messages.clear();
     g_previousHandler = qInstallMessageHandler(recordMessage);
     loadStore();

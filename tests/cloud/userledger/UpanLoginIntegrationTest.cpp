@@ -100,7 +100,7 @@ protected:
             const QString target = QString::fromUtf8(plugin);
             ASSERT_TRUE(QFile::link(target, workDir + QLatin1Char('/') + QFileInfo(target).fileName()));
         }
-        qApp->setProperty("workDir", workDir);
+        QCoreApplication::instance()->setProperty("workDir", workDir);
 
         m_manager = std::make_unique<KsNetWorkManager>();
         m_store = m_manager->getLoginManager();
@@ -119,7 +119,7 @@ protected:
         m_states.reset();
         m_manager.reset();
         m_cloud->stop();
-        qApp->setProperty("workDir", QVariant());
+        QCoreApplication::instance()->setProperty("workDir", QVariant());
         m_sticks.reset();
         qunsetenv("TAVO_LOGINHUB_UPAN_DELAY_MS");
         qunsetenv("TAVO_LOGINHUB_TOAST_MS");

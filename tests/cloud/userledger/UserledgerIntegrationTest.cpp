@@ -8,26 +8,28 @@
 #include "FakeDemoAccount.h"
 #include "IKsUserledger.h"
 #include "KsCommonUtils.h"
+#include "KsIPC.h"
 #include "KsNetWorkManager.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
-#include <QProcess>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -77,7 +79,7 @@ protected:
             const QString target = QString::fromUtf8(plugin);
             ASSERT_TRUE(QFile::link(target, workDir + QLatin1Char('/') + QFileInfo(target).fileName()));
         }
-        qApp->setProperty("workDir", workDir);
+        QCoreApplication::instance()->setProperty("workDir", workDir);
     }
 
     void TearDown() override
@@ -89,7 +91,7 @@ protected:
         for (const QPointer<QWidget> &widget : windows)
             delete widget.data();
         m_cloud->stop();
-        qApp->setProperty("workDir", QVariant());
+        QCoreApplication::instance()->setProperty("workDir", QVariant());
     }
 
     static QWidget *topLevelOfClass(const char *className)
@@ -192,7 +194,7 @@ QJsonArray storedRows()
 {
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"),
-        { QStringLiteral("-json"), qApp->property("userInfoDir").toString() + QStringLiteral("/userLogin.db"),
+        { QStringLiteral("-json"), QCoreApplication::instance()->property("userInfoDir").toString() + QStringLiteral("/userLogin.db"),
             QStringLiteral("select userName,token,remPassword from userLogin") });
     EXPECT_TRUE(sqlite.waitForFinished(10000));
     EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().constData();
@@ -231,8 +233,9 @@ protected:
 
     QWidget *openDialog(IKsUserledger *store, const QString &styleId = QString())
     {
-        store->showLoginWindow(QJsonObject { { QStringLiteral("scalefactor"), 1.0 },
-                                   { QStringLiteral("style"), QJsonObject { { QStringLiteral("styleID"), styleId } } } },
+        store->showLoginWindow(
+            QJsonObject { { QStringLiteral("scalefactor"), 1.0 },
+                { QStringLiteral("style"), QJsonObject { { QStringLiteral("styleID"), styleId } } } },
             {}, nullptr);
         QWidget *dialog = topLevelOfClass("KsCommonLoginDialog");
         EXPECT_NE(dialog, nullptr);
@@ -325,7 +328,8 @@ TEST_F(RegistrationThroughTheStore, RetrievalClearsTheRememberedPasswordInTheSto
     ASSERT_NE(store, nullptr);
     QObject *object = store->getObject();
     const QJsonObject login { { QStringLiteral("uid"), QStringLiteral("1001") },
-        { QStringLiteral("username"), QString::fromLatin1(kNumber) }, { QStringLiteral("realname"), QStringLiteral("Ann") },
+        { QStringLiteral("username"), QString::fromLatin1(kNumber) },
+        { QStringLiteral("realname"), QStringLiteral("Ann") },
         { QStringLiteral("password"), KsCommonUtils::encodeRememberedPassword(QStringLiteral("Passw0rd")) },
         { QStringLiteral("remPassword"), QStringLiteral("1") },
         { QStringLiteral("loginType"), QStringLiteral("AccountLogin") } };
@@ -396,9 +400,9 @@ TEST_F(UserledgerIntegration, ProfileSavedAfterLoginReachesTheStore)
     ASSERT_NE(store, nullptr);
     QObject *object = store->getObject();
     QSignalSpy states(object, SIGNAL(sglLoginStateChanged(LoginState)));
-    store->showLoginWindow(QJsonObject { { QStringLiteral("scalefactor"), 1.0 },
-                               { QStringLiteral("inputMoreInfoAfterLogin"), true } },
-        {}, nullptr);
+    store->showLoginWindow(
+        QJsonObject { { QStringLiteral("scalefactor"), 1.0 }, { QStringLiteral("inputMoreInfoAfterLogin"), true } }, {},
+        nullptr);
     QWidget *dialog = topLevelOfClass("KsCommonLoginDialog");
     ASSERT_NE(dialog, nullptr);
     QObject *loginPage = nullptr;
@@ -441,4 +445,173 @@ TEST_F(UserledgerIntegration, ProfileSavedAfterLoginReachesTheStore)
             saves.push_back(request.path + (request.authOk ? "" : " (unsigned)"));
     }
     EXPECT_EQ(saves, (std::vector<std::string> { "/api/userstep/maketwo", "/api/userstep/makethree" }));
+}
+
+// --- The account login page through the store -----------------------------------------------
+
+namespace {
+
+const char kDemoPassword[] = "Abcd-efgh-1234"; // 14 characters: longer than a shortened one
+
+// The real dialog for the store, the fake cloud with its demo account, and a private runtime
+// folder for the IPC channel on which the test plays another program of the same user.
+class AccountLoginThroughTheStore : public UserledgerIntegration
+{
+protected:
+    void SetUp() override
+    {
+        UserledgerIntegration::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_runtime.isValid());
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        fakecloud::DemoAccount account;
+        account.username = kNumber;
+        account.password = kDemoPassword;
+        fakecloud::installDemoAccount(m_cloud->router(), account);
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(&m_texts);
+        UserledgerIntegration::TearDown();
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+
+    // The plug-in's texts exist once the login plug-in is loaded: the pictures then show words.
+    void useTexts()
+    {
+        if (m_texts.isEmpty() && m_texts.load(QStringLiteral(":/loginhub/loginhub_zh_CN.qm")))
+            QCoreApplication::installTranslator(&m_texts);
+    }
+
+    QWidget *openAccountPage(IKsUserledger *store, bool autoLogin = false)
+    {
+        // Style 1: a ticked box has a picture of its own.
+        const QJsonObject style { { QStringLiteral("styleID"), QStringLiteral("1") } };
+        store->showLoginWindow(
+            QJsonObject { { QStringLiteral("scalefactor"), 1.0 }, { QStringLiteral("supportAutoLogin"), autoLogin },
+                { QStringLiteral("style"), style } },
+            {}, nullptr);
+        QWidget *dialog = topLevelOfClass("KsCommonLoginDialog");
+        EXPECT_NE(dialog, nullptr);
+        QWidget *page = dialog ? childOfClass(dialog, "KsCommonLoginPage") : nullptr;
+        EXPECT_TRUE(page && page->isVisibleTo(dialog));
+        return page;
+    }
+
+    static bool checkBoxLooksChecked(QWidget *page)
+    {
+        return !button(page, "checkboxBtn")->styleSheet().contains(QStringLiteral("checkbox1.svg"));
+    }
+
+    static void keepPicture(QWidget *page, const char *name)
+    {
+        page->window()->grab().save(QStringLiteral("userledger_accountpage_%1.png").arg(QLatin1String(name)));
+    }
+
+    // Another program announces the demo user on the channel.
+    static void announceDemoUser(KsIPC &other)
+    {
+        const QJsonObject user { { "uid", "10001" }, { "username", kNumber }, { "token", "demo-token-10001" },
+            { "realname", QStringLiteral("演示老师") }, { "avatar", "" } };
+        const QJsonObject message { { "scenario", "ID_SCENARIO_UNKNOW" }, { "from", "ID_PC_OTHER" },
+            { "eventid", "ID_NETCORE_CURRENTUSERINFO" }, { "property", QJsonObject { { "user", user } } } };
+        ASSERT_EQ(other.sentInfo(QString::fromLatin1(QJsonDocument(message).toJson().toBase64())), 0);
+    }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_oldRuntime;
+    QTranslator m_texts;
+};
+
+std::vector<std::string> accountPaths(const fakecloud::FakeCloudServer &cloud)
+{
+    std::vector<std::string> paths;
+    for (const auto &request : cloud.requests()) {
+        if (request.path.rfind("/api/userstep/", 0) == 0)
+            paths.push_back(request.path);
+    }
+    return paths;
+}
+
+} // namespace
+
+TEST_F(AccountLoginThroughTheStore, TypedLoginIsRememberedAndOfferedWhole)
+{
+    KsNetWorkManager manager;
+    IKsUserledger *store = manager.getLoginManager();
+    ASSERT_NE(store, nullptr);
+    useTexts();
+    QSignalSpy states(store->getObject(), SIGNAL(sglLoginStateChanged(LoginState)));
+    QWidget *page = openAccountPage(store);
+    ASSERT_NE(page, nullptr);
+    QTest::keyClicks(field(page, "account"), QString::fromLatin1(kNumber));
+    QTest::keyClicks(field(page, "password"), QString::fromLatin1(kDemoPassword));
+    button(page, "checkboxBtn")->click();
+    keepPicture(page, "account");
+    page->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    QTest::keyClick(field(page, "password"), Qt::Key_Return);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == 1; }, 10000));
+    EXPECT_EQ(states.first().first().value<LoginState>(), LoggedIn);
+    EXPECT_EQ(
+        accountPaths(*m_cloud), (std::vector<std::string> { "/api/userstep/checkmobile", "/api/userstep/login" }));
+    EXPECT_EQ(requestsTo(*m_cloud, "/api/userstep/login").at(0).field("password"), kDemoPassword);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return topLevelOfClass("KsCommonLoginDialog") == nullptr; }, 5000))
+        << "a successful login closes the window";
+
+    page = openAccountPage(store);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field(page, "password")->text() == kDemoPassword; }, 5000))
+        << "the whole remembered password, not a shortened one";
+    EXPECT_EQ(field(page, "account")->text(), kNumber);
+    EXPECT_TRUE(checkBoxLooksChecked(page));
+}
+
+TEST_F(AccountLoginThroughTheStore, AnnouncedUserBringsTheQuickLoginView)
+{
+    KsNetWorkManager manager;
+    IKsUserledger *store = manager.getLoginManager();
+    ASSERT_NE(store, nullptr);
+    useTexts();
+    KsIPC storeChannel(23333, false);
+    KsIPC other(23333, false);
+    store->setIPC(&storeChannel);
+    QWidget *page = openAccountPage(store);
+    ASSERT_NE(page, nullptr);
+    auto *name = page->findChild<QLabel *>(QStringLiteral("quickNameLabel"));
+    ASSERT_NE(name, nullptr);
+
+    announceDemoUser(other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->isVisibleTo(page); }, 5000));
+    EXPECT_EQ(name->text(), QStringLiteral("演示老师"));
+    EXPECT_FALSE(button(page, "nextBtn")->isVisibleTo(page));
+    keepPicture(page, "quick");
+    QTest::qWait(100);
+    EXPECT_TRUE(requestsTo(*m_cloud, "/api/userstep/loginbytoken").empty()) << "no login without a click";
+    EXPECT_FALSE(store->isLogin());
+}
+
+TEST_F(AccountLoginThroughTheStore, AutomaticLoginLogsTheAnnouncedUserInWithoutAClick)
+{
+    KsNetWorkManager manager;
+    IKsUserledger *store = manager.getLoginManager();
+    ASSERT_NE(store, nullptr);
+    KsIPC storeChannel(23333, false);
+    KsIPC other(23333, false);
+    store->setIPC(&storeChannel);
+    QSignalSpy states(store->getObject(), SIGNAL(sglLoginStateChanged(LoginState)));
+    ASSERT_NE(openAccountPage(store, true), nullptr);
+
+    announceDemoUser(other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.count() == 1; }, 10000));
+    EXPECT_EQ(states.first().first().value<LoginState>(), LoggedIn);
+    const auto byToken = requestsTo(*m_cloud, "/api/userstep/loginbytoken");
+    ASSERT_EQ(byToken.size(), 1u);
+    EXPECT_EQ(byToken[0].field("uid"), "10001");
+    EXPECT_EQ(byToken[0].field("token"), "demo-token-10001");
+    EXPECT_EQ(store->getUserInfoValue(QStringLiteral("uid")), QStringLiteral("10001"));
 }

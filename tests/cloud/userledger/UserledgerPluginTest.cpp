@@ -1,5 +1,6 @@
 #include "UserledgerFixture.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPluginLoader>
@@ -80,8 +81,8 @@ TEST_F(UserledgerFixture, PluginMetadataInstanceAndPrivateFolders)
     EXPECT_EQ(m_store->getObject(), m_storeObject);
     EXPECT_EQ(loader.instance(), m_storeObject) << "one object while it lives";
     const QString userDir = m_netcoreDir + QStringLiteral("/userInfo");
-    EXPECT_EQ(qApp->property("userInfoDir").toString(), userDir);
-    EXPECT_EQ(qApp->property("imLog").toString(), userDir + QStringLiteral("/imLog"));
+    EXPECT_EQ(QCoreApplication::instance()->property("userInfoDir").toString(), userDir);
+    EXPECT_EQ(QCoreApplication::instance()->property("imLog").toString(), userDir + QStringLiteral("/imLog"));
     EXPECT_TRUE(QFileInfo(userDir + QStringLiteral("/imLog")).isDir());
     EXPECT_EQ(fileMode(userDir), QStringLiteral("700"));
     EXPECT_EQ(fileMode(dbPath()), QStringLiteral("600"));
@@ -140,7 +141,7 @@ TEST_F(UserledgerFixture, LoginWindowSettingsMap)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.settings);
-        qApp->setProperty("language", QLatin1String(c.language));
+        QCoreApplication::instance()->setProperty("language", QLatin1String(c.language));
         m_store->showLoginWindow(json(c.settings), {}, nullptr);
         const QVariantMap map = fakeSettings();
         EXPECT_EQ(map.size(), c.keyCount) << map.keys().join(QLatin1Char(',')).toStdString();

@@ -87,7 +87,10 @@ TEST_F(LoginDialogTest, OpensWithStateAndUserQueriesAfterTheCallReturned)
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() >= 2; }, 5000));
     EXPECT_EQ(shownPages(m_dialog), QStringList { "KsCommonLoginPage" });
-    EXPECT_EQ(interimCalls(page("KsCommonLoginPage")).filter("slotLoginUserData").size(), 1);
+    // The newest remembered user reaches the account page too.
+    QLineEdit *account = accountPageEdit(m_dialog, "account");
+    ASSERT_NE(account, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return account->text() == "alice"; }, 5000));
 }
 
 struct SettingsCase;
@@ -316,8 +319,11 @@ TEST_F(LoginDialogTest, RepliesReachOnlyTheShownPage)
     ASSERT_NE(codeMessage, nullptr);
     show(1);
     show(0);
+    QLabel *accountError = accountPageLabel(m_dialog, "errorLabel");
+    ASSERT_NE(accountError, nullptr);
     QMetaObject::invokeMethod(m_dialog, "sigloginResult", Q_ARG(bool, false), Q_ARG(QString, "bad"));
-    EXPECT_EQ(interimCalls(page("KsCommonLoginPage")).filter("slotLoginResult").size(), 1);
+    EXPECT_FALSE(accountError->text().isEmpty());
+    accountError->clear();
     EXPECT_TRUE(codeMessage->text().isEmpty());
     EXPECT_EQ(labelTexts(), organizationTexts);
     ASSERT_GE(codeChecks.size(), 1);
@@ -326,7 +332,7 @@ TEST_F(LoginDialogTest, RepliesReachOnlyTheShownPage)
     show(1);
     QMetaObject::invokeMethod(m_dialog, "sigloginResult", Q_ARG(bool, false), Q_ARG(QString, "bad"));
     EXPECT_EQ(codeMessage->text(), "bad");
-    EXPECT_EQ(interimCalls(page("KsCommonLoginPage")).filter("slotLoginResult").size(), 1);
+    EXPECT_TRUE(accountError->text().isEmpty());
 }
 
 TEST_F(LoginDialogTest, CloseButtonReportsTheClosedWindow)
@@ -520,6 +526,15 @@ TEST_F(LoginDialogTest, DraggingTheTitleStripMovesTheWindowAndTellsTheShownPage)
     ASSERT_NE(openWindow(baseSettings()), nullptr);
     QWidget *strip = page("KsCommonLoginRightPageTitle");
     const QPoint before = m_dialog->pos();
+    // The account page's Caps Lock bubble, placed beside the dialog, shows whether the page heard it.
+    QMetaObject::invokeMethod(page("KsCommonLoginPage"), "sltSetToastPos", Q_ARG(QString, QString()));
+    QWidget *toast = nullptr;
+    for (QWidget *child : m_dialog->findChildren<QWidget *>()) {
+        if (child->inherits("KsLineEditToast") && child->x() == before.x() + 602)
+            toast = child;
+    }
+    ASSERT_NE(toast, nullptr);
+    const QPoint toastBefore = toast->pos();
     const QPoint start(100, 20);
     const QPoint delta(30, -12);
     QMouseEvent press(
@@ -533,7 +548,7 @@ TEST_F(LoginDialogTest, DraggingTheTitleStripMovesTheWindowAndTellsTheShownPage)
     QApplication::sendEvent(strip, &release);
 
     EXPECT_EQ(m_dialog->pos(), before + delta);
-    EXPECT_EQ(interimCalls(page("KsCommonLoginPage")).filter("sltPosChanged").size(), 1);
+    EXPECT_EQ(toast->pos(), toastBefore + delta);
     // After the release a move is no drag.
     QApplication::sendEvent(strip, &move);
     EXPECT_EQ(m_dialog->pos(), before + delta);

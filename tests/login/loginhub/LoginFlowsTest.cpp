@@ -141,6 +141,14 @@ protected:
     QTranslator m_texts;
     QList<QByteArray> m_env;
     std::unique_ptr<QSignalSpy> m_records;
+
+    // The account page closes the window after a successful login; cases that log in several
+    // times through one dialog take that request away.
+    void keepWindowOpen()
+    {
+        QObject::disconnect(
+            page("KsCommonLoginPage"), SIGNAL(sigCloseWindow(bool)), m_dialog, SLOT(sltCloseWindow(bool)));
+    }
 };
 
 TEST_F(LoginFlowsTest, AccountLoginHandsTheRecordToTheStoreAfterThePageHeardTheResult)
@@ -152,13 +160,23 @@ TEST_F(LoginFlowsTest, AccountLoginHandsTheRecordToTheStoreAfterThePageHeardTheR
     // What the store had received when the page heard the result.
     StoreSnapshot snapshot([this] { return storeCount("sltgoToCommonLogin(PantouraLoginSelf)"); });
     QObject::connect(m_dialog, SIGNAL(sigloginResult(bool, QString)), &snapshot, SLOT(take()));
+    QLineEdit *typed = accountPageEdit(m_dialog, "password");
+    ASSERT_NE(typed, nullptr);
+    typed->setText("pw");
+    // The page asks to close the window once it heard the success; the dialog then goes.
+    QSignalSpy closes(page("KsCommonLoginPage"), SIGNAL(sigCloseWindow(bool)));
+    StoreSnapshot passwordLeft([typed] { return int(typed->text().size()); });
+    QObject::connect(page("KsCommonLoginPage"), SIGNAL(sigCloseWindow(bool)), &passwordLeft, SLOT(take()));
 
     accountLogin("13800000000", "pw", 1);
     ASSERT_TRUE(waitForRecords(1));
     ASSERT_TRUE(waitForStoreCall("sltgoToCommonLogin(PantouraLoginSelf)"));
     // The queued hand-over reaches the store only after the page reacted to the result.
     EXPECT_EQ(snapshot.values, QList<int> { 0 });
-    EXPECT_TRUE(interimCalls(page("KsCommonLoginPage")).contains("slotLoginResult"));
+    // The page heard the success: its password was gone when it asked to close, without reporting.
+    EXPECT_EQ(passwordLeft.values, QList<int> { 0 });
+    ASSERT_EQ(closes.count(), 1);
+    EXPECT_FALSE(closes.first().at(0).toBool());
     ASSERT_EQ(results.count(), 1);
     EXPECT_TRUE(results.first().at(0).toBool());
     EXPECT_EQ(results.first().at(1).toString(), "welcome");
@@ -186,6 +204,7 @@ TEST_F(LoginFlowsTest, KeptPasswordIsTheSwappedCaseBase64AndGoesOnlyWithAnAccoun
     m_cloud->setReply("POST", "/api/userstep/loginbytoken", 200,
         R"({"success":true,"message":"ok","data":{"uid":"1","username":"alice","mobile":"1"}})");
     ASSERT_NE(open(), nullptr);
+    keepWindowOpen();
     QSignalSpy results(m_dialog, SIGNAL(sigloginResult(bool, QString)));
     accountLogin("bob", "abc", 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return results.count() == 1; }, 5000));
@@ -382,6 +401,7 @@ TEST_F(LoginFlowsTest, IncompleteProfileShowsTheProfilePageFirst)
     auto settings = baseSettings();
     settings.insert("inputMoreInfoAfterLogin", true);
     ASSERT_NE(open(settings), nullptr);
+    keepWindowOpen();
     // Complete: handed over at once.
     reply(json(R"({"success":true,"data":{"uid":"3","realname":"R","subject":"S","grade":"G",
         "defaultSchoolName":"Sch","mobile":"1"}})"));
@@ -524,10 +544,18 @@ TEST_F(LoginFlowsTest, ErrorSlotsGiveTheirTextsToThePages)
 {
     ASSERT_NE(open(), nullptr);
     QSignalSpy errors(m_dialog, SIGNAL(sglHttpNetError(bool, QString)));
-    QMetaObject::invokeMethod(m_dialog, "sltHttpNetError", Q_ARG(QString, "server said x"));
-    QMetaObject::invokeMethod(m_dialog, "sltHttpAuthenticateError");
-    QMetaObject::invokeMethod(m_dialog, "sltHttpConnectError");
-    QMetaObject::invokeMethod(m_dialog, "slthttptimeout");
+    QLabel *pageError = accountPageLabel(m_dialog, "errorLabel");
+    ASSERT_NE(pageError, nullptr);
+    QStringList shownOnPage;
+    for (const char *slot :
+        { "sltHttpNetError", "sltHttpAuthenticateError", "sltHttpConnectError", "slthttptimeout" }) {
+        pageError->clear();
+        if (QByteArray(slot) == "sltHttpNetError")
+            QMetaObject::invokeMethod(m_dialog, slot, Q_ARG(QString, "server said x"));
+        else
+            QMetaObject::invokeMethod(m_dialog, slot);
+        shownOnPage << pageError->text();
+    }
     const QString network = QObject::tr("ID_NetWork_Connect_Error");
     const QString authenticate = QObject::tr("ID_Cloud_Authenticate_Error");
     EXPECT_NE(authenticate, "ID_Cloud_Authenticate_Error");
@@ -537,7 +565,7 @@ TEST_F(LoginFlowsTest, ErrorSlotsGiveTheirTextsToThePages)
         EXPECT_FALSE(errors.at(i).at(0).toBool());
         EXPECT_EQ(errors.at(i).at(1).toString(), expected.at(i)) << i;
     }
-    EXPECT_EQ(interimCalls(page("KsCommonLoginPage")).count("slotHttpNetError"), 4);
+    EXPECT_EQ(shownOnPage, expected);
 }
 
 TEST_F(LoginFlowsTest, UnknownGradeIdGoesOutEmpty)
@@ -562,13 +590,15 @@ TEST_F(LoginFlowsTest, NetworkCheckAnswersThePageQueued)
 {
     ASSERT_NE(open(), nullptr);
     QSignalSpy status(m_dialog, SIGNAL(sglNetworkStatus(bool, QString)));
-    QMetaObject::invokeMethod(m_dialog, "sltGetNetworkStatusbythread", Q_ARG(QString, "GeneratorLoginCode"));
+    QSignalSpy toFace(page("KsCommonLoginPage"), SIGNAL(sigGoToFaceLogin()));
+    QMetaObject::invokeMethod(m_dialog, "sltGetNetworkStatusbythread", Q_ARG(QString, "GoToFaceLogin"));
     EXPECT_EQ(status.count(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return status.count() == 1; }, 5000));
     // The fake cloud's 127.0.0.1 is the host.
     EXPECT_TRUE(status.first().at(0).toBool());
-    EXPECT_EQ(status.first().at(1).toString(), "GeneratorLoginCode");
-    EXPECT_TRUE(interimCalls(page("KsCommonLoginPage")).contains("sltNetworkStatus"));
+    EXPECT_EQ(status.first().at(1).toString(), "GoToFaceLogin");
+    // The account page heard it: a reachable host for face login takes it to the face page.
+    EXPECT_EQ(toFace.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -129,9 +129,23 @@ QStringList LoginhubPluginFixture::shownPages(QWidget *dialog)
     return shown;
 }
 
-QStringList LoginhubPluginFixture::interimCalls(QObject *page)
+QLineEdit *LoginhubPluginFixture::accountPageEdit(QWidget *dialog, const char *name)
 {
-    return page ? page->property("interimCalls").toStringList() : QStringList();
+    QWidget *page = findChildOfClass(dialog, "KsCommonLoginPage");
+    for (QLineEdit *edit : page ? page->findChildren<QLineEdit *>() : QList<QLineEdit *>()) {
+        if (edit->accessibleName() == QLatin1String(name))
+            return edit;
+    }
+    ADD_FAILURE() << "no field " << name << " on the account login page";
+    return nullptr;
+}
+
+QLabel *LoginhubPluginFixture::accountPageLabel(QWidget *dialog, const char *objectName)
+{
+    QWidget *page = findChildOfClass(dialog, "KsCommonLoginPage");
+    QLabel *label = page ? page->findChild<QLabel *>(QString::fromLatin1(objectName)) : nullptr;
+    EXPECT_NE(label, nullptr) << objectName;
+    return label;
 }
 
 QStringList LoginhubPluginFixture::stubCalls(QObject *object)

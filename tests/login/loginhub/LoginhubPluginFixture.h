@@ -4,6 +4,8 @@
 #include "LoginApiFixture.h"
 #include "RecordingLoginStore.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -37,7 +39,10 @@ protected:
     static QStringList shownPages(QWidget *dialog);
     // The plug-in's own operator, once a silent login made it.
     QObject *findOperator() const;
-    static QStringList interimCalls(QObject *page);
+    // The account login page's fields by accessible name ("account", "password") and its labels
+    // by object name ("errorLabel"), found in the dialog.
+    static QLineEdit *accountPageEdit(QWidget *dialog, const char *name);
+    static QLabel *accountPageLabel(QWidget *dialog, const char *objectName);
     static QStringList stubCalls(QObject *object);
     bool waitForCall(const RecordingLoginStore &store, const QString &call, int count = 1);
 
