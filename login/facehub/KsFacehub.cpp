@@ -4,9 +4,19 @@
 #include "KsFaceLoginUtils.h"
 #include "KsFaceRegPage.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QJsonObject>
+#include <QTranslator>
 
 #include <initializer_list>
+
+// The texts live in the core library; a program that links the core rather than loading the
+// plug-in needs the resource registered by name.
+static void initFacehubTranslations()
+{
+    Q_INIT_RESOURCE(facehub_translations);
+}
 
 namespace {
 
@@ -48,11 +58,28 @@ template <typename Page> Page *makePage(QMap<QString, QVariant> &settings, KsFac
 
 KsFacehub::KsFacehub()
     : m_utils(new KsFaceLoginUtils(this))
-{ }
+{
+    installTexts();
+}
 
 KsFacehub::KsFacehub(std::shared_ptr<TCapture> capture)
     : m_utils(new KsFaceLoginUtils(std::move(capture), this))
-{ }
+{
+    installTexts();
+}
+
+// The pages' texts travel with the plug-in, as the login plug-in's do: hosts carry only their
+// own. A host translator installed later still takes precedence.
+void KsFacehub::installTexts()
+{
+    initFacehubTranslations();
+    auto *texts = new QTranslator(this);
+    if (texts->load(QStringLiteral(":/facehub/facehub_zh_CN.qm")))
+        QCoreApplication::installTranslator(texts);
+    else
+        qWarning() << "KsFacehub::installTexts"
+                   << "no :/facehub/facehub_zh_CN.qm; the pages show their keys";
+}
 
 QObject *KsFacehub::getObject()
 {

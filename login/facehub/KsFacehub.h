@@ -41,6 +41,8 @@ private:
     void wireLoginPage(QObject *receiver, bool connect);
     void wireRegPage(QObject *receiver, bool connect);
 
+    void installTexts();
+
     KsFaceLoginUtils *m_utils;
     // The pages belong to the caller's widget; a page freed with it reads as absent here.
     QPointer<KsFaceLoginPage> m_loginPage;

@@ -31,7 +31,7 @@ class FaceScreenshotsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(translator.load(QStringLiteral(":/facehub_test/TavoZeb_facehub_zh_CN.qm")));
+        ASSERT_TRUE(translator.load(QStringLiteral(":/facehub_test/facehub_zh_CN.qm")));
         QApplication::installTranslator(&translator);
         capture->cameraList = cameraListJson({ { kCamera, "/dev/video9" } });
         capture->supportedList = supportedListJson({ kCamera });

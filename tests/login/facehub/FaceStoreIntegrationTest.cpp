@@ -75,7 +75,7 @@ protected:
         tavoFailOnConnectWarnings();
         ASSERT_TRUE(m_home.isValid());
         // The face texts as the host program installs them.
-        ASSERT_TRUE(m_texts.load(QStringLiteral(":/facehub_store_test/TavoZeb_facehub_zh_CN.qm")));
+        ASSERT_TRUE(m_texts.load(QStringLiteral(":/facehub_store_test/facehub_zh_CN.qm")));
         QCoreApplication::installTranslator(&m_texts);
         for (const char *folder : { "data", "config", "runtime", "work", "ai", "etc" })
             QDir(m_home.path()).mkpath(QLatin1String(folder));

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace {
@@ -40,6 +42,12 @@ protected:
     QWidget dialog;
     FaceDialogReceiver receiver;
 };
+
+// No translator of the test's own: the plug-in object brought the pages' texts.
+TEST_F(FacehubPluginTest, BringsThePagesTexts)
+{
+    EXPECT_EQ(QCoreApplication::translate("QObject", "ID_WELCOM_YOU"), QString::fromUtf8("欢迎您"));
+}
 
 TEST_F(FacehubPluginTest, PagesAreMadeOnceAtTheirSize)
 {
