@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 // Keeps the screen changing, as a recording expects.
@@ -180,10 +182,49 @@ protected:
         return waitFor([&] { return log().contains(text); }, timeoutMs);
     }
 
+    // Where the program puts its main window and buttons: the same window built here, off screen.
+    void buildTwin()
+    {
+        qApp->setProperty("scalefactor", 1.0);
+        qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
+        m_twin = std::make_unique<KsZebMainWidget>(&m_view, 1.0);
+        m_twin->setAttribute(Qt::WA_DontShowOnScreen);
+        m_twin->show();
+        m_mainPos = QPoint((1920 - m_twin->width()) / 2, 720);
+        QWidget *toolBar = m_twin->findChild<QWidget *>("toolBar");
+        ASSERT_NE(toolBar, nullptr);
+        m_toolBarPixel = m_mainPos + toolBar->mapTo(m_twin.get(), QPoint(8, 8));
+    }
+    QPoint centreOf(const char *name) const
+    {
+        auto *w = m_twin->findChild<QWidget *>(QLatin1String(name));
+        return w ? m_mainPos + w->mapTo(m_twin.get(), w->rect().center()) : QPoint(-1, -1);
+    }
+    bool mainWindowShown() const { return screenshot().pixelColor(m_toolBarPixel) == QColor("#222222"); }
+
+    // Starts the program, records a few seconds in full screen and stops: the player starts.
+    void recordIntoThePlayer()
+    {
+        recorder.start(app.filePath("TavoZeb"), QStringList());
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+        ASSERT_TRUE(waitFor([this] { return mainWindowShown(); }, 20000)) << log().toStdString();
+        ASSERT_TRUE(clickAt(centreOf("full_screen")));
+        ASSERT_TRUE(waitLog("onShowFullScreenWidget", 5000)) << log().toStdString();
+        ASSERT_TRUE(clickAt(centreOf("record_btn")));
+        ASSERT_TRUE(waitLog("KsZebMainUIController::onCountDownFinished", 15000)) << log().toStdString();
+        QTest::qWait(2500);
+        ASSERT_TRUE(xdotool({ "key", "ctrl+F9" }));
+        ASSERT_TRUE(waitLog("KsAVPlayWidget::onAVStarted", 20000)) << log().toStdString();
+    }
+
     QTemporaryDir home;
     QTemporaryDir app;
     QProcess recorder;
     QString m_log;
+    FakeMainWidgetCommander m_view;
+    std::unique_ptr<KsZebMainWidget> m_twin;
+    QPoint m_mainPos;
+    QPoint m_toolBarPixel;
 };
 
 TEST_F(RecorderPlayerProgramTest, EscapeInThePlayerAfterARecordingBringsBackTheMainWindow)
@@ -191,46 +232,17 @@ TEST_F(RecorderPlayerProgramTest, EscapeInThePlayerAfterARecordingBringsBackTheM
     MovingPicture animation;
     animation.show();
 
-    // Where the program puts its main window and buttons: the same window built here.
-    qApp->setProperty("scalefactor", 1.0);
-    qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
-    FakeMainWidgetCommander view;
-    KsZebMainWidget twin(&view, 1.0);
-    twin.setAttribute(Qt::WA_DontShowOnScreen);
-    twin.show();
-    const QPoint mainPos((1920 - twin.width()) / 2, 720);
-    auto centreOf = [&](const char *name) {
-        auto *w = twin.findChild<QWidget *>(QLatin1String(name));
-        return w ? mainPos + w->mapTo(&twin, w->rect().center()) : QPoint(-1, -1);
-    };
-    const QPoint fullScreen = centreOf("full_screen");
-    const QPoint record = centreOf("record_btn");
+    ASSERT_NO_FATAL_FAILURE(buildTwin());
     const QPoint mediaList = centreOf("main_file_btn");
-    QWidget *toolBar = twin.findChild<QWidget *>("toolBar");
-    ASSERT_NE(toolBar, nullptr);
     ASSERT_GE(mediaList.x(), 0);
-    const QPoint toolBarPixel = mainPos + toolBar->mapTo(&twin, QPoint(8, 8));
-    auto mainWindowShown = [&] { return screenshot().pixelColor(toolBarPixel) == QColor("#222222"); };
-
-    recorder.start(app.filePath("TavoZeb"), QStringList());
-    ASSERT_TRUE(recorder.waitForStarted(10000));
-    ASSERT_TRUE(waitFor(mainWindowShown, 20000)) << log().toStdString();
-
-    ASSERT_TRUE(clickAt(fullScreen));
-    ASSERT_TRUE(waitLog("onShowFullScreenWidget", 5000)) << log().toStdString();
-    ASSERT_TRUE(clickAt(record));
-    ASSERT_TRUE(waitLog("KsZebMainUIController::onCountDownFinished", 15000)) << log().toStdString();
-    QTest::qWait(2500);
-    ASSERT_TRUE(xdotool({ "key", "ctrl+F9" }));
-
     // The player opens on the new recording and plays it.
-    ASSERT_TRUE(waitLog("KsAVPlayWidget::onAVStarted", 20000)) << log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(recordIntoThePlayer());
     QTest::qWait(800);
     screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_player.png"));
     EXPECT_FALSE(mainWindowShown());
 
     ASSERT_TRUE(xdotool({ "key", "Escape" }));
-    EXPECT_TRUE(waitFor(mainWindowShown, 10000)) << log().toStdString();
+    EXPECT_TRUE(waitFor([this] { return mainWindowShown(); }, 10000)) << log().toStdString();
     // The log file may reach the disk a moment after the window is back.
     EXPECT_TRUE(waitLog("KsZebMainUIController::onFileListFinished", 5000)) << log().toStdString();
     EXPECT_FALSE(log().contains("\"id_videoplay_exit\""));
@@ -247,32 +259,8 @@ TEST_F(RecorderPlayerProgramTest, EditFromThePlayerOpensTheEditorWithTheRecordin
 {
     MovingPicture animation;
     animation.show();
-    qApp->setProperty("scalefactor", 1.0);
-    qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
-    FakeMainWidgetCommander view;
-    KsZebMainWidget twin(&view, 1.0);
-    twin.setAttribute(Qt::WA_DontShowOnScreen);
-    twin.show();
-    const QPoint mainPos((1920 - twin.width()) / 2, 720);
-    auto centreOf = [&](const char *name) {
-        auto *w = twin.findChild<QWidget *>(QLatin1String(name));
-        return w ? mainPos + w->mapTo(&twin, w->rect().center()) : QPoint(-1, -1);
-    };
-    QWidget *toolBar = twin.findChild<QWidget *>("toolBar");
-    ASSERT_NE(toolBar, nullptr);
-    const QPoint toolBarPixel = mainPos + toolBar->mapTo(&twin, QPoint(8, 8));
-    auto mainWindowShown = [&] { return screenshot().pixelColor(toolBarPixel) == QColor("#222222"); };
-
-    recorder.start(app.filePath("TavoZeb"), QStringList());
-    ASSERT_TRUE(recorder.waitForStarted(10000));
-    ASSERT_TRUE(waitFor(mainWindowShown, 20000)) << log().toStdString();
-    ASSERT_TRUE(clickAt(centreOf("full_screen")));
-    ASSERT_TRUE(waitLog("onShowFullScreenWidget", 5000)) << log().toStdString();
-    ASSERT_TRUE(clickAt(centreOf("record_btn")));
-    ASSERT_TRUE(waitLog("KsZebMainUIController::onCountDownFinished", 15000)) << log().toStdString();
-    QTest::qWait(2500);
-    ASSERT_TRUE(xdotool({ "key", "ctrl+F9" }));
-    ASSERT_TRUE(waitLog("KsAVPlayWidget::onAVStarted", 20000)) << log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(buildTwin());
+    ASSERT_NO_FATAL_FAILURE(recordIntoThePlayer());
     QTest::qWait(500);
 
     // The player's edit button, where the centred player shows it on the 1920x1080 display.
@@ -292,10 +280,12 @@ TEST_F(RecorderPlayerProgramTest, EditFromThePlayerOpensTheEditorWithTheRecordin
         ASSERT_TRUE(clickAt(QPoint(800, 500)));
         QTest::qWait(300);
     }
-    EXPECT_TRUE(waitFor([&] {
-        QSettings settings(settingsPath, QSettings::IniFormat);
-        return settings.value("Setting/EditGuideVisible").toString() == QLatin1String("false");
-    }, 5000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            QSettings settings(settingsPath, QSettings::IniFormat);
+            return settings.value("Setting/EditGuideVisible").toString() == QLatin1String("false");
+        },
+        5000));
     EXPECT_EQ(recorder.state(), QProcess::Running);
 }
 
@@ -303,35 +293,11 @@ TEST_F(RecorderPlayerProgramTest, EditFromTheMediaListRowOpensTheEditorWhoseClos
 {
     MovingPicture animation;
     animation.show();
-    qApp->setProperty("scalefactor", 1.0);
-    qApp->setProperty("ID_RECT_GUIDE_VISIBLE", false);
-    FakeMainWidgetCommander view;
-    KsZebMainWidget twin(&view, 1.0);
-    twin.setAttribute(Qt::WA_DontShowOnScreen);
-    twin.show();
-    const QPoint mainPos((1920 - twin.width()) / 2, 720);
-    auto centreOf = [&](const char *name) {
-        auto *w = twin.findChild<QWidget *>(QLatin1String(name));
-        return w ? mainPos + w->mapTo(&twin, w->rect().center()) : QPoint(-1, -1);
-    };
-    QWidget *toolBar = twin.findChild<QWidget *>("toolBar");
-    ASSERT_NE(toolBar, nullptr);
-    const QPoint toolBarPixel = mainPos + toolBar->mapTo(&twin, QPoint(8, 8));
-    auto mainWindowShown = [&] { return screenshot().pixelColor(toolBarPixel) == QColor("#222222"); };
-
-    recorder.start(app.filePath("TavoZeb"), QStringList());
-    ASSERT_TRUE(recorder.waitForStarted(10000));
-    ASSERT_TRUE(waitFor(mainWindowShown, 20000)) << log().toStdString();
-    ASSERT_TRUE(clickAt(centreOf("full_screen")));
-    ASSERT_TRUE(waitLog("onShowFullScreenWidget", 5000)) << log().toStdString();
-    ASSERT_TRUE(clickAt(centreOf("record_btn")));
-    ASSERT_TRUE(waitLog("KsZebMainUIController::onCountDownFinished", 15000)) << log().toStdString();
-    QTest::qWait(2500);
-    ASSERT_TRUE(xdotool({ "key", "ctrl+F9" }));
-    ASSERT_TRUE(waitLog("KsAVPlayWidget::onAVStarted", 20000)) << log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(buildTwin());
+    ASSERT_NO_FATAL_FAILURE(recordIntoThePlayer());
     QTest::qWait(500);
     ASSERT_TRUE(xdotool({ "key", "Escape" }));
-    ASSERT_TRUE(waitFor(mainWindowShown, 10000)) << log().toStdString();
+    ASSERT_TRUE(waitFor([this] { return mainWindowShown(); }, 10000)) << log().toStdString();
 
     // The media list, centred on the 1920x1080 display: its one row, then its edit button.
     ASSERT_TRUE(clickAt(centreOf("main_file_btn")));
@@ -369,7 +335,7 @@ TEST_F(RecorderPlayerProgramTest, EditFromTheMediaListRowOpensTheEditorWhoseClos
     QTest::qWait(500);
     screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor_guide_closed.png"));
     // The recorder's main window is known by its size; it stays away while the editor is open.
-    auto recorderShown = [&] { return shownWindowsOf(recorder.processId()).values().contains(twin.size()); };
+    auto recorderShown = [&] { return shownWindowsOf(recorder.processId()).values().contains(m_twin->size()); };
     EXPECT_FALSE(recorderShown());
 
     // The editor's own close button. The imported recording counts as a change, so the save
