@@ -34,43 +34,7 @@ QString startServer(QProcess &server, const QTemporaryDir &dir, const QString &b
                     { "contentType", "application/octet-stream" } },
             } },
     };
-    QFile file(dir.filePath("script.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(QJsonDocument(script).toJson());
-    file.close();
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationDirPath() + "/fakecloud", { "--config", file.fileName(), "--quiet" });
-    if (!server.waitForStarted(5000) || !server.waitForReadyRead(5000))
-        return QString();
-    const int port = server.readLine().trimmed().toInt();
-    return port > 0 ? QString("http://127.0.0.1:%1/").arg(port) : QString();
-}
-
-// Runs the event loop until done() is true; samples the resident size meanwhile.
-double runUntil(const std::function<bool()> &done, long *peakKb)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { *peakKb = std::max(*peakKb, BenchSupport::residentKb()); });
-    sampler.start(50);
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    return clock.nsecsElapsed() / 1e9;
-}
-
-double runCurl(const QStringList &args)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess curl;
-    curl.start("curl", QStringList { "-s", "-S", "--fail" } + args);
-    if (!curl.waitForFinished(-1) || curl.exitCode() != 0) {
-        std::printf("curl %s failed: %s\n", qPrintable(args.join(' ')), curl.readAllStandardError().constData());
-        return -1;
-    }
-    return clock.nsecsElapsed() / 1e9;
+    return BenchSupport::startFakeCloud(server, dir.path(), script);
 }
 
 } // namespace
@@ -112,7 +76,7 @@ int main(int argc, char **argv)
         [&](int result, const QJsonObject &) { uploadResult = result; });
     manager.addUpload(QJsonObject { { "localPath", big }, { "remotePath", "/wpan/1/2/big.bin" }, { "bucketName", "b" },
         { "replace", true }, { "index", "u" }, { "fileSize", double(size) } });
-    const double upSeconds = runUntil([&] { return uploadResult >= 0; }, &peakKb);
+    const double upSeconds = BenchSupport::runUntil([&] { return uploadResult >= 0; }, &peakKb);
 
     int downloadResult = -1;
     QObject::connect(&manager, &KsTransferManager::signalDownloadFinished,
@@ -120,16 +84,16 @@ int main(int argc, char **argv)
     const QString dest = dir.filePath("down.bin");
     manager.addDownload(QJsonObject { { "url", host + "big" }, { "dest", dest }, { "startPos", "0" },
         { "downloadMethod", "queue" }, { "index", "d" }, { "fileSize", double(size) } });
-    const double downSeconds = runUntil([&] { return downloadResult >= 0; }, &peakKb);
+    const double downSeconds = BenchSupport::runUntil([&] { return downloadResult >= 0; }, &peakKb);
     const bool downOk = downloadResult == 0 && QFile(dest).size() == size;
     QFile::remove(dest);
 
     const QStringMap params = signWithSessionKey({ { "bucket", "b" }, { "remote_path", "/wpan/1/2/big.bin" },
                                                      { "replace", "1" }, { "file_size", QString::number(size) } },
         "pcclient", KsCloudKeys::commonKey());
-    const double curlUp = runCurl({ "-T", big, "-H", "Content-Type: application/octet-stream", "-o", "/dev/null",
-        host + "api/pan/upload" + buildQuery(params) });
-    const double curlDown = runCurl({ "-o", dir.filePath("curl.bin"), host + "big" });
+    const double curlUp = BenchSupport::runCurl({ "-T", big, "-H", "Content-Type: application/octet-stream", "-o",
+        "/dev/null", host + "api/pan/upload" + buildQuery(params) });
+    const double curlDown = BenchSupport::runCurl({ "-o", dir.filePath("curl.bin"), host + "big" });
 
     const double mb = double(size) / 1e6;
     std::printf("size: %lld MB (sparse)\n", megabytes);

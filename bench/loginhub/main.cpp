@@ -50,28 +50,20 @@ bool waitUntil(const std::function<bool()> &done, int limitMs)
 
 QString startServer(QProcess &server, const QTemporaryDir &dir)
 {
-    const QJsonObject check{{"method", "GET"}, {"path", "/api/userstep/checkmobile"},
-        {"json", QJsonObject{{"success", true}, {"uid", "10001"}, {"message", "ok"}}}};
-    const QJsonObject script{{"keys", QJsonObject{{"session", QJsonObject{{"pcclient", KsCloudKeys::commonKey()}}}}},
-        {"routes", QJsonArray{check}}};
-    QFile file(dir.filePath("script.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(QJsonDocument(script).toJson());
-    file.close();
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationDirPath() + "/fakecloud",
-        {"--config", file.fileName(), "--quiet", "--demo-account", QString(kUser) + ":" + kPassword});
-    if (!server.waitForStarted(5000) || !server.waitForReadyRead(5000))
-        return QString();
-    const int port = server.readLine().trimmed().toInt();
-    return port > 0 ? QString("http://127.0.0.1:%1/").arg(port) : QString();
+    const QJsonObject check { { "method", "GET" }, { "path", "/api/userstep/checkmobile" },
+        { "json", QJsonObject { { "success", true }, { "uid", "10001" }, { "message", "ok" } } } };
+    const QJsonObject script {
+        { "keys", QJsonObject { { "session", QJsonObject { { "pcclient", KsCloudKeys::commonKey() } } } } },
+        { "routes", QJsonArray { check } }
+    };
+    return BenchSupport::startFakeCloud(
+        server, dir.path(), script, { "--demo-account", QString(kUser) + ":" + kPassword });
 }
 
 QStringMap loginParams()
 {
-    return {{"username", kUser}, {"password", kPassword}, {"usertype", "1"}, {"rememberMe", "0"},
-        {"issign", "false"}, {"appname", QCoreApplication::applicationName()}};
+    return { { "username", kUser }, { "password", kPassword }, { "usertype", "1" }, { "rememberMe", "0" },
+        { "issign", "false" }, { "appname", QCoreApplication::applicationName() } };
 }
 
 // curl in one process over one connection, the same bodies; logins per second, 0 on failure.
@@ -93,7 +85,7 @@ double curlRate(const QString &base, const QTemporaryDir &dir)
     QProcess curl;
     QElapsedTimer timer;
     timer.start();
-    curl.start("curl", {"--silent", "--fail", "--config", config.fileName()});
+    curl.start("curl", { "--silent", "--fail", "--config", config.fileName() });
     if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
         return 0;
     return kLogins / (timer.nsecsElapsed() / 1e9);
@@ -177,14 +169,16 @@ int main(int argc, char **argv)
         checkMs.push_back(one.nsecsElapsed() / 1e6);
     }
 
-    std::printf("sequential logins through the operator: %d, %.0f logins/s, failures %d\n", kLogins, oursRate, failures);
+    std::printf(
+        "sequential logins through the operator: %d, %.0f logins/s, failures %d\n", kLogins, oursRate, failures);
     std::printf("latency: median %.2f ms (target < 10), p95 %.2f ms (target < 30)\n", percentile(latenciesMs, 0.5),
         percentile(latenciesMs, 0.95));
     std::printf("resident growth over %d logins: %ld KiB (target < 2048)\n", kLogins, rssGrowth);
-    std::printf("network managers: %d after warm-up, %d at the end (target: constant)\n", managersAtWarmup, managersAfter);
+    std::printf(
+        "network managers: %d after warm-up, %d at the end (target: constant)\n", managersAtWarmup, managersAfter);
     if (curl > 0)
-        std::printf("curl, same pre-signed bodies in one process: %.0f logins/s; ours/curl %.2f (target >= 0.1)\n", curl,
-            oursRate / curl);
+        std::printf("curl, same pre-signed bodies in one process: %.0f logins/s; ours/curl %.2f (target >= 0.1)\n",
+            curl, oursRate / curl);
     else
         std::printf("curl reference failed\n");
 

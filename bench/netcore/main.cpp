@@ -137,17 +137,7 @@ QString startServer(QProcess &server, const QTemporaryDir &dir)
         { "routes",
             QJsonArray {
                 QJsonObject { { "method", "GET" }, { "path", "/api/firewares/upwarenew" }, { "json", answer } } } } };
-    QFile file(dir.filePath("script.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(QJsonDocument(script).toJson());
-    file.close();
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationDirPath() + "/fakecloud", { "--config", file.fileName(), "--quiet" });
-    if (!server.waitForStarted(5000) || !server.waitForReadyRead(5000))
-        return QString();
-    const int port = server.readLine().trimmed().toInt();
-    return port > 0 ? QString("http://127.0.0.1:%1/").arg(port) : QString();
+    return BenchSupport::startFakeCloud(server, dir.path(), script);
 }
 
 void benchVersionChecks(const QTemporaryDir &dir)

@@ -35,42 +35,7 @@ QString startServer(QProcess &server, const QTemporaryDir &dir)
                 QJsonObject { { "method", "PUT" }, { "path", "/upload/*" }, { "auth", false } },
             } },
     };
-    QFile file(dir.filePath("script.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(QJsonDocument(script).toJson());
-    file.close();
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationDirPath() + "/fakecloud", { "--config", file.fileName(), "--quiet" });
-    if (!server.waitForStarted(5000) || !server.waitForReadyRead(5000))
-        return QString();
-    const int port = server.readLine().trimmed().toInt();
-    return port > 0 ? QString("http://127.0.0.1:%1/").arg(port) : QString();
-}
-
-double runUntil(const std::function<bool()> &done, long *peakKb)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { *peakKb = std::max(*peakKb, BenchSupport::residentKb()); });
-    sampler.start(50);
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    return clock.nsecsElapsed() / 1e9;
-}
-
-double runCurl(const QStringList &args)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess curl;
-    curl.start("curl", QStringList { "-s", "-S", "--fail" } + args);
-    if (!curl.waitForFinished(-1) || curl.exitCode() != 0) {
-        std::printf("curl %s failed: %s\n", qPrintable(args.join(' ')), curl.readAllStandardError().constData());
-        return -1;
-    }
-    return clock.nsecsElapsed() / 1e9;
+    return BenchSupport::startFakeCloud(server, dir.path(), script);
 }
 
 int benchUpload(qint64 megabytes)
@@ -102,8 +67,8 @@ int benchUpload(qint64 megabytes)
         finished = true;
     });
     uploader.uploadFile(QJsonObject { { "serverAddress", host + "upload/ours" }, { "filePath", big } });
-    const double ours = runUntil([&] { return finished; }, &peakKb);
-    const double curl = runCurl({ "-T", big, "-o", "/dev/null", host + "upload/curl" });
+    const double ours = BenchSupport::runUntil([&] { return finished; }, &peakKb);
+    const double curl = BenchSupport::runCurl({ "-T", big, "-o", "/dev/null", host + "upload/curl" });
 
     const double mb = double(size) / 1e6;
     std::printf("size: %lld MB (sparse)\n", megabytes);

@@ -1,14 +1,20 @@
 #include "BenchSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace BenchSupport {
@@ -37,8 +43,7 @@ bool generateRecordingLikeClip(const QString &out, int seconds)
         { "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
             QString("testsrc2=size=1920x1080:rate=15:duration=%1").arg(seconds), "-f", "lavfi", "-i",
             QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds), "-c:v", "libx264", "-preset",
-            "veryfast", "-g", "12", "-pix_fmt", "yuv420p", "-b:v", "4M", "-c:a", "aac", "-ac", "2", "-shortest",
-            out });
+            "veryfast", "-g", "12", "-pix_fmt", "yuv420p", "-b:v", "4M", "-c:a", "aac", "-ac", "2", "-shortest", out });
     if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
         return false;
@@ -92,3 +97,45 @@ int threadCount()
 }
 
 } // namespace BenchSupport
+
+QString BenchSupport::startFakeCloud(
+    QProcess &server, const QString &folder, const QJsonObject &script, const QStringList &extraArgs)
+{
+    QFile file(folder + QStringLiteral("/script.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QJsonDocument(script).toJson());
+    file.close();
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QCoreApplication::applicationDirPath() + "/fakecloud",
+        QStringList { "--config", file.fileName(), "--quiet" } + extraArgs);
+    if (!server.waitForStarted(5000) || !server.waitForReadyRead(5000))
+        return QString();
+    const int port = server.readLine().trimmed().toInt();
+    return port > 0 ? QString("http://127.0.0.1:%1/").arg(port) : QString();
+}
+
+double BenchSupport::runUntil(const std::function<bool()> &done, long *peakKb)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { *peakKb = std::max(*peakKb, residentKb()); });
+    sampler.start(50);
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double BenchSupport::runCurl(const QStringList &args)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess curl;
+    curl.start("curl", QStringList { "-s", "-S", "--fail" } + args);
+    if (!curl.waitForFinished(-1) || curl.exitCode() != 0) {
+        std::printf("curl %s failed: %s\n", qPrintable(args.join(' ')), curl.readAllStandardError().constData());
+        return -1;
+    }
+    return clock.nsecsElapsed() / 1e9;
+}

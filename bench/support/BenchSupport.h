@@ -2,6 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QJsonObject;
+class QProcess;
 
 // Small pieces the benchmark programs share.
 namespace BenchSupport {
@@ -27,5 +33,19 @@ long residentKb();
 
 // Threads of this process right now.
 int threadCount();
+
+// Starts the fakecloud program beside this one on the script (written into folder as
+// "script.json") and extra arguments; its base URL ("http://127.0.0.1:<port>/"), or empty when
+// it did not start.
+QString startFakeCloud(
+    QProcess &server, const QString &folder, const QJsonObject &script, const QStringList &extraArgs = QStringList());
+
+// Runs the event loop until done() is true, sampling the resident size into peakKb meanwhile;
+// the seconds it took.
+double runUntil(const std::function<bool()> &done, long *peakKb);
+
+// Seconds the curl program took with these arguments (silent, failing on HTTP errors); -1 and
+// its message printed when it failed.
+double runCurl(const QStringList &args);
 
 } // namespace BenchSupport
