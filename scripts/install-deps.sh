@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    cmake ninja-build ccache g++ pkg-config
+    cmake ninja-build ccache g++ pkg-config mold time
     # Qt 5
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5opengl5-dev libqt5sql5-sqlite libqt5svg5-dev libqt5charts5-dev
     # FFmpeg (libraries, and the programs for fixtures and reference runs)
