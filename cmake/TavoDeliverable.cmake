@@ -114,3 +114,35 @@ function(tavo_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ${props})
 endfunction()
+
+# Every target defined in <dir> and below it, into <out>.
+function(tavo_targets_below dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        tavo_targets_below(${sub} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Test programs, their helpers and the benchmarks are compiled with line tables only (-g1):
+# enough for a failing test's backtrace, and a third less compile time than full debug
+# information, which their template-heavy sources (GoogleTest, Qt) pay most for. The
+# deliverables keep full debug information for their crash dumps. Called once, after the
+# whole tree is defined.
+function(tavo_light_debug_info_for_tests)
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+        return()
+    endif()
+    tavo_targets_below(${CMAKE_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(dir ${target} SOURCE_DIR)
+        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+           AND dir MATCHES "^${CMAKE_SOURCE_DIR}/(tests|bench)(/|$)")
+            # After the build type's -g, so this level wins.
+            target_compile_options(${target} PRIVATE -g1)
+        endif()
+    endforeach()
+endfunction()

@@ -161,24 +161,13 @@ function(_tavo_pch_host flavour out)
     target_precompile_headers(${host} PRIVATE ${headers})
 endfunction()
 
-# Every target defined in <dir> and below it.
-function(_tavo_pch_targets dir out)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(sub IN LISTS subdirs)
-        _tavo_pch_targets(${sub} below)
-        list(APPEND targets ${below})
-    endforeach()
-    set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 # Gives every C++ target of the tree the header set that fits it. Called once, after the
 # whole tree is defined, so that what each target links is known.
 function(tavo_use_precompiled_headers)
     if(NOT TAVO_PCH)
         return()
     endif()
-    _tavo_pch_targets(${CMAKE_SOURCE_DIR} targets)
+    tavo_targets_below(${CMAKE_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
         if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")

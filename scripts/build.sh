@@ -17,10 +17,14 @@ fi
 # TAVO_BUILD_TARGETS="a b" builds only those targets (and what they need).
 targets=()
 for t in ${TAVO_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-cmake --build "$build" --parallel "${TAVO_JOBS:-$(nproc)}" "${targets[@]}"
+# The CPU time of every compile and link (user + system of all the build's processes) is what
+# a machine with fewer cores pays: on 2 cores a build takes at least half of it in wall time.
+times=$(mktemp)
+trap 'rm -f "$times"' EXIT
+/usr/bin/time -o "$times" -f '%U %S' cmake --build "$build" --parallel "${TAVO_JOBS:-$(nproc)}" "${targets[@]}"
 end=$(date +%s)
 
-echo "build: $((end - start)) s"
+awk -v wall=$((end - start)) '{ printf "build: %d s wall, %.0f s CPU (user %.0f s, system %.0f s)\n", wall, $1 + $2, $1, $2 }' "$times"
 if command -v ccache >/dev/null; then
     ccache --show-stats 2>/dev/null | grep -iE '^\s*(hits|misses|cacheable|direct|preprocessed)' | sed 's/^/ccache: /' || true
 fi
