@@ -1,14 +1,29 @@
 #include "KsMp4Creater.h"
 
 #include "IKsMediaPacket.h"
+#include "KsMp4Finisher.h"
 #include "KsMuxPacket.h"
 #include "KsMuxer.h"
+#include "KsRecordingMarker.h"
 #include "KsToFileCbk.h"
 
+#include <QDebug>
+
 #include <cerrno>
+#include <sys/stat.h>
 #include <new>
 
 namespace KsFileModule {
+
+namespace {
+
+bool fileHasBytes(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+} // namespace
 
 KsMp4Creater::KsMp4Creater() = default;
 
@@ -38,20 +53,9 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
     if (!muxPacketFrom(packet, frame))
         return 2;
     if (!m_muxer) {
-        std::unique_ptr<KsMuxer> muxer(new (std::nothrow) KsMuxer(m_config.params));
-        if (!muxer)
-            return 2;
-        const int rc = muxer->open(m_config.path, "mp4");
-        if (rc != 0) {
-            keepError(rc);
-            // Tried again with the next packet, but the host hears of it at once: a full disk
-            // at the start must not look like a recording that runs.
-            reportFailure(muxer->ioError() != 0 ? muxer->ioError() : EIO);
+        const int rc = openMuxer();
+        if (rc != 0)
             return rc;
-        }
-        m_muxer = std::move(muxer);
-        if (m_callback)
-            m_callback->onStart(1);
     }
     // The sample's duration is the gap to the stream's previous one: the muxer takes the
     // others from the stamps, but a last sample of duration 0 is dropped by readers. Decoding
@@ -78,6 +82,43 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
     }
     if (rc > 1)
         keepError(rc);
+    if (m_config.fragmented && kind == KsMuxer::VideoStream && (frame.flags & 1)) {
+        // A key frame closes the fragment before it: it goes to the file, and on to the disk.
+        m_muxer->flush();
+        m_writeback.push();
+    }
+    return 0;
+}
+
+int KsMp4Creater::openMuxer()
+{
+    std::unique_ptr<KsMuxer> muxer(new (std::nothrow) KsMuxer(m_config.params));
+    if (!muxer)
+        return 2;
+    std::map<std::string, std::string> options;
+    if (m_config.fragmented) {
+        // The marker first: a file without it would never be repaired.
+        if (!KsRecordingMarker::create(m_config.path))
+            qWarning() << "KsMp4Creater: no in-progress marker for" << QString::fromStdString(m_config.path) << errno;
+        // Fragments at every key frame and at the latest every 2 s; the initial index waits for
+        // the first fragment, whose key frame carries the parameter sets; no closing index
+        // (stop writes the plain one).
+        options["movflags"] = "frag_keyframe+empty_moov+delay_moov+default_base_moof+skip_trailer";
+        options["frag_duration"] = "2000000";
+    }
+    const int rc = muxer->open(m_config.path, "mp4", options);
+    if (rc != 0) {
+        keepError(rc);
+        // Tried again with the next packet, but the host hears of it at once: a full disk
+        // at the start must not look like a recording that runs.
+        reportFailure(muxer->ioError() != 0 ? muxer->ioError() : EIO);
+        return rc;
+    }
+    m_muxer = std::move(muxer);
+    if (m_config.fragmented)
+        m_writeback.open(m_config.path);
+    if (m_callback)
+        m_callback->onStart(1);
     return 0;
 }
 
@@ -98,8 +139,12 @@ void KsMp4Creater::reportFailure(int errnum)
 
 int KsMp4Creater::stop()
 {
-    if (!m_muxer)
+    if (!m_muxer) {
+        // Never opened: a marker over no file (or an empty one) marks nothing to repair.
+        if (m_config.fragmented && !fileHasBytes(m_config.path))
+            KsRecordingMarker::remove(m_config.path);
         return m_failureReported ? KsMuxer::WriteFailed : 0;
+    }
     const int closed = m_muxer->close();
     keepError(closed);
     const int errnum = m_muxer->ioError();
@@ -107,6 +152,8 @@ int KsMp4Creater::stop()
     const double seconds = (m_lastUs - m_startUs) / 1000000.0;
     m_first = false;
     m_seen[0] = m_seen[1] = false;
+    if (m_config.fragmented)
+        return stopFragmented(closed, errnum, seconds);
     // A file without its index plays nowhere: it is never reported as a finished recording.
     if (closed != 0 || m_fileFailed) {
         reportFailure(errnum != 0 ? errnum : EIO);
@@ -116,6 +163,30 @@ int KsMp4Creater::stop()
     if (m_callback)
         m_callback->onStop(1, m_config.path.c_str(), seconds);
     return 0;
+}
+
+int KsMp4Creater::stopFragmented(int closed, int errnum, double seconds)
+{
+    m_writeback.close();
+    const bool failed = closed != 0 || m_fileFailed;
+    m_fileFailed = false;
+    KsMp4Finisher finisher;
+    const KsMp4Finisher::Result result = finisher.finish(m_config.path);
+    const bool plays = result == KsMp4Finisher::Finished || result == KsMp4Finisher::AlreadyFinished;
+    if (!plays) {
+        // The marker stays: the next start tries again, or keeps the file aside.
+        qWarning() << "KsMp4Creater::stop the file could not be finished:" << QString::fromStdString(m_config.path)
+                   << "result" << result << "errno" << finisher.errnum();
+        reportFailure(errnum != 0 ? errnum : finisher.errnum());
+        return closed != 0 ? closed : KsMuxer::WriteFailed;
+    }
+    KsRecordingMarker::remove(m_config.path);
+    if (failed)
+        reportFailure(errnum != 0 ? errnum : EIO);
+    // Cut short by a failure, the file holds what reached it whole.
+    if (m_callback)
+        m_callback->onStop(1, m_config.path.c_str(), failed ? finisher.seconds() : seconds);
+    return failed ? (closed != 0 ? closed : KsMuxer::WriteFailed) : 0;
 }
 
 } // namespace KsFileModule

@@ -208,6 +208,12 @@ int KsMuxer::close()
     return 0;
 }
 
+void KsMuxer::flush()
+{
+    if (m_ctx && m_ctx->pb)
+        avio_flush(m_ctx->pb);
+}
+
 void KsMuxer::noteIoError(int averror)
 {
     if (m_ioError == 0)

@@ -43,6 +43,9 @@ public:
     // while every byte reached it. A refused packet that wrote nothing does not count.
     int ioError() const { return m_ioError; }
 
+    // Hands the buffered bytes to the file.
+    void flush();
+
     bool isOpen() const { return m_ctx != nullptr; }
     const std::string &url() const { return m_url; }
 
