@@ -10,8 +10,8 @@
 #include <QDebug>
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <new>
+#include <sys/stat.h>
 
 namespace KsFileModule {
 
@@ -19,7 +19,9 @@ namespace {
 
 bool fileHasBytes(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
 }
 
@@ -42,6 +44,8 @@ int KsMp4Creater::start()
     m_seen[0] = m_seen[1] = false;
     m_firstError = 0;
     m_fileFailed = m_failureReported = false;
+    m_firstVideoUs = -1;
+    m_soundlessFlushed = false;
     return 0;
 }
 
@@ -82,12 +86,28 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
     }
     if (rc > 1)
         keepError(rc);
-    if (m_config.fragmented && kind == KsMuxer::VideoStream && (frame.flags & 1)) {
+    if (m_config.fragmented && kind == KsMuxer::VideoStream)
+        afterFragmentedVideo(frame);
+    return 0;
+}
+
+void KsMp4Creater::afterFragmentedVideo(const KsMuxPacket &frame)
+{
+    // The initial index waits until every stream has a packet, but the picture's parameters
+    // are all it really needs: a recording without sound must not stay in memory.
+    if (!m_seen[KsMuxer::AudioStream] && !m_soundlessFlushed) {
+        if (m_firstVideoUs < 0)
+            m_firstVideoUs = frame.timeUs();
+        if (frame.timeUs() - m_firstVideoUs >= 1000000.0) {
+            m_soundlessFlushed = true;
+            m_muxer->flushFragment();
+        }
+    }
+    if (frame.flags & 1) {
         // A key frame closes the fragment before it: it goes to the file, and on to the disk.
         m_muxer->flush();
         m_writeback.push();
     }
-    return 0;
 }
 
 int KsMp4Creater::openMuxer()
@@ -100,11 +120,15 @@ int KsMp4Creater::openMuxer()
         // The marker first: a file without it would never be repaired.
         if (!KsRecordingMarker::create(m_config.path))
             qWarning() << "KsMp4Creater: no in-progress marker for" << QString::fromStdString(m_config.path) << errno;
-        // Fragments at every key frame and at the latest every 2 s; the initial index waits for
-        // the first fragment, whose key frame carries the parameter sets; no closing index
-        // (stop writes the plain one).
+        // Fragments at every key frame and at the latest every second, so that a crash loses
+        // at most about two; the initial index waits for the first fragment, whose key frame
+        // carries the parameter sets; no closing index (stop writes the plain one).
         options["movflags"] = "frag_keyframe+empty_moov+delay_moov+default_base_moof+skip_trailer";
-        options["frag_duration"] = "2000000";
+        options["frag_duration"] = "1000000";
+        // The interleaving queue holds a stream's packets until the other stream catches up:
+        // with pictures late (a busy encoder) or missing (a still screen) that would keep the
+        // sound out of the file.
+        options["max_interleave_delta"] = "500000";
     }
     const int rc = muxer->open(m_config.path, "mp4", options);
     if (rc != 0) {

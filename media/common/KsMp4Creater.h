@@ -9,6 +9,7 @@
 namespace KsFileModule {
 
 class KsMuxer;
+struct KsMuxPacket;
 
 // The recording's MP4 file: opened by the first packet, closed and reported at stop.
 class KsMp4Creater : public IKsToLocalFile
@@ -39,6 +40,7 @@ private:
     void keepError(int code);
     void reportFailure(int errnum);
     int openMuxer();
+    void afterFragmentedVideo(const KsMuxPacket &frame);
     int stopFragmented(int closed, int errnum, double seconds);
 
     KsToFileCbk *m_callback = nullptr;
@@ -53,6 +55,8 @@ private:
     bool m_fileFailed = false; // the open file took no more bytes: nothing more is written
     bool m_failureReported = false; // once per recording
     KsWriteback m_writeback;
+    double m_firstVideoUs = -1;
+    bool m_soundlessFlushed = false;
 };
 
 } // namespace KsFileModule

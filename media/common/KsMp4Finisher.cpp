@@ -271,7 +271,8 @@ bool KsMp4Finisher::buildIndex(const KsMp4Layout &layout, std::vector<uint8_t> &
             largest = std::max(largest, tracks[t].samples[s].size);
         }
     }
-    std::sort(order.begin(), order.end(), [](const PlacedSample &a, const PlacedSample &b) { return a.offset < b.offset; });
+    std::sort(
+        order.begin(), order.end(), [](const PlacedSample &a, const PlacedSample &b) { return a.offset < b.offset; });
     // The muxer needs bytes to write, never their content: one zeroed buffer serves every sample.
     std::unique_ptr<AVBufferRef, BufferDeleter> zeros(av_buffer_allocz(std::max<uint32_t>(largest, 1)));
     std::unique_ptr<AVPacket, PacketDeleter> pkt(av_packet_alloc());

@@ -65,8 +65,7 @@ BoxView boxAt(const uint8_t *data, size_t size)
 }
 
 // Calls f(box) for each child box of a payload.
-template <typename F>
-void forEachChild(const uint8_t *data, size_t size, F f)
+template <typename F> void forEachChild(const uint8_t *data, size_t size, F f)
 {
     size_t at = 0;
     while (at < size) {
@@ -304,7 +303,8 @@ bool KsMp4Layout::readFragment(const uint8_t *moof, size_t size, int64_t moofOff
                     firstFlags = q + 4 <= n ? be32(p + q) : flags;
                     q += 4;
                 }
-                const size_t perSample = 4 * ((tr & 0x100 ? 1 : 0) + (tr & 0x200 ? 1 : 0) + (tr & 0x400 ? 1 : 0) + (tr & 0x800 ? 1 : 0));
+                const size_t perSample
+                    = 4 * ((tr & 0x100 ? 1 : 0) + (tr & 0x200 ? 1 : 0) + (tr & 0x400 ? 1 : 0) + (tr & 0x800 ? 1 : 0));
                 if (q + size_t(count) * perSample > n) {
                     ok = false;
                     return;

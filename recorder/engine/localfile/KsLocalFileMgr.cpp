@@ -21,8 +21,7 @@ IKsModuleLocalFile *createKsModuleLocalFile()
 
 KsLocalFileMgr::KsLocalFileMgr(Mode mode)
     : m_mode(mode)
-{
-}
+{ }
 
 KsLocalFileMgr::~KsLocalFileMgr()
 {

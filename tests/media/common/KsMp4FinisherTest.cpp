@@ -1,9 +1,9 @@
 // A recording written as fragments: at stop the same plain MP4 as an unfragmented writer
 // makes of the same packets; cut anywhere (a crash, a power cut), the repair keeps exactly the
 // whole fragments.
+#include "KsMp4Finisher.h"
 #include "IKsMediaPacket.h"
 #include "KsMp4Creater.h"
-#include "KsMp4Finisher.h"
 #include "KsMp4Layout.h"
 #include "KsRecordingMarker.h"
 #include "KsToFileCbk.h"
@@ -55,7 +55,8 @@ const std::vector<SyntheticMedia::Unit> &units()
 }
 
 // Writes every unit; calls midway(path) after half of them, while the file is being written.
-void record(const std::string &path, bool fragmented, StopCbk &cbk, const std::function<void()> &midway = {})
+void record(const std::string &path, bool fragmented, StopCbk &cbk, const std::function<void()> &midway = {},
+    const std::vector<SyntheticMedia::Unit> &all = units())
 {
     KsWriterConfig config;
     config.path = path;
@@ -66,10 +67,10 @@ void record(const std::string &path, bool fragmented, StopCbk &cbk, const std::f
     writer.init(config);
     writer.start();
     std::unique_ptr<IKsMediaPacket, Releaser> packet(IKsMediaPacket::create());
-    for (size_t i = 0; i < units().size(); ++i) {
-        if (i == units().size() / 2 && midway)
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i == all.size() / 2 && midway)
             midway();
-        SyntheticMedia::fillPacket(packet.get(), units()[i]);
+        SyntheticMedia::fillPacket(packet.get(), all[i]);
         ASSERT_EQ(writer.writePacket(packet.get()), 0);
     }
     writer.stop();
@@ -282,4 +283,27 @@ TEST(KsMp4Finisher, finishingCutShortIsFinishedByTheNextRun)
     QFile result(torn);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_TRUE(result.readAll() == finishedBytes) << "the same file as an uninterrupted finish";
+}
+
+TEST(KsMp4Finisher, recordingWithoutSoundReachesTheFileWhileWritten)
+{
+    // No microphone: the sound stream never gets a packet, and must not hold the picture back.
+    std::vector<SyntheticMedia::Unit> video;
+    for (const auto &u : units())
+        if (u.video)
+            video.push_back(u);
+    QTemporaryDir dir;
+    const QString live = dir.filePath("live.mp4");
+    const QString crashed = dir.filePath("crashed.mp4");
+    StopCbk cbk;
+    record(
+        live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); }, video);
+    KsMp4Finisher finisher;
+    ASSERT_EQ(finisher.finish(crashed.toStdString()), KsMp4Finisher::Finished);
+    EXPECT_GE(finisher.seconds(), 2.0) << "half of 8 s, less the fragment still in memory";
+    const MediaProbe::Decoded decoded = MediaProbe::decode(crashed.toStdString());
+    EXPECT_EQ(decoded.errors, 0);
+    EXPECT_GE(decoded.videoFrames, 50);
+    EXPECT_EQ(cbk.stops, 1);
+    EXPECT_EQ(MediaProbe::decode(live.toStdString()).videoFrames, 200);
 }

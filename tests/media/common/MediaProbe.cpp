@@ -80,7 +80,8 @@ Decoded decode(const std::string &path)
         if (!codec)
             continue;
         codecs[i].reset(avcodec_alloc_context3(codec));
-        if (avcodec_parameters_to_context(codecs[i].get(), par) < 0 || avcodec_open2(codecs[i].get(), codec, nullptr) < 0)
+        if (avcodec_parameters_to_context(codecs[i].get(), par) < 0
+            || avcodec_open2(codecs[i].get(), codec, nullptr) < 0)
             codecs[i].reset();
     }
     AVPacket *pkt = av_packet_alloc();
@@ -91,7 +92,8 @@ Decoded decode(const std::string &path)
         const double start = st->start_time == AV_NOPTS_VALUE ? 0 : double(st->start_time);
         int rc;
         while ((rc = avcodec_receive_frame(c, frame)) == 0) {
-            const double end = (double(frame->best_effort_timestamp) - start + double(frame->pkt_duration)) * av_q2d(st->time_base);
+            const double end
+                = (double(frame->best_effort_timestamp) - start + double(frame->pkt_duration)) * av_q2d(st->time_base);
             if (c->codec_type == AVMEDIA_TYPE_VIDEO) {
                 ++d.videoFrames;
                 d.videoEnd = std::max(d.videoEnd, end);
