@@ -10,6 +10,7 @@
 #include <QDebug>
 
 #include <cerrno>
+#include <climits>
 #include <new>
 #include <sys/stat.h>
 
@@ -46,6 +47,9 @@ int KsMp4Creater::start()
     m_fileFailed = m_failureReported = false;
     m_firstVideoUs = -1;
     m_soundlessFlushed = false;
+    m_lastDts[0] = m_lastDts[1] = INT64_MIN;
+    for (Held &held : m_held)
+        held = Held();
     return 0;
 }
 
@@ -61,6 +65,14 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
         if (rc != 0)
             return rc;
     }
+    const double us = frame.timeUs();
+    if (!m_first) {
+        m_startUs = us;
+        m_first = true;
+    }
+    m_lastUs = us;
+    if (m_config.fragmented)
+        return holdAndWrite(frame);
     // The sample's duration is the gap to the stream's previous one: the muxer takes the
     // others from the stamps, but a last sample of duration 0 is dropped by readers. Decoding
     // stamps, since presentation stamps jump back and forth once the stream has B-frames.
@@ -69,12 +81,11 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
         frame.duration = frame.dts - m_lastDts[kind];
     m_lastDts[kind] = frame.dts;
     m_seen[kind] = true;
-    const double us = frame.timeUs();
-    if (!m_first) {
-        m_startUs = us;
-        m_first = true;
-    }
-    m_lastUs = us;
+    return submit(frame);
+}
+
+int KsMp4Creater::submit(const KsMuxPacket &frame)
+{
     // A single packet the muxer refuses does not end the recording (it is kept as the file's
     // first error for an owner that needs every packet); a file that cannot take more bytes does.
     const int rc = m_muxer->writeFrame(frame);
@@ -86,9 +97,50 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
     }
     if (rc > 1)
         keepError(rc);
-    if (m_config.fragmented && kind == KsMuxer::VideoStream)
+    if (m_config.fragmented && frame.streamKind == KsMuxer::VideoStream)
         afterFragmentedVideo(frame);
     return 0;
+}
+
+int KsMp4Creater::holdAndWrite(const KsMuxPacket &frame)
+{
+    // Each packet waits for the stream's next one, which gives its exact duration: a
+    // fragment's end time must be the next fragment's start, or the stamps of the file as a
+    // crash leaves it would overlap wherever frames were dropped.
+    const int kind = frame.streamKind;
+    Held &held = m_held[kind];
+    m_seen[kind] = true;
+    if (held.valid && frame.dts <= held.frame.dts) {
+        // The muxer refuses a stream's stamp that does not go forward.
+        keepError(KsMuxer::WriteFailed);
+        return 0;
+    }
+    int rc = 0;
+    if (held.valid) {
+        held.frame.duration = frame.dts - held.frame.dts;
+        m_lastDts[kind] = held.frame.dts;
+        rc = submit(held.frame);
+    }
+    held.data.assign(frame.data, frame.data + frame.size);
+    held.frame = frame;
+    held.frame.data = held.data.data();
+    held.valid = true;
+    return rc;
+}
+
+void KsMp4Creater::writeHeld()
+{
+    for (Held &held : m_held) {
+        if (!held.valid || m_fileFailed)
+            continue;
+        // The last one lasts as long as the gap before it.
+        const int kind = held.frame.streamKind;
+        if (m_lastDts[kind] < held.frame.dts && m_lastDts[kind] != INT64_MIN)
+            held.frame.duration = held.frame.dts - m_lastDts[kind];
+        submit(held.frame);
+    }
+    for (Held &held : m_held)
+        held = Held();
 }
 
 void KsMp4Creater::afterFragmentedVideo(const KsMuxPacket &frame)
@@ -169,6 +221,8 @@ int KsMp4Creater::stop()
             KsRecordingMarker::remove(m_config.path);
         return m_failureReported ? KsMuxer::WriteFailed : 0;
     }
+    if (m_config.fragmented)
+        writeHeld();
     const int closed = m_muxer->close();
     keepError(closed);
     const int errnum = m_muxer->ioError();

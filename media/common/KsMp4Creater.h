@@ -1,15 +1,16 @@
 #pragma once
 
 #include "IKsToLocalFile.h"
+#include "KsMuxPacket.h"
 #include "KsWriteback.h"
 #include "KsWriterConfig.h"
 
 #include <memory>
+#include <vector>
 
 namespace KsFileModule {
 
 class KsMuxer;
-struct KsMuxPacket;
 
 // The recording's MP4 file: opened by the first packet, closed and reported at stop.
 class KsMp4Creater : public IKsToLocalFile
@@ -39,7 +40,17 @@ public:
 private:
     void keepError(int code);
     void reportFailure(int errnum);
+    struct Held
+    {
+        bool valid = false;
+        KsMuxPacket frame;
+        std::vector<uint8_t> data;
+    };
+
     int openMuxer();
+    int submit(const KsMuxPacket &frame);
+    int holdAndWrite(const KsMuxPacket &frame);
+    void writeHeld();
     void afterFragmentedVideo(const KsMuxPacket &frame);
     int stopFragmented(int closed, int errnum, double seconds);
 
@@ -55,6 +66,7 @@ private:
     bool m_fileFailed = false; // the open file took no more bytes: nothing more is written
     bool m_failureReported = false; // once per recording
     KsWriteback m_writeback;
+    Held m_held[2];
     double m_firstVideoUs = -1;
     bool m_soundlessFlushed = false;
 };

@@ -2,6 +2,8 @@
 
 #include "KsMp4Layout.h"
 
+#include <QDebug>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/mem.h>
@@ -12,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -225,8 +228,10 @@ bool KsMp4Finisher::buildIndex(const KsMp4Layout &layout, std::vector<uint8_t> &
     }
     rawIn->pb = inIo.get();
     rawIn->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&rawIn, nullptr, av_find_input_format("mp4"), nullptr) < 0)
+    if (avformat_open_input(&rawIn, nullptr, av_find_input_format("mp4"), nullptr) < 0) {
+        qWarning() << "KsMp4Finisher: the initial index does not read";
         return false; // frees the context
+    }
     std::unique_ptr<AVFormatContext, InputDeleter> in(rawIn);
 
     PlacedOutput placed;
@@ -256,8 +261,11 @@ bool KsMp4Finisher::buildIndex(const KsMp4Layout &layout, std::vector<uint8_t> &
                 streamOf[t] = int(i);
         }
     }
-    if (avformat_write_header(out.get(), nullptr) < 0)
+    const int header = avformat_write_header(out.get(), nullptr);
+    if (header < 0) {
+        qWarning() << "KsMp4Finisher: no index writer:" << header;
         return false;
+    }
     fileType = firstBox(placed.head);
 
     // The muxer takes the samples in file order, each "written" at its own offset.
@@ -278,8 +286,14 @@ bool KsMp4Finisher::buildIndex(const KsMp4Layout &layout, std::vector<uint8_t> &
     std::unique_ptr<AVPacket, PacketDeleter> pkt(av_packet_alloc());
     if (!zeros || !pkt)
         return false;
+    std::vector<int64_t> lastDts(tracks.size(), INT64_MIN);
     for (const PlacedSample &p : order) {
         const KsMp4Layout::Sample &s = tracks[p.track].samples[p.index];
+        // A stamp that does not go forward (an older writer's overlapping fragments) cannot be
+        // indexed; its bytes stay in the file unseen.
+        if (s.dts <= lastDts[p.track])
+            continue;
+        lastDts[p.track] = s.dts;
         const AVStream *src = in->streams[streamOf[p.track]];
         AVStream *dst = out->streams[streamOf[p.track]];
         av_packet_unref(pkt.get());
@@ -295,13 +309,19 @@ bool KsMp4Finisher::buildIndex(const KsMp4Layout &layout, std::vector<uint8_t> &
         pkt->flags = s.key ? AV_PKT_FLAG_KEY : 0;
         av_packet_rescale_ts(pkt.get(), src->time_base, dst->time_base);
         m_seconds = std::max(m_seconds, double(s.dts + s.duration) * av_q2d(src->time_base));
-        if (avio_seek(out->pb, p.offset, SEEK_SET) < 0 || av_write_frame(out.get(), pkt.get()) < 0)
+        const int written = avio_seek(out->pb, p.offset, SEEK_SET) < 0 ? -1 : av_write_frame(out.get(), pkt.get());
+        if (written < 0) {
+            qWarning() << "KsMp4Finisher: sample refused:" << written << "track" << p.track << "index" << p.index
+                       << "dts" << s.dts << "offset" << s.compositionOffset;
             return false;
+        }
     }
     // The index goes right behind the last whole fragment.
     placed.indexAt = layout.completeEnd();
-    if (avio_seek(out->pb, placed.indexAt, SEEK_SET) < 0 || av_write_trailer(out.get()) < 0)
+    if (avio_seek(out->pb, placed.indexAt, SEEK_SET) < 0 || av_write_trailer(out.get()) < 0) {
+        qWarning() << "KsMp4Finisher: no index written";
         return false;
+    }
     index.swap(placed.index);
     return index.size() >= 8 && readBe32(index.data()) == index.size() && std::memcmp(index.data() + 4, "moov", 4) == 0;
 }

@@ -307,3 +307,42 @@ TEST(KsMp4Finisher, recordingWithoutSoundReachesTheFileWhileWritten)
     EXPECT_EQ(cbk.stops, 1);
     EXPECT_EQ(MediaProbe::decode(live.toStdString()).videoFrames, 200);
 }
+
+TEST(KsMp4Finisher, droppedFramesKeepEverySampleInTheRepairedFile)
+{
+    // A busy machine drops pictures: uneven gaps, also around the fragments' key frames; and
+    // the encoder's second picture may be a key frame too, closing a fragment of one picture.
+    std::vector<SyntheticMedia::Unit> uneven;
+    int videoIndex = 0;
+    for (auto u : units()) {
+        if (u.video) {
+            const int i = videoIndex++;
+            if (!u.key && (i % 12 == 2 || i % 12 == 3 || i % 12 == 11 || i % 5 == 4))
+                continue;
+            u.key = u.key || i == 1;
+        }
+        uneven.push_back(u);
+    }
+    QTemporaryDir dir;
+    const QString live = dir.filePath("live.mp4");
+    const QString crashed = dir.filePath("crashed.mp4");
+    StopCbk cbk;
+    record(live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); }, uneven);
+    KsMp4Layout layout;
+    ASSERT_TRUE(layout.read(crashed.toStdString()));
+    // Each stream's stamps go forward across the fragments, as they were written.
+    for (const auto &track : layout.tracks()) {
+        for (size_t i = 1; i < track.samples.size(); ++i)
+            ASSERT_GT(track.samples[i].dts, track.samples[i - 1].dts) << "track " << track.id << " sample " << i;
+    }
+    ASSERT_EQ(KsMp4Finisher().finish(crashed.toStdString()), KsMp4Finisher::Finished);
+    const MediaProbe::File repaired = MediaProbe::probe(crashed.toStdString());
+    int64_t packets = 0;
+    for (const auto &s : repaired.streams)
+        packets += s.packets;
+    EXPECT_EQ(size_t(packets), samplesIn(layout, 0, layout.completeEnd())) << "no sample left out";
+    const MediaProbe::File stopped = MediaProbe::probe(live.toStdString());
+    const MediaProbe::Stream *h264 = stopped.find("h264");
+    ASSERT_TRUE(h264);
+    EXPECT_EQ(h264->packets, std::count_if(uneven.begin(), uneven.end(), [](const auto &u) { return u.video; }));
+}
