@@ -2,6 +2,7 @@
 // makes of the same packets; cut anywhere (a crash, a power cut), the repair keeps exactly the
 // whole fragments.
 #include "KsMp4Finisher.h"
+#include "FileSizeLimit.h"
 #include "IKsMediaPacket.h"
 #include "KsMp4Creater.h"
 #include "KsMp4Layout.h"
@@ -56,7 +57,7 @@ const std::vector<SyntheticMedia::Unit> &units()
 
 // Writes every unit; calls midway(path) after half of them, while the file is being written.
 void record(const std::string &path, bool fragmented, StopCbk &cbk, const std::function<void()> &midway = {},
-    const std::vector<SyntheticMedia::Unit> &all = units())
+    const std::vector<SyntheticMedia::Unit> &all = units(), bool failuresExpected = false)
 {
     KsWriterConfig config;
     config.path = path;
@@ -71,7 +72,9 @@ void record(const std::string &path, bool fragmented, StopCbk &cbk, const std::f
         if (i == all.size() / 2 && midway)
             midway();
         SyntheticMedia::fillPacket(packet.get(), all[i]);
-        ASSERT_EQ(writer.writePacket(packet.get()), 0);
+        const int written = writer.writePacket(packet.get());
+        if (!failuresExpected)
+            ASSERT_EQ(written, 0);
     }
     writer.stop();
 }
@@ -327,7 +330,8 @@ TEST(KsMp4Finisher, droppedFramesKeepEverySampleInTheRepairedFile)
     const QString live = dir.filePath("live.mp4");
     const QString crashed = dir.filePath("crashed.mp4");
     StopCbk cbk;
-    record(live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); }, uneven);
+    record(
+        live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); }, uneven);
     KsMp4Layout layout;
     ASSERT_TRUE(layout.read(crashed.toStdString()));
     // Each stream's stamps go forward across the fragments, as they were written.
@@ -345,4 +349,34 @@ TEST(KsMp4Finisher, droppedFramesKeepEverySampleInTheRepairedFile)
     const MediaProbe::Stream *h264 = stopped.find("h264");
     ASSERT_TRUE(h264);
     EXPECT_EQ(h264->packets, std::count_if(uneven.begin(), uneven.end(), [](const auto &u) { return u.video; }));
+}
+
+TEST(KsMp4Finisher, recordingCutShortByAWriteFailureKeepsWhatReachedTheFile)
+{
+    QTemporaryDir dir;
+    const QString live = dir.filePath("live.mp4");
+    const QString crashed = dir.filePath("crashed.mp4");
+    StopCbk healthy;
+    record(live.toStdString(), true, healthy, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); });
+    KsMp4Layout layout;
+    ASSERT_TRUE(layout.read(crashed.toStdString()));
+    ASSERT_GE(layout.fragments().size(), 4u);
+
+    // The file may not grow past the middle of the fourth fragment (as a full disk stops it).
+    const QString cut = dir.filePath("cut.mp4");
+    StopCbk cbk;
+    {
+        FileSizeLimit limit(rlim_t(layout.fragments()[2].end + 20000));
+        record(cut.toStdString(), true, cbk, {}, units(), true);
+    }
+    EXPECT_EQ(cbk.failures, 1) << "the host hears of the failure";
+    ASSERT_EQ(cbk.stops, 1) << "and the recording up to it is kept";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(KsRecordingMarker::pathFor(cut.toStdString()))));
+    const MediaProbe::File probe = MediaProbe::probe(cut.toStdString());
+    int64_t packets = 0;
+    for (const auto &s : probe.streams)
+        packets += s.packets;
+    EXPECT_EQ(size_t(packets), samplesIn(layout, 0, layout.fragments()[2].end));
+    EXPECT_NEAR(cbk.seconds, probe.seconds, 0.1);
+    EXPECT_EQ(MediaProbe::decode(cut.toStdString()).errors, 0);
 }
