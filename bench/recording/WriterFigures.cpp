@@ -18,8 +18,10 @@ extern "C" {
 }
 
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
