@@ -3,7 +3,10 @@
 // recorded second, peak memory and memory growth after the first 10 s; then the same
 // figures for the ffmpeg program capturing the same screen and sound with the same encoder
 // settings (video and sound as two processes running side by side, see below), and the
-// ratio of the two CPU figures.
+// ratio of the two CPU figures. Then the MP4 writer's own figures on the recording's packets:
+// CPU of the fragmented writer against the plain one (as a share of the whole recording's
+// CPU), stop-to-saved of a 10-minute 1080p recording made of them, the repair of that
+// recording cut by a crash per minute, and rewriting it by stream copy for comparison.
 //
 // Usage: bench_recording [seconds=60] [type=0]   (on an X display with a sound server)
 // TAVO_BENCH_KEEP=<folder> keeps both recordings there; TAVO_BENCH_FFMPEG_LOG=<level> sets the
@@ -12,6 +15,7 @@
 #include "KsEngineModules.h"
 #include "KsMasterCommander.h"
 #include "KsTavoSettingsData.h"
+#include "WriterFigures.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -306,5 +310,21 @@ int main(int argc, char **argv)
     if (refCpu > 0)
         std::printf("ratio    ours / ffmpeg CPU per recorded second = %.2f (target <= 0.95)\n",
             (ourCpu / recorded) / (refCpu / seconds));
+
+    const WriterFigures w = WriterFigures::measure(mp4);
+    if (!w.ok) {
+        std::fprintf(stderr, "bench_recording: the writer figures could not be taken\n");
+        return 1;
+    }
+    std::printf("writer   same %.1f s of packets: plain %.3f CPU s, fragmented (with finishing) %.3f CPU s; "
+                "%+.2f %% of the recording's CPU (target <= +2 %%)\n",
+        w.seconds, w.plainCpu, w.fragmentedCpu, 100.0 * (w.fragmentedCpu - w.plainCpu) / ourCpu);
+    std::printf("stop     %.0f min 1080p (%.0f MiB): fragmented stop to saved %.3f s with the media written back as "
+                "while recording (target < 1 s), %.3f s with all of it still in memory; plain writer's stop %.3f s; "
+                "stream copy to a plain file instead %.3f s\n",
+        w.longSeconds / 60, w.longMiB, w.fragmentedStopWrittenBackSeconds, w.fragmentedStopSeconds, w.plainStopSeconds,
+        w.remuxSeconds);
+    std::printf("repair   %.0f min cut by a crash: %.3f s = %.4f s per minute of recording\n", w.longSeconds / 60,
+        w.repairSeconds, w.repairSeconds / (w.longSeconds / 60));
     return 0;
 }

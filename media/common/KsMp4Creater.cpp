@@ -1,14 +1,32 @@
 #include "KsMp4Creater.h"
 
 #include "IKsMediaPacket.h"
+#include "KsMp4Finisher.h"
 #include "KsMuxPacket.h"
 #include "KsMuxer.h"
+#include "KsRecordingMarker.h"
 #include "KsToFileCbk.h"
 
+#include <QDebug>
+
 #include <cerrno>
+#include <climits>
 #include <new>
+#include <sys/stat.h>
 
 namespace KsFileModule {
+
+namespace {
+
+bool fileHasBytes(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+} // namespace
 
 KsMp4Creater::KsMp4Creater() = default;
 
@@ -27,6 +45,11 @@ int KsMp4Creater::start()
     m_seen[0] = m_seen[1] = false;
     m_firstError = 0;
     m_fileFailed = m_failureReported = false;
+    m_firstVideoUs = -1;
+    m_soundlessFlushed = false;
+    m_lastDts[0] = m_lastDts[1] = INT64_MIN;
+    for (Held &held : m_held)
+        held = Held();
     return 0;
 }
 
@@ -38,21 +61,18 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
     if (!muxPacketFrom(packet, frame))
         return 2;
     if (!m_muxer) {
-        std::unique_ptr<KsMuxer> muxer(new (std::nothrow) KsMuxer(m_config.params));
-        if (!muxer)
-            return 2;
-        const int rc = muxer->open(m_config.path, "mp4");
-        if (rc != 0) {
-            keepError(rc);
-            // Tried again with the next packet, but the host hears of it at once: a full disk
-            // at the start must not look like a recording that runs.
-            reportFailure(muxer->ioError() != 0 ? muxer->ioError() : EIO);
+        const int rc = openMuxer();
+        if (rc != 0)
             return rc;
-        }
-        m_muxer = std::move(muxer);
-        if (m_callback)
-            m_callback->onStart(1);
     }
+    const double us = frame.timeUs();
+    if (!m_first) {
+        m_startUs = us;
+        m_first = true;
+    }
+    m_lastUs = us;
+    if (m_config.fragmented)
+        return holdAndWrite(frame);
     // The sample's duration is the gap to the stream's previous one: the muxer takes the
     // others from the stamps, but a last sample of duration 0 is dropped by readers. Decoding
     // stamps, since presentation stamps jump back and forth once the stream has B-frames.
@@ -61,12 +81,11 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
         frame.duration = frame.dts - m_lastDts[kind];
     m_lastDts[kind] = frame.dts;
     m_seen[kind] = true;
-    const double us = frame.timeUs();
-    if (!m_first) {
-        m_startUs = us;
-        m_first = true;
-    }
-    m_lastUs = us;
+    return submit(frame);
+}
+
+int KsMp4Creater::submit(const KsMuxPacket &frame)
+{
     // A single packet the muxer refuses does not end the recording (it is kept as the file's
     // first error for an owner that needs every packet); a file that cannot take more bytes does.
     const int rc = m_muxer->writeFrame(frame);
@@ -78,6 +97,104 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
     }
     if (rc > 1)
         keepError(rc);
+    if (m_config.fragmented && frame.streamKind == KsMuxer::VideoStream)
+        afterFragmentedVideo(frame);
+    return 0;
+}
+
+int KsMp4Creater::holdAndWrite(const KsMuxPacket &frame)
+{
+    // Each packet waits for the stream's next one, which gives its exact duration: a
+    // fragment's end time must be the next fragment's start, or the stamps of the file as a
+    // crash leaves it would overlap wherever frames were dropped.
+    const int kind = frame.streamKind;
+    Held &held = m_held[kind];
+    m_seen[kind] = true;
+    if (held.valid && frame.dts <= held.frame.dts) {
+        // The muxer refuses a stream's stamp that does not go forward.
+        keepError(KsMuxer::WriteFailed);
+        return 0;
+    }
+    int rc = 0;
+    if (held.valid) {
+        held.frame.duration = frame.dts - held.frame.dts;
+        m_lastDts[kind] = held.frame.dts;
+        rc = submit(held.frame);
+    }
+    held.data.assign(frame.data, frame.data + frame.size);
+    held.frame = frame;
+    held.frame.data = held.data.data();
+    held.valid = true;
+    return rc;
+}
+
+void KsMp4Creater::writeHeld()
+{
+    for (Held &held : m_held) {
+        if (!held.valid || m_fileFailed)
+            continue;
+        // The last one lasts as long as the gap before it.
+        const int kind = held.frame.streamKind;
+        if (m_lastDts[kind] < held.frame.dts && m_lastDts[kind] != INT64_MIN)
+            held.frame.duration = held.frame.dts - m_lastDts[kind];
+        submit(held.frame);
+    }
+    for (Held &held : m_held)
+        held = Held();
+}
+
+void KsMp4Creater::afterFragmentedVideo(const KsMuxPacket &frame)
+{
+    // The initial index waits until every stream has a packet, but the picture's parameters
+    // are all it really needs: a recording without sound must not stay in memory.
+    if (!m_seen[KsMuxer::AudioStream] && !m_soundlessFlushed) {
+        if (m_firstVideoUs < 0)
+            m_firstVideoUs = frame.timeUs();
+        if (frame.timeUs() - m_firstVideoUs >= 1000000.0) {
+            m_soundlessFlushed = true;
+            m_muxer->flushFragment();
+        }
+    }
+    if (frame.flags & 1) {
+        // A key frame closes the fragment before it: it goes to the file, and on to the disk.
+        m_muxer->flush();
+        m_writeback.push();
+    }
+}
+
+int KsMp4Creater::openMuxer()
+{
+    std::unique_ptr<KsMuxer> muxer(new (std::nothrow) KsMuxer(m_config.params));
+    if (!muxer)
+        return 2;
+    std::map<std::string, std::string> options;
+    if (m_config.fragmented) {
+        // The marker first: a file without it would never be repaired.
+        if (!KsRecordingMarker::create(m_config.path))
+            qWarning() << "KsMp4Creater: no in-progress marker for" << QString::fromStdString(m_config.path) << errno;
+        // Fragments at every key frame and at the latest every second, so that a crash loses
+        // at most about two; the initial index waits for the first fragment, whose key frame
+        // carries the parameter sets; no closing index (stop writes the plain one).
+        options["movflags"] = "frag_keyframe+empty_moov+delay_moov+default_base_moof+skip_trailer";
+        options["frag_duration"] = "1000000";
+        // The interleaving queue holds a stream's packets until the other stream catches up:
+        // with pictures late (a busy encoder) or missing (a still screen) that would keep the
+        // sound out of the file.
+        options["max_interleave_delta"] = "500000";
+    }
+    const int rc = muxer->open(m_config.path, "mp4", options);
+    if (rc != 0) {
+        keepError(rc);
+        // Tried again with the next packet, but the host hears of it at once: a full disk
+        // at the start must not look like a recording that runs.
+        reportFailure(muxer->ioError() != 0 ? muxer->ioError() : EIO);
+        return rc;
+    }
+    m_muxer = std::move(muxer);
+    if (m_config.fragmented)
+        m_writeback.open(m_config.path);
+    if (m_callback)
+        m_callback->onStart(1);
     return 0;
 }
 
@@ -98,8 +215,14 @@ void KsMp4Creater::reportFailure(int errnum)
 
 int KsMp4Creater::stop()
 {
-    if (!m_muxer)
+    if (!m_muxer) {
+        // Never opened: a marker over no file (or an empty one) marks nothing to repair.
+        if (m_config.fragmented && !fileHasBytes(m_config.path))
+            KsRecordingMarker::remove(m_config.path);
         return m_failureReported ? KsMuxer::WriteFailed : 0;
+    }
+    if (m_config.fragmented)
+        writeHeld();
     const int closed = m_muxer->close();
     keepError(closed);
     const int errnum = m_muxer->ioError();
@@ -107,6 +230,8 @@ int KsMp4Creater::stop()
     const double seconds = (m_lastUs - m_startUs) / 1000000.0;
     m_first = false;
     m_seen[0] = m_seen[1] = false;
+    if (m_config.fragmented)
+        return stopFragmented(closed, errnum, seconds);
     // A file without its index plays nowhere: it is never reported as a finished recording.
     if (closed != 0 || m_fileFailed) {
         reportFailure(errnum != 0 ? errnum : EIO);
@@ -116,6 +241,30 @@ int KsMp4Creater::stop()
     if (m_callback)
         m_callback->onStop(1, m_config.path.c_str(), seconds);
     return 0;
+}
+
+int KsMp4Creater::stopFragmented(int closed, int errnum, double seconds)
+{
+    m_writeback.close();
+    const bool failed = closed != 0 || m_fileFailed;
+    m_fileFailed = false;
+    KsMp4Finisher finisher;
+    const KsMp4Finisher::Result result = finisher.finish(m_config.path);
+    const bool plays = result == KsMp4Finisher::Finished || result == KsMp4Finisher::AlreadyFinished;
+    if (!plays) {
+        // The marker stays: the next start tries again, or keeps the file aside.
+        qWarning() << "KsMp4Creater::stop the file could not be finished:" << QString::fromStdString(m_config.path)
+                   << "result" << result << "errno" << finisher.errnum();
+        reportFailure(errnum != 0 ? errnum : finisher.errnum());
+        return closed != 0 ? closed : KsMuxer::WriteFailed;
+    }
+    KsRecordingMarker::remove(m_config.path);
+    if (failed)
+        reportFailure(errnum != 0 ? errnum : EIO);
+    // Cut short by a failure, the file holds what reached it whole.
+    if (m_callback)
+        m_callback->onStop(1, m_config.path.c_str(), failed ? finisher.seconds() : seconds);
+    return failed ? (closed != 0 ? closed : KsMuxer::WriteFailed) : 0;
 }
 
 } // namespace KsFileModule

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "IKsToLocalFile.h"
+#include "KsMuxPacket.h"
+#include "KsWriteback.h"
 #include "KsWriterConfig.h"
 
 #include <memory>
+#include <vector>
 
 namespace KsFileModule {
 
@@ -23,7 +26,10 @@ public:
     // otherwise. Once the file itself failed (full disk, I/O error) every packet answers
     // KsMuxer::WriteFailed and nothing more is written.
     int writePacket(IKsMediaPacket *packet) override;
-    // 0, or the error of the trailer or of the file's closing.
+    // 0, or the error of the trailer or of the file's closing. A fragmented file is made a plain
+    // MP4 here; when its writing failed, the whole fragments that reached it are still kept and
+    // reported through onStop (after onFailed). A file that cannot be finished keeps its side
+    // file for the repair at the next start.
     int stop() override;
     int uninit() override { return stop(); }
     // The first failure since start (open, write or close), 0 when none: a file with one
@@ -34,6 +40,19 @@ public:
 private:
     void keepError(int code);
     void reportFailure(int errnum);
+    struct Held
+    {
+        bool valid = false;
+        KsMuxPacket frame;
+        std::vector<uint8_t> data;
+    };
+
+    int openMuxer();
+    int submit(const KsMuxPacket &frame);
+    int holdAndWrite(const KsMuxPacket &frame);
+    void writeHeld();
+    void afterFragmentedVideo(const KsMuxPacket &frame);
+    int stopFragmented(int closed, int errnum, double seconds);
 
     KsToFileCbk *m_callback = nullptr;
     std::unique_ptr<KsMuxer> m_muxer;
@@ -46,6 +65,10 @@ private:
     int m_firstError = 0;
     bool m_fileFailed = false; // the open file took no more bytes: nothing more is written
     bool m_failureReported = false; // once per recording
+    KsWriteback m_writeback;
+    Held m_held[2];
+    double m_firstVideoUs = -1;
+    bool m_soundlessFlushed = false;
 };
 
 } // namespace KsFileModule

@@ -208,6 +208,23 @@ int KsMuxer::close()
     return 0;
 }
 
+void KsMuxer::flush()
+{
+    if (m_ctx && m_ctx->pb)
+        avio_flush(m_ctx->pb);
+}
+
+int KsMuxer::flushFragment()
+{
+    if (!m_ctx)
+        return 0;
+    if (av_write_frame(m_ctx, nullptr) >= 0)
+        return 0;
+    if (m_ctx->pb && m_ctx->pb->error < 0)
+        noteIoError(m_ctx->pb->error);
+    return WriteFailed;
+}
+
 void KsMuxer::noteIoError(int averror)
 {
     if (m_ioError == 0)

@@ -43,6 +43,12 @@ public:
     // while every byte reached it. A refused packet that wrote nothing does not count.
     int ioError() const { return m_ioError; }
 
+    // Hands the buffered bytes to the file.
+    void flush();
+    // A fragmented MP4 writes the fragment it holds now, and its initial index with it when
+    // not yet written (even while a stream has had no packet).
+    int flushFragment();
+
     bool isOpen() const { return m_ctx != nullptr; }
     const std::string &url() const { return m_url; }
 

@@ -10,7 +10,8 @@ public:
     virtual void onStart(int kind) = 0;
     virtual void onStop(int kind, const char *path, double seconds) = 0;
     // The file could not be written or finished (errnum: ENOSPC, EDQUOT, EIO, ...). Reported
-    // once per file; such a file is never reported through onStop.
+    // once per file; such a file is never reported through onStop, except a fragmented MP4
+    // whose whole fragments still make a file that plays.
     virtual void onFailed(int kind, const char *path, int errnum)
     {
         (void)kind;

@@ -73,11 +73,19 @@
     </message>
     <message>
         <source>ID_DISK_FULL</source>
-        <translation>磁盘空间已满，录制文件无法保存</translation>
+        <translation>磁盘空间已满，录制已停止，已写入的部分已保留</translation>
     </message>
     <message>
         <source>ID_RECORD_WRITE_FAILED</source>
-        <translation>录制文件写入失败，录制已停止</translation>
+        <translation>录制文件写入失败，录制已停止，已写入的部分已保留</translation>
+    </message>
+    <message>
+        <source>ID_RECORDING_RECOVERED</source>
+        <translation>一段中断的录制已恢复</translation>
+    </message>
+    <message>
+        <source>ID_RECORDING_NOT_RECOVERED</source>
+        <translation>一段中断的录制无法修复，文件已保留在：%1</translation>
     </message>
     <message>
         <source>ID_ME_KNOW</source>

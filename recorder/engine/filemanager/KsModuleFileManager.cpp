@@ -1,6 +1,7 @@
 #include "KsModuleFileManager.h"
 
 #include "KsMediaDurationReader.h"
+#include "KsRecordingRecovery.h"
 #include "TavoPaths.h"
 
 #include <QDateTime>
@@ -42,8 +43,39 @@ void KsModuleFileManager::init()
     recoverDamagedTable();
     m_table.ensureCreated();
     const QJsonArray rows = m_table.select(QStringLiteral("select max(id), '', 0 from ZebData"));
-    QMutexLocker lock(&m_mutex);
-    m_lastId = rows.isEmpty() ? 0 : rows.first().toObject().value(QStringLiteral("id")).toString().toLongLong();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lastId = rows.isEmpty() ? 0 : rows.first().toObject().value(QStringLiteral("id")).toString().toLongLong();
+    }
+    recoverInterruptedRecordings();
+}
+
+void KsModuleFileManager::recoverInterruptedRecordings()
+{
+    KsRecordingRecovery recovery(m_rootFolder);
+    recovery.run();
+    for (const KsRecordingRecovery::Repaired &file : recovery.repaired()) {
+        // Listed before its marker goes: a crash in between repeats this, and finds the row.
+        const bool listed
+            = !m_table.select(QStringLiteral("select * from ZebData where path=?"), { file.path }).isEmpty();
+        if (!listed && insertFile(file.path, file.durationMs)) {
+            m_interrupted.recovered << file.path;
+            qInfo() << "KsModuleFileManager::init"
+                    << "an interrupted recording was recovered:" << file.path << file.durationMs << "ms";
+        }
+        KsRecordingRecovery::clearMarker(file.path);
+    }
+    m_interrupted.keptAside = recovery.keptAside();
+    for (const QString &path : m_interrupted.keptAside)
+        qWarning() << "KsModuleFileManager::init"
+                   << "an interrupted recording could not be repaired; kept at" << path;
+}
+
+IKsModuleFileManager::Interrupted KsModuleFileManager::takeInterruptedRecordings()
+{
+    Interrupted taken;
+    std::swap(taken, m_interrupted);
+    return taken;
 }
 
 void KsModuleFileManager::recoverDamagedTable()
@@ -79,6 +111,9 @@ int KsModuleFileManager::rescanRecordings()
         }
         for (const QString &mp4 : folder.entryList({ QStringLiteral("*.mp4") }, QDir::Files, QDir::Name)) {
             const QString path = folder.filePath(mp4);
+            // Still marked as being written: the interrupted recordings' repair lists it.
+            if (QFileInfo::exists(path + QStringLiteral(".recording")))
+                continue;
             const long long ms = KsMediaDurationReader::durationMs(path);
             // A file without a readable duration does not play: it was never a saved recording.
             if (ms < 0) {

@@ -27,6 +27,7 @@ public:
     bool delFiles(const QMap<QString, QString> *files) override;
     QString renameFile(QString id, QString newName) override;
     void getLastSavedFile(QString *id, QString *path) override;
+    Interrupted takeInterruptedRecordings() override;
 
     QString databasePath() const { return m_table.path(); }
 
@@ -43,6 +44,7 @@ signals:
 private:
     QString nextId();
     void recoverDamagedTable();
+    void recoverInterruptedRecordings();
     bool insertFile(const QString &path, qint64 duration);
     void removeEmptyFolders(const QString &folder) const;
     static bool isBareFileName(const QString &name);
@@ -54,4 +56,5 @@ private:
     qint64 m_lastId = 0;
     QString m_lastSavedId;
     QString m_lastSavedPath;
+    Interrupted m_interrupted;
 };

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The list of the user's recordings and snapshots; one per process.
 class IKsModuleFileManager
@@ -39,6 +40,16 @@ public:
     // The resulting path.
     virtual QString renameFile(QString id, QString newName) = 0;
     virtual void getLastSavedFile(QString *id, QString *path) = 0;
+
+    // Recordings that an earlier run left unfinished (a crash, a power cut), found by init:
+    // the ones repaired and listed, and where the ones that could not be repaired are kept.
+    // Handed out once, for the one message that tells the user.
+    struct Interrupted
+    {
+        QStringList recovered;
+        QStringList keptAside;
+    };
+    virtual Interrupted takeInterruptedRecordings() { return {}; }
 };
 
 Q_DECLARE_INTERFACE(IKsModuleFileManager, "com.zum.tavozeb.IKsModuleFileManager/1.0")

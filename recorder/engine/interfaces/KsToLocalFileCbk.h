@@ -10,7 +10,8 @@ public:
     // The recording file was closed; path is UTF-8.
     virtual void OnStoped(const char *path, double seconds) = 0;
     // The recording file could not be written or finished (errnum: ENOSPC or EDQUOT for a
-    // full disk, else another errno). Once per recording; the file is not reported as saved.
+    // full disk, else another errno). Once per recording; what reached the file whole is
+    // still reported through OnStoped when it plays.
     virtual void OnWriteFailed(int errnum) { (void)errnum; }
     // The free space of the recording's folder fell to the reserve needed to close the file:
     // the host should stop the recording. Once per recording.

@@ -21,8 +21,7 @@ IKsModuleLocalFile *createKsModuleLocalFile()
 
 KsLocalFileMgr::KsLocalFileMgr(Mode mode)
     : m_mode(mode)
-{
-}
+{ }
 
 KsLocalFileMgr::~KsLocalFileMgr()
 {
@@ -91,7 +90,8 @@ int KsLocalFileMgr::start(const KsLocalFileParams *params)
     }
     m_reserve.start(QString::fromStdString(params->folder));
     const KsWriterParams writer = writerParams(*params);
-    const int avInit = m_avWriter->init(KsWriterConfig { params->path, params->segmentSeconds, writer });
+    // Fragments, so that a crash or a power cut leaves a file that plays.
+    const int avInit = m_avWriter->init(KsWriterConfig { params->path, params->segmentSeconds, writer, true });
     m_imageWriter->init(KsWriterConfig { params->folder, params->segmentSeconds, writer });
     if (avInit == 0) {
         m_avWriter->setCallback(this);

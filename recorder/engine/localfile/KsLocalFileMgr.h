@@ -38,8 +38,9 @@ public:
     // 3 also once the file failed (full disk, I/O error): the host was told through
     // OnWriteFailed and nothing more reaches the file.
     int writePacket(IKsMediaPacket *packet) override;
-    // 3 when the file could not be finished (trailer, or an earlier write refused); it is then
-    // not reported as saved.
+    // 3 when the file could not be finished (trailer, or an earlier write refused). A recording
+    // is written as fragments: what reached its file whole is still finished and reported as
+    // saved; a file that cannot be finished keeps its in-progress marker for the next start.
     int stop() override;
     int uninit() override { return stop(); }
 

@@ -80,6 +80,7 @@ int ksRecorderMain(int argc, char **argv)
     if (!project.isEmpty())
         controller.openFile(project);
     controller.placeMainWidget(project.isEmpty());
+    controller.tellInterruptedRecordings();
 
     startUpdater(false);
     IKsClound::getInstance()->addUserActionByQueue(QStringLiteral("app_launch"), QJsonObject());

@@ -53,6 +53,11 @@ public:
     // The tip for a recording file that failed: "disk full" for ENOSPC and EDQUOT, for every
     // other errno that the recording could not be written.
     static QString writeFailureTip(int errnum);
+    // The one tip about recordings an earlier run left unfinished: repaired and listed, or kept
+    // aside (named by path); empty when there were none.
+    static QString interruptedRecordingsTip(const QStringList &recovered, const QStringList &keptAside);
+    // Shows that tip once, for what the recorded-file manager repaired at start-up.
+    void tellInterruptedRecordings();
 
 public slots:
     void onOpenFolder();

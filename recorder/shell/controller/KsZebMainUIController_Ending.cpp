@@ -8,6 +8,7 @@
 #include "KsZebVideoCtrlWidget.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QPointer>
 
 #include <cerrno>
@@ -52,6 +53,28 @@ QString KsZebMainUIController::writeFailureTip(int errnum)
 {
     const bool diskFull = errnum == ENOSPC || errnum == EDQUOT;
     return QObject::tr(diskFull ? "ID_DISK_FULL" : "ID_RECORD_WRITE_FAILED");
+}
+
+QString KsZebMainUIController::interruptedRecordingsTip(const QStringList &recovered, const QStringList &keptAside)
+{
+    QStringList lines;
+    if (!recovered.isEmpty())
+        lines << QObject::tr("ID_RECORDING_RECOVERED");
+    for (const QString &path : keptAside)
+        lines << QObject::tr("ID_RECORDING_NOT_RECOVERED").arg(QDir::toNativeSeparators(path));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void KsZebMainUIController::tellInterruptedRecordings()
+{
+    IKsModuleFileManager *files = m_pData->m_pMasterCommander->getFileManager();
+    if (!files)
+        return;
+    const IKsModuleFileManager::Interrupted found = files->takeInterruptedRecordings();
+    const QString tip = interruptedRecordingsTip(found.recovered, found.keptAside);
+    qInfo() << "KsZebMainUIController::tellInterruptedRecordings" << found.recovered << found.keptAside;
+    if (!tip.isEmpty())
+        m_pData->showTip(tip);
 }
 
 void KsZebMainUIController::onDiskSpaceLow()

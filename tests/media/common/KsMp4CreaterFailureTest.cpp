@@ -1,5 +1,6 @@
 // A recording file that cannot be written or finished: the writer says so once, with the
 // system's reason, writes nothing more and never reports the file as finished.
+#include "FileSizeLimit.h"
 #include "IKsMediaPacket.h"
 #include "KsMp4Creater.h"
 #include "KsMuxer.h"
@@ -42,29 +43,6 @@ public:
 struct Releaser
 {
     void operator()(IKsMediaPacket *p) const { p->release(); }
-};
-
-// Files of this process may not grow beyond the limit (EFBIG instead of SIGXFSZ).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 struct Outcome

@@ -64,6 +64,18 @@ struct File
 };
 
 File probe(const std::string &path);
+
+// Every packet of the file through FFmpeg's decoders, as a player would.
+struct Decoded
+{
+    bool opened = false;
+    int64_t videoFrames = 0;
+    int64_t audioFrames = 0;
+    int errors = 0; // packets or frames a decoder refused, and read errors other than the end
+    double videoEnd = 0; // seconds from the file's start to the last picture's end
+    double audioEnd = 0;
+};
+Decoded decode(const std::string &path);
 // The general "Duration" MediaInfo reports, in ms; -1 when it cannot read the file.
 int64_t mediaInfoDurationMs(const std::string &path);
 

@@ -7,6 +7,7 @@
 #include "KsMasterCommander.h"
 #include "KsModuleFileManager.h"
 #include "RecordingProbe.h"
+#include "RecordingSources.h"
 #include "ScopedEnv.h"
 
 #include <QApplication>
@@ -41,18 +42,6 @@ protected:
         modules.cloud = [this]() -> IKsClound * { return &cloud; };
         KsTavoSettingsData *settings = home.settings.get();
         modules.settings = [settings] { return settings; };
-    }
-
-    // The microphone and the system sound of the test sound server.
-    QStringList microphoneAndSystemSound(KsMasterCommander &commander)
-    {
-        const QMap<int, QMap<QString, QString>> devices = commander.getAudioDeviceList();
-        QStringList ids;
-        if (!commander.getDefaultMicrophone().isEmpty())
-            ids << commander.getDefaultMicrophone();
-        if (!devices.value(1).isEmpty())
-            ids << devices.value(1).firstKey();
-        return ids;
     }
 
     int rowsIn(const QString &database, const QString &pathLike)

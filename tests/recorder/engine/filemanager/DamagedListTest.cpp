@@ -1,6 +1,7 @@
 // A recordings list that SQLite cannot read is kept aside and the list is rebuilt from what
 // the recordings folder holds; a readable file without the table only gets the table.
 #include "KsModuleFileManager.h"
+#include "RecordingsFolderTest.h"
 #include "ScopedEnv.h"
 #include "TavoPaths.h"
 
@@ -17,28 +18,9 @@
 
 namespace {
 
-class DamagedListTest : public ::testing::Test
+class DamagedListTest : public RecordingsFolderTest
 {
 protected:
-    DamagedListTest()
-        : homeEnv("HOME", home.path().toUtf8())
-        , configEnv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8())
-        , root(TavoPaths::recordingsDir())
-        , database(root + "/ZebData.db")
-    {
-        QDir().mkpath(root);
-    }
-
-    QString writeFile(const QString &relative, const QByteArray &content)
-    {
-        const QString path = root + "/" + relative;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
-    }
-
     QString writeClip(const QString &relative)
     {
         const QString path = root + "/" + relative;
@@ -59,11 +41,7 @@ protected:
         return bytes;
     }
 
-    QTemporaryDir home;
-    ScopedEnv homeEnv;
-    ScopedEnv configEnv;
-    QString root;
-    QString database;
+    const QString database = root + "/ZebData.db";
 };
 
 } // namespace

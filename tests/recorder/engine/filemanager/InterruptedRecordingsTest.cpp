@@ -1,0 +1,98 @@
+// Recordings an earlier run left unfinished are repaired and listed at the next start, told
+// once; what cannot be repaired is kept aside under its own name, never deleted.
+#include "KsModuleFileManager.h"
+#include "RecordingsFolderTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InterruptedRecordingsTest : public RecordingsFolderTest
+{
+protected:
+    // 4 s of picture and sound as fragments of 1 s, cut in the middle of the last one, with
+    // its in-progress marker: what a killed recording leaves.
+    QString writeInterrupted(const QString &relative)
+    {
+        const QString path = root + "/" + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg",
+            { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4", "-f", "lavfi", "-i",
+                "sine=frequency=440:duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-c:a", "aac",
+                "-movflags", "frag_keyframe+empty_moov+default_base_moof", "-y", path });
+        EXPECT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        QFile file(path);
+        EXPECT_TRUE(file.resize(file.size() - 3000));
+        writeFile(relative + ".recording", "recording\n");
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(InterruptedRecordingsTest, RepairedFilesAreListedAndWhatCannotBeRepairedIsKeptAside)
+{
+    const QString killed = writeInterrupted("20250101_101010123/20250101_101010123.mp4");
+    const QByteArray nothingWhole = QByteArrayLiteral("\0\0\0\x18"
+                                                      "ftypisom\0\0\x02\0isomiso2 a cut-off start");
+    ASSERT_GT(nothingWhole.size(), 30);
+    const QString empty = writeFile("20250102_090000000/20250102_090000000.mp4", nothingWhole);
+    writeFile("20250102_090000000/20250102_090000000.mp4.recording", "recording\n");
+    const QString gone = root + "/20250103_090000000/20250103_090000000.mp4";
+    writeFile("20250103_090000000/20250103_090000000.mp4.recording", "recording\n");
+
+    KsModuleFileManager manager;
+    manager.init();
+    const IKsModuleFileManager::Interrupted found = manager.takeInterruptedRecordings();
+    EXPECT_EQ(found.recovered, QStringList { killed });
+    const QString aside = root + "/20250102_090000000/unrepaired/20250102_090000000.mp4";
+    EXPECT_EQ(found.keptAside, QStringList { aside });
+
+    // Listed with the length of its whole fragments: 3 of the 4 seconds.
+    const QList<KsFileData> list = manager.getFileDataList();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().path, killed);
+    EXPECT_GE(list.first().duration, 2900);
+    EXPECT_LT(list.first().duration, 4000);
+    EXPECT_FALSE(QFile::exists(killed + ".recording"));
+
+    // Kept as it was, under its own name, out of the list's way.
+    QFile keptFile(aside);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), nothingWhole);
+    EXPECT_FALSE(QFile::exists(empty));
+    EXPECT_FALSE(QFile::exists(empty + ".recording"));
+    EXPECT_FALSE(QFile::exists(gone + ".recording")) << "a marker of no file is only cleared";
+
+    EXPECT_TRUE(manager.takeInterruptedRecordings().recovered.isEmpty()) << "told once";
+    KsModuleFileManager nextStart;
+    nextStart.init();
+    const IKsModuleFileManager::Interrupted again = nextStart.takeInterruptedRecordings();
+    EXPECT_TRUE(again.recovered.isEmpty());
+    EXPECT_TRUE(again.keptAside.isEmpty());
+    EXPECT_EQ(nextStart.getFileDataList().size(), 1);
+}
+
+TEST_F(InterruptedRecordingsTest, FileFinishedBeforeItsMarkerWentIsListedOnce)
+{
+    // The crash came after the file was made plain, before or after it was listed.
+    const QString path = writeInterrupted("20250101_101010123/20250101_101010123.mp4");
+    {
+        KsModuleFileManager first;
+        first.init();
+        ASSERT_EQ(first.takeInterruptedRecordings().recovered, QStringList { path });
+    }
+    writeFile("20250101_101010123/20250101_101010123.mp4.recording", "recording\n");
+    KsModuleFileManager second;
+    second.init();
+    EXPECT_TRUE(second.takeInterruptedRecordings().recovered.isEmpty()) << "already in the list";
+    EXPECT_EQ(second.getFileDataList().size(), 1);
+    EXPECT_FALSE(QFile::exists(path + ".recording"));
+}
