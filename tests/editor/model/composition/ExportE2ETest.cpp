@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -247,14 +248,15 @@ TEST_F(export_e2e, unwritableTargetAndUnboundClipReportAnError)
     ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
     regular.close();
     const std::vector<QString> below = runExport(m_project, out.filePath("file/out.mp4"));
-    ASSERT_EQ(below.size(), 2u);
-    EXPECT_TRUE(below[0].startsWith("error"));
-    EXPECT_EQ(below[1], "stopped");
+    ASSERT_EQ(below.size(), 3u);
+    EXPECT_EQ(below[0], QStringLiteral("file errno %1").arg(ENOTDIR));
+    EXPECT_TRUE(below[1].startsWith("error"));
+    EXPECT_EQ(below[2], "stopped");
 
     m_track->setClips({ clip(m_a, s_a, 0, 1000000), clip(nullptr, "missing.mp4", 1000000, 1000000),
         clip(m_b, s_b, 2000000, 1000000) });
     const std::vector<QString> unbound = runExport(m_project, out.filePath("unbound.mp4"));
-    EXPECT_EQ(unbound, std::vector<QString>({ "error -1", "stopped" }));
+    EXPECT_EQ(unbound, std::vector<QString>({ "source at 1000000", "error -1", "stopped" }));
 }
 
 // The GUI thread changes clips, the transition and the title every few milliseconds while
