@@ -6,9 +6,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using KsWidgetHelpers::scaled;
+
+namespace {
+// Room left beside a single line; around wrapped text, enough to clear the close button.
+constexpr int kPlainPadding = 8;
+constexpr int kWrapPadding = 28;
+} // namespace
 
 static const char *kDialogStyle
     = "QWidget{font-size:%1px;color:#eeeeee}QLabel#lbTip{background-color:#484848;border-top-left-radius:%2px;"
@@ -60,6 +71,8 @@ void KsTipDialog::buildWidgets(double s)
     lbTip = new QLabel(back);
     lbTip->setObjectName("lbTip");
     lbTip->setAlignment(Qt::AlignCenter);
+    // Margins that keep broken text clear of the close button must not move the button.
+    lbTip->setAttribute(Qt::WA_LayoutOnEntireRect);
     column->addWidget(lbTip, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -99,7 +112,7 @@ void KsTipDialog::buildWidgets(double s)
 void KsTipDialog::setInfo(
     const QString &tip, const QString &leftText, const QString &centerText, const QString &rightText, bool closeVisible)
 {
-    lbTip->setText(tip);
+    m_tip = tip;
     pbLeft->setText(leftText);
     pbCenter->setText(centerText);
     pbRight->setText(rightText);
@@ -107,6 +120,7 @@ void KsTipDialog::setInfo(
     pbCenter->setVisible(!centerText.isEmpty());
     pbRight->setVisible(!rightText.isEmpty());
     pbClose->setVisible(closeVisible);
+    fitText();
     applyButtonStyles(
         !leftText.isEmpty(), !centerText.isEmpty(), !rightText.isEmpty(), KsWidgetHelpers::appScaleFactor());
 }
@@ -119,6 +133,56 @@ void KsTipDialog::setInfo(const QString &tip, const QString &leftText, const QSt
 void KsTipDialog::setInfo(const QString &tip, const QString &leftText, bool closeVisible)
 {
     setInfo(tip, leftText, QString(), QString(), closeVisible);
+}
+
+// A text that fits keeps the dialog's size and one centred line. A longer one is broken into
+// lines clear of the close button, between words where it can and anywhere inside a word too
+// long for a line (a file path), and the dialog grows downwards, within the screen, to show it.
+void KsTipDialog::fitText()
+{
+    const double s = KsWidgetHelpers::appScaleFactor();
+    const QSize base(scaled(300, s) + 20, scaled(186, s) + 20);
+    lbTip->ensurePolished();
+    const QFontMetrics metrics(lbTip->font());
+    const int labelWidth = scaled(300, s);
+    const bool fits = !m_tip.contains(QLatin1Char('\n'))
+        && metrics.horizontalAdvance(m_tip) <= labelWidth - 2 * scaled(kPlainPadding, s);
+    if (fits) {
+        lbTip->setContentsMargins(0, 0, 0, 0);
+        lbTip->setText(m_tip);
+        setFixedSize(base);
+        return;
+    }
+    const int pad = scaled(kWrapPadding, s);
+    lbTip->setContentsMargins(pad, pad, pad, pad);
+    lbTip->setText(brokenIntoLines(m_tip, lbTip->font(), labelWidth - 2 * pad));
+    const int textHeight
+        = metrics.boundingRect(QRect(0, 0, labelWidth, 1 << 20), Qt::AlignCenter, lbTip->text()).height();
+    const int labelHeight = scaled(186, s) - scaled(40, s);
+    int height = base.height() + std::max(0, textHeight + 2 * pad - labelHeight);
+    if (const QScreen *screen = this->screen())
+        height = std::min(height, screen->availableGeometry().height());
+    setFixedSize(base.width(), height);
+}
+
+QString KsTipDialog::brokenIntoLines(const QString &text, const QFont &font, int width)
+{
+    QStringList lines;
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines << QString();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The outer corners of whatever buttons are visible stay rounded.

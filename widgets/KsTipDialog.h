@@ -2,6 +2,7 @@
 
 #include "KsMovableDlg.h"
 
+class QFont;
 class QLabel;
 class QPushButton;
 
@@ -21,6 +22,8 @@ public:
 
 private:
     void buildWidgets(double s);
+    void fitText();
+    static QString brokenIntoLines(const QString &text, const QFont &font, int width);
     void applyButtonStyles(bool left, bool center, bool right, double s);
 
     const int m_leftCode = 1;
@@ -28,6 +31,7 @@ private:
     const int m_rightCode = 3;
     const int m_closeCode = 4;
 
+    QString m_tip;
     QLabel *lbTip = nullptr;
     QPushButton *pbLeft = nullptr;
     QPushButton *pbCenter = nullptr;

@@ -4,6 +4,8 @@
 //     bound) is timed against "ffprobe -show_streams" run on the same ten files one by one.
 //  2. A project of 500 clips over those sources is saved by the save action to its own file, and
 //     one autosave tick is run, both on the GUI thread.
+//  3. The autosave tick of a 50-clip project (a lesson's size), which runs on the GUI thread,
+//     against writing the same bytes to a file with QSaveFile in the same run.
 //
 //   editor_project_bench [rounds=5]
 
@@ -22,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtMessageHandler>
 
@@ -33,6 +36,9 @@ namespace {
 
 constexpr int kMediaFiles = 10;
 constexpr int kSavedClips = 500;
+constexpr int kLessonClips = 50;
+// The autosave runs on the GUI thread: it must cost less than one picture of the preview.
+constexpr double kLessonTickTargetMs = 40.0;
 constexpr double kOpenTargetMs = 3000.0;
 constexpr double kSaveTargetMs = 50.0;
 
@@ -126,13 +132,13 @@ double timeProbe(const QStringList &files)
     return t.nsecsElapsed() / 1e6;
 }
 
-// 500 clips of 200 ms over the opened sources, back to back.
-void fillProject()
+// count clips of 200 ms over the opened sources, back to back.
+void fillProject(int count)
 {
     QList<std::shared_ptr<IKsCompClip>> opened;
     factory()->getProject()->getTrack(0)->getClips(opened);
     QList<std::shared_ptr<IKsCompClip>> clips;
-    for (int i = 0; i < kSavedClips; ++i) {
+    for (int i = 0; i < count; ++i) {
         const auto &model = opened.at(i % opened.size());
         auto clip = IKsCompClip::create();
         ClipTimes times;
@@ -145,6 +151,35 @@ void fillProject()
         clips << clip;
     }
     factory()->getProject()->getTrack(0)->setClips(clips);
+}
+
+// The autosave tick of a 50-clip project against QSaveFile writing the same bytes.
+bool lessonAutoSave(int rounds, const QString &dir)
+{
+    fillProject(kLessonClips);
+    std::vector<double> tick, write;
+    const QString autosave = dir + "/data/Data/bench.kswk.autosave";
+    for (int i = 0; i < rounds * 4; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QMetaObject::invokeMethod(factory()->getObject(), "onCrashedAutoSave");
+        tick.push_back(t.nsecsElapsed() / 1e6);
+        QFile written(autosave);
+        const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        t.restart();
+        QSaveFile copy(dir + "/reference.kswk");
+        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size())
+            copy.commit();
+        write.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double tickMs = median(tick), writeMs = median(write);
+    std::printf("autosave tick, %d clips median %8.2f ms (first %.2f ms), %.1f kB\n", kLessonClips, tickMs,
+        tick.front(), QFile(autosave).size() / 1e3);
+    std::printf("QSaveFile of its bytes  median %8.2f ms (reference); ratio %.2f\n", writeMs,
+        writeMs > 0 ? tickMs / writeMs : 0.0);
+    std::printf("target at most %.0f ms on the GUI thread: %s\n", kLessonTickTargetMs,
+        tickMs <= kLessonTickTargetMs ? "met" : "MISSED");
+    return QFile::exists(autosave);
 }
 
 } // namespace
@@ -184,7 +219,7 @@ int main(int argc, char **argv)
     std::printf("ratio %.2f; target at most %.0f ms: %s\n", probeMs > 0 ? openMs / probeMs : 0.0, kOpenTargetMs,
         openMs <= kOpenTargetMs ? "met" : "MISSED");
 
-    fillProject();
+    fillProject(kSavedClips);
     IKsActionFactory::ProjectStatus status = factory()->getProjectStatus();
     status.name = "bench";
     status.path = dir.path() + "/bench.kswk";
@@ -208,6 +243,7 @@ int main(int argc, char **argv)
     std::printf("autosave tick           median %8.2f ms (first %.2f ms)\n", median(tick), tick.front());
     std::printf("target at most %.0f ms each: %s\n", kSaveTargetMs,
         median(save) <= kSaveTargetMs && median(tick) <= kSaveTargetMs ? "met" : "MISSED");
+    const bool lesson = lessonAutoSave(rounds, dir.path());
     factory()->toReleaseAllSource();
-    return allBound && saved ? 0 : 1;
+    return allBound && saved && lesson ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "IKsCompTrack.h"
 #include "IKsNleProject.h"
 #include "IKsSelection.h"
+#include "KsMissingSources.h"
 #include "KsProgressDlg.h"
 #include "KsProjectDialogs.h"
 #include "KsProjectOpen.h"
@@ -108,6 +109,12 @@ void KsActionProjectOpen::openFile(const QString &path)
 {
     qInfo() << "KsActionProjectOpen::openFile" << path;
     m_path = path;
+    // The open project is replaced only by one that can be read: a damaged file changes nothing.
+    if (!KsProjectOpen::canRead(path)) {
+        KsProjectDialogs::showFileError(factory()->getParentWidget());
+        emit actionDone();
+        return;
+    }
     makeDialogAndReader();
     factory()->getActionProjectNew(false)->activate(QAction::Trigger);
     m_progress->updateProgress(0);
@@ -130,6 +137,10 @@ void KsActionProjectOpen::onLoadDone(QList<IKsActionFactory::SourceLoadInfo> inf
         m_progress->done(0);
     if (result == KsProjectOpen::LoadResult::Failed)
         KsProjectDialogs::showFileError(factory()->getParentWidget());
+    // The clips of a missing file stay in the project: put back, the file is found next time.
+    const QStringList missing = KsMissingSources::notFound(infos);
+    if (result == KsProjectOpen::LoadResult::Loaded && !missing.isEmpty())
+        KsProjectDialogs::showMissingFiles(factory()->getParentWidget(), missing);
     emit actionDone();
     restoreTitleAndSelection();
 }

@@ -98,8 +98,15 @@ bool KsActionSourceAdd::chooseFiles()
     return true;
 }
 
+void KsActionSourceAdd::setHandOver(bool handOver)
+{
+    m_handOver = handOver;
+}
+
 void KsActionSourceAdd::onTriggered()
 {
+    const bool handOver = m_handOver;
+    m_handOver = false;
     if (!m_guard.accept("KsActionSourceAdd::onTriggered"))
         return;
     if (m_showDialog && !chooseFiles()) {
@@ -123,7 +130,7 @@ void KsActionSourceAdd::onTriggered()
         paths.insert(path, index);
         factory()->setSourcePathMap(paths);
         if (!cloudPath.match(path).hasMatch()) {
-            importLocal(path, index, paths);
+            importLocal(path, index, paths, !handOver);
             continue;
         }
         downloads.insert(index, qMakePair(QString(), path));
@@ -131,13 +138,15 @@ void KsActionSourceAdd::onTriggered()
         record.index = index;
         record.cloudPath = path;
         record.downloading = true;
+        record.marksEdited = !handOver;
         m_imports.insert(index, record);
     }
     if (!downloads.isEmpty())
         IKsClound::getInstance()->downloadFiles(downloads);
 }
 
-void KsActionSourceAdd::importLocal(const QString &path, const QString &index, QMap<QString, QString> &paths)
+void KsActionSourceAdd::importLocal(
+    const QString &path, const QString &index, QMap<QString, QString> &paths, bool marksEdited)
 {
     if (!KsFileOperate::isValidFile(path)) {
         showFileError();
@@ -149,6 +158,7 @@ void KsActionSourceAdd::importLocal(const QString &path, const QString &index, Q
     SourceAddInfo record;
     record.index = index;
     record.localPath = path;
+    record.marksEdited = marksEdited;
     emit addSource(index, path, true);
     createMediafeed(record);
     m_imports.insert(index, record);
@@ -159,8 +169,8 @@ void KsActionSourceAdd::createMediafeed(SourceAddInfo &record)
     qInfo() << "KsActionSourceAdd::createMediafeed" << record.index;
     auto source = IKsMediafeed::create();
     auto callback = std::make_shared<MediafeedCallBack>(record.index);
-    connect(callback.get(), &MediafeedCallBack::sgnlError, this, &KsActionSourceAdd::onCallBackError,
-        Qt::QueuedConnection);
+    connect(
+        callback.get(), &MediafeedCallBack::sgnlError, this, &KsActionSourceAdd::onCallBackError, Qt::QueuedConnection);
     connect(callback.get(), &MediafeedCallBack::sgnlStoped, this, &KsActionSourceAdd::onCallBackStoped,
         Qt::QueuedConnection);
     connect(callback.get(), &MediafeedCallBack::sgnlProgress, this, &KsActionSourceAdd::onCallBackProgress,
@@ -202,9 +212,11 @@ void KsActionSourceAdd::onCallBackStoped(QString index, bool bIsOk)
         return;
     SourceAddInfo &record = found.value();
     if (bIsOk && !record.cancelled && record.source) {
-        IKsActionFactory::ProjectStatus status = factory()->getProjectStatus();
-        status.edited = true;
-        factory()->setProjectStatus(status);
+        if (record.marksEdited) {
+            IKsActionFactory::ProjectStatus status = factory()->getProjectStatus();
+            status.edited = true;
+            factory()->setProjectStatus(status);
+        }
         emit loadDone(index, true);
         IKsActionFactory::SourceLoadInfo info;
         info.found = true;

@@ -29,12 +29,16 @@ public:
         bool downloading = false;
         bool loaded = false;
         bool cancelled = false;
+        bool marksEdited = true;
     };
 
     explicit KsActionSourceAdd(QObject *parent);
     ~KsActionSourceAdd() override;
 
     void setInfo(const QStringList &files, bool showDialog);
+    // The next trigger's files are handed over for editing (the recorder's recording): opening
+    // them is no edit of the project. Reset by every trigger.
+    void setHandOver(bool handOver);
     void clear() override;
 
 signals:
@@ -64,13 +68,14 @@ private slots:
 
 private:
     bool chooseFiles();
-    void importLocal(const QString &path, const QString &index, QMap<QString, QString> &paths);
+    void importLocal(const QString &path, const QString &index, QMap<QString, QString> &paths, bool marksEdited);
     void createMediafeed(SourceAddInfo &record);
     void removeFromPathMap(const QStringList &paths);
     static void releaseRecord(SourceAddInfo &record);
 
     KsActionGuard m_guard;
     bool m_showDialog = true;
+    bool m_handOver = false;
     QStringList m_files;
     QMap<QString, SourceAddInfo> m_imports;
 };

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -37,9 +38,11 @@ void showTip(const char *title, const char *tip)
     dialog.exec();
 }
 
-void showFailure()
+void showFailure(const KsExportFailure &failure = KsExportFailure(KsExportFailure::Unknown, QString()))
 {
-    showTip("ID_EXPORT_VIDEO", "ID_EXPORT_FAIL_TIP");
+    KsTipOnlyDialog dialog(IKsActionFactory::getInstance()->getParentWidget());
+    dialog.setInfo(translated("ID_EXPORT_VIDEO"), failure.tip());
+    dialog.exec();
 }
 
 } // namespace
@@ -83,17 +86,19 @@ void KsActionVideoExport::onTriggered()
     qInfo() << "KsActionVideoExport::onTriggered";
     if (!m_uploader)
         m_uploader = std::make_unique<KsExportUploader>();
-    m_needUpload = false;
-    m_cancelled = false;
     if (m_encoder) {
-        qWarning() << "KsActionVideoExport: an export is still ending";
+        // Just after a cancel the last run may still be closing its file: this export follows.
+        qInfo() << "KsActionVideoExport: an export is still ending, this one follows";
+        m_triggerPending = true;
         return;
     }
+    m_needUpload = false;
+    m_cancelled = false;
 
     IKsActionFactory *f = factory();
     const QString path = IKsClound::getInstance()->getSaveFileName(f->getParentWidget(), tr("ID_EXPORT_VIDEO"),
-        QStringLiteral("ID_MY_DOCUMENTS"), QStringLiteral("Video Files(*.mp4)"), f->getProjectStatus().name, true,
-        true, false);
+        QStringLiteral("ID_MY_DOCUMENTS"), QStringLiteral("Video Files(*.mp4)"), f->getProjectStatus().name, true, true,
+        false);
     if (path.isEmpty()) {
         emit actionDone();
         return;
@@ -110,6 +115,11 @@ void KsActionVideoExport::onTriggered()
         m_outputPath = path;
         if (conflictsWithSource(path)) {
             showFailure();
+            return;
+        }
+        const KsExportFailure target = KsExportFailure::checkTarget(path);
+        if (target.reason() != KsExportFailure::None) {
+            showFailure(target);
             return;
         }
     }
@@ -165,10 +175,14 @@ void KsActionVideoExport::saveFile(QString path)
     qInfo() << "KsActionVideoExport::saveFile" << path;
     m_outputPath = path;
     m_failed = false;
+    m_fileErrno = 0;
+    m_sourceFailedUs = -1;
     sendTitleEvent();
     if (!startEncoder(path)) {
-        // Nothing was written to a local target; a cloud export's private folder goes.
+        // Nothing was written to the target; a cloud export's private folder goes.
         m_encoder.reset();
+        if (!m_cloudDir && QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+            QFile::remove(path);
         m_cloudDir.reset();
         m_needUpload = false;
         showFailure();
@@ -247,11 +261,33 @@ void KsActionVideoExport::onEncodeStop()
         finishExport();
 
     qInfo() << "encoder destory.";
+    const KsExportFailure failure = failed ? runFailure() : KsExportFailure();
     releaseRun();
     if (failed)
-        showFailure();
+        showFailure(failure);
     else if (!m_cancelled && !m_needUpload)
         showTip("ID_EXPORT_OK", "ID_EXPORT_OK_TIP");
+    if (m_triggerPending) {
+        m_triggerPending = false;
+        QTimer::singleShot(0, this, [this] { activate(QAction::Trigger); });
+    }
+}
+
+KsExportFailure KsActionVideoExport::runFailure() const
+{
+    if (const int errnum = m_fileErrno)
+        return KsExportFailure::fromFileErrno(errnum, m_outputPath);
+    const int64_t at = m_sourceFailedUs;
+    if (at >= 0)
+        return { KsExportFailure::SourceUnreadable, clipFileAt(at) };
+    return { KsExportFailure::Unknown, m_outputPath };
+}
+
+QString KsActionVideoExport::clipFileAt(int64_t timeUs) const
+{
+    std::shared_ptr<IKsCompTrack> track = factory()->getProject()->getTrack(0);
+    const std::shared_ptr<IKsCompClip> clip = track ? track->getClipAt(timeUs) : nullptr;
+    return clip ? clip->getFileUrl() : QString();
 }
 
 void KsActionVideoExport::finishExport()
@@ -269,7 +305,8 @@ void KsActionVideoExport::finishExport()
 
 void KsActionVideoExport::discardOutput()
 {
-    const bool removed = QDir().remove(m_outputPath);
+    // Only the half file goes: never a device or a pipe that stood at the target.
+    const bool removed = QFileInfo(m_outputPath).isFile() && QDir().remove(m_outputPath);
     qInfo() << "teminate to delete file." << removed;
     m_cloudDir.reset();
     m_needUpload = false;
@@ -297,6 +334,16 @@ void KsActionVideoExport::onStoped()
 {
     qInfo() << "KsActionVideoExport::onStoped";
     QMetaObject::invokeMethod(this, "onEncodeStop", Qt::QueuedConnection);
+}
+
+void KsActionVideoExport::onFileFailed(int errnum)
+{
+    m_fileErrno = errnum;
+}
+
+void KsActionVideoExport::onSourceFailed(int64_t timeUs)
+{
+    m_sourceFailedUs = timeUs;
 }
 
 void KsActionVideoExport::onProgress(int permille)

@@ -3,6 +3,7 @@
 #include "EncodeFormats.h"
 #include "IKsFsEncoder.h"
 #include "KsActionImpl.h"
+#include "KsExportFailure.h"
 
 #include <QPointer>
 #include <QString>
@@ -38,6 +39,8 @@ public:
     void error(int code, const char *text) override;
     void onStoped() override;
     void onProgress(int permille) override;
+    void onFileFailed(int errnum) override;
+    void onSourceFailed(int64_t timeUs) override;
 
 signals:
     void sgnlProgress(int permille);
@@ -65,6 +68,9 @@ private:
     void releaseRun();
     void discardOutput();
     void finishExport();
+    // Why the run that just ended failed.
+    KsExportFailure runFailure() const;
+    QString clipFileAt(int64_t timeUs) const;
 
     std::unique_ptr<IKsFsEncoder, EncoderRelease> m_encoder;
     EncodeFormats m_formats;
@@ -77,6 +83,10 @@ private:
     QString m_remotePath;
     // The private folder of a cloud-drive export; removed with its file unless an upload took it.
     std::unique_ptr<QTemporaryDir> m_cloudDir;
-    // Set on the encoder's thread when the run failed.
+    // Set on the encoder's thread when the run failed, with what is known of why.
     std::atomic<bool> m_failed { false };
+    std::atomic<int> m_fileErrno { 0 };
+    std::atomic<int64_t> m_sourceFailedUs { -1 };
+    // A trigger while the previous export was still ending: run once that one has ended.
+    bool m_triggerPending = false;
 };

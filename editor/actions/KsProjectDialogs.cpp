@@ -1,5 +1,6 @@
 #include "KsProjectDialogs.h"
 
+#include "KsMissingSources.h"
 #include "KsTipDialog.h"
 #include "KsTipOnlyDialog.h"
 
@@ -27,6 +28,11 @@ void showFileError(QWidget *parent)
     KsTipDialog tip(parent);
     tip.setInfo(text("ID_FILE_ERROR"), text("ID_OK"), false);
     tip.exec();
+}
+
+void showMissingFiles(QWidget *parent, const QStringList &paths)
+{
+    showNotice(parent, text("ID_SOURCE_MISSING"), text("ID_SOURCE_MISSING_TIP").arg(KsMissingSources::lines(paths)));
 }
 
 void showNotice(QWidget *parent, const QString &title, const QString &tip)

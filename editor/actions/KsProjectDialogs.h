@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,6 +15,8 @@ enum Answer { Yes = 1, No = 2, Cancel = 3, Closed = 4 };
 int askToSaveFirst(QWidget *parent);
 // A project file could not be read or written.
 void showFileError(QWidget *parent);
+// The media files a project needs and cannot find, all in one notice.
+void showMissingFiles(QWidget *parent, const QStringList &paths);
 // A modal notice with a title and a text (save succeeded).
 void showNotice(QWidget *parent, const QString &title, const QString &tip);
 

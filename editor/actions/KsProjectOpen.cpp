@@ -81,6 +81,22 @@ void KsProjectOpen::read(const QString &path)
 // Steps up to the model's own read; false when the file is refused and the project untouched.
 bool KsProjectOpen::readProject(const QString &path)
 {
+    QJsonObject project, source;
+    if (!parseFile(path, project, source))
+        return false;
+    factory()->getProject()->fromJSONObj(project);
+    collectPaths(project, source);
+    return true;
+}
+
+bool KsProjectOpen::canRead(const QString &path)
+{
+    QJsonObject project, source;
+    return parseFile(path, project, source);
+}
+
+bool KsProjectOpen::parseFile(const QString &path, QJsonObject &project, QJsonObject &source)
+{
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxFileBytes) {
         qWarning() << "KsProjectOpen::read"
@@ -103,8 +119,8 @@ bool KsProjectOpen::readProject(const QString &path)
         return false;
     }
     const QJsonObject root = document.object();
-    const QJsonObject project = root.value(QStringLiteral("project")).toObject();
-    const QJsonObject source = root.value(QStringLiteral("source")).toObject();
+    project = root.value(QStringLiteral("project")).toObject();
+    source = root.value(QStringLiteral("source")).toObject();
     if (project.isEmpty()) {
         qWarning() << "KsProjectOpen::read"
                    << "project json is empty.";
@@ -116,8 +132,6 @@ bool KsProjectOpen::readProject(const QString &path)
                    << "project out of limits." << why;
         return false;
     }
-    factory()->getProject()->fromJSONObj(project);
-    collectPaths(project, source);
     return true;
 }
 

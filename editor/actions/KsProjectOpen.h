@@ -35,6 +35,8 @@ public:
     ~KsProjectOpen() override;
 
     void read(const QString &path);
+    // Whether a project file can be read, checked without touching the open project.
+    static bool canRead(const QString &path);
     void cancel();
     // How the last read ended; valid from its sgnlLoadDone on.
     LoadResult loadResult() const { return m_result; }
@@ -53,6 +55,8 @@ public slots:
 
 private:
     bool readProject(const QString &path);
+    // The file's "project" and "source" nodes; false when it is refused.
+    static bool parseFile(const QString &path, QJsonObject &project, QJsonObject &source);
     void collectPaths(const QJsonObject &project, const QJsonObject &source);
     void mediafeedOpen();
     void finishLoaded();

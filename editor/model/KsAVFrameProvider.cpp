@@ -1,6 +1,7 @@
 #include "KsAVFrameProvider.h"
 
 #include "KsAudioConverter.h"
+#include "KsAudioSamples.h"
 #include "KsFfmsAFrame.h"
 #include "KsFfmsVFrame.h"
 #include "KsFitGraph.h"
@@ -10,7 +11,8 @@
 
 #include <pthread.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstring>
 
 using namespace LdMEdia::LdAVSource;
 
@@ -30,10 +32,27 @@ int pixelTypeOfChroma(int32_t chroma)
     }
 }
 
-std::shared_ptr<AudioFrame> silence(const AudioFormat &format, int64_t durationMs)
+// count samples of sound from sample skip on, sharing its buffer; silence where it has none.
+std::shared_ptr<AudioFrame> samplesOf(std::shared_ptr<AudioFrame> sound, int64_t skip, int64_t count)
 {
-    const int samples = int(std::ceil(double(format.freq) * double(durationMs) / 1000.0));
-    return AudioFrame::allocate(std::max(0, samples), format.ch, format.freq, format.samplefmt);
+    if (skip == 0 && sound->samples == count)
+        return sound;
+    const int bytesPerFrame = sound->bytesPerSample * sound->channels;
+    const int64_t kept = std::max<int64_t>(0, std::min<int64_t>(count, sound->samples - skip));
+    if (skip < 0 || kept < count) {
+        std::shared_ptr<AudioFrame> padded
+            = AudioFrame::allocate(int(count), sound->channels, sound->sampleRate, sound->sampleFormat);
+        if (padded && kept > 0 && skip >= 0)
+            std::memcpy(padded->data, sound->data + skip * bytesPerFrame, size_t(kept * bytesPerFrame));
+        if (padded)
+            padded->channelLayout = sound->channelLayout;
+        return padded;
+    }
+    auto slice = std::make_shared<AudioFrame>(*sound);
+    slice->data = sound->data + skip * bytesPerFrame;
+    slice->samples = int(count);
+    slice->owner = std::move(sound);
+    return slice;
 }
 
 } // namespace
@@ -229,8 +248,14 @@ int KsAVFrameProvider::getAudioFrame(int64_t start, int64_t duration, std::share
     std::lock_guard<std::mutex> lock(m_audioMutex);
     if (!m_source)
         return -1;
-    const int64_t durationMs = duration / 1000;
-    std::shared_ptr<AudioFrame> sound = start >= 0 ? m_source->getAudio(start / 1000, durationMs) : nullptr;
+    const int rate = m_audioFormat.freq;
+    const int64_t first = KsAudioSamples::sampleAt(start, rate);
+    const int64_t count = std::max<int64_t>(0, KsAudioSamples::sampleAt(start + duration, rate) - first);
+    // The library counts whole milliseconds: ask for the milliseconds around the samples wanted
+    // and keep exactly those.
+    const int64_t startMs = start >= 0 ? start / 1000 : -1;
+    const int64_t lengthMs = (start + duration + 999) / 1000 - startMs;
+    std::shared_ptr<AudioFrame> sound = startMs >= 0 ? m_source->getAudio(startMs, lengthMs) : nullptr;
     if (sound
         && (sound->sampleRate != m_audioFormat.freq || sound->sampleFormat != m_audioFormat.samplefmt
             || sound->channels != m_audioFormat.ch)) {
@@ -239,8 +264,10 @@ int KsAVFrameProvider::getAudioFrame(int64_t start, int64_t duration, std::share
         if (std::shared_ptr<AudioFrame> converted = m_converter->convert(*sound))
             sound = std::move(converted);
     }
+    if (sound && sound->sampleRate == rate)
+        sound = samplesOf(std::move(sound), first - KsAudioSamples::sampleAt(startMs * 1000, rate), count);
     if (!sound && m_converter)
-        sound = silence(m_audioFormat, durationMs);
+        sound = AudioFrame::allocate(int(count), m_audioFormat.ch, rate, m_audioFormat.samplefmt);
     out = std::make_shared<KsFfmsAFrame>(std::move(sound));
     return 0;
 }

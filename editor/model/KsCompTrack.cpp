@@ -1,11 +1,16 @@
 #include "KsCompTrack.h"
 
+#include "IKsAudioFrame.h"
 #include "IKsCompClip.h"
 #include "IKsVideoFrame.h"
+#include "KsAudioAssembler.h"
+#include "KsAudioSamples.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 const QString kType = QStringLiteral("track");
@@ -89,11 +94,92 @@ int KsCompTrack::getVideoFrame(int64_t t, std::shared_ptr<IKsVideoFrame> &out)
     return clip ? clip->getVideoFrame(t, out) : -1;
 }
 
+int64_t KsCompTrack::clipStartSample(const std::shared_ptr<IKsCompClip> &clip) const
+{
+    int64_t start = 0;
+    clip->getProjRange(&start, nullptr);
+    return KsAudioSamples::sampleFrom(start, m_audioFormat.freq);
+}
+
+int64_t KsCompTrack::clipEndSample(const std::shared_ptr<IKsCompClip> &clip) const
+{
+    int64_t start = 0, duration = 0;
+    clip->getProjRange(&start, &duration);
+    return KsAudioSamples::sampleFrom(start + duration, m_audioFormat.freq);
+}
+
+std::shared_ptr<IKsCompClip> KsCompTrack::clipAtSampleLocked(int64_t sample) const
+{
+    for (const std::shared_ptr<IKsCompClip> &clip : m_clips) {
+        if (clipStartSample(clip) <= sample && sample < clipEndSample(clip))
+            return clip;
+    }
+    return nullptr;
+}
+
+int64_t KsCompTrack::nextClipSampleLocked(int64_t sample, int64_t limit) const
+{
+    int64_t next = limit;
+    for (const std::shared_ptr<IKsCompClip> &clip : m_clips) {
+        const int64_t start = clipStartSample(clip);
+        if (start > sample)
+            next = std::min(next, start);
+    }
+    return next;
+}
+
+std::vector<KsCompTrack::SoundPiece> KsCompTrack::soundPiecesLocked(int64_t first, int64_t end) const
+{
+    std::vector<SoundPiece> pieces;
+    for (int64_t at = first; at < end;) {
+        const std::shared_ptr<IKsCompClip> clip = clipAtSampleLocked(at);
+        if (!clip) {
+            at = nextClipSampleLocked(at, end);
+            continue;
+        }
+        const int64_t to = std::min(end, clipEndSample(clip));
+        pieces.push_back({ clip, at, to });
+        at = to;
+    }
+    return pieces;
+}
+
+int KsCompTrack::readClipSamples(const SoundPiece &piece, std::shared_ptr<IKsAudioFrame> &out) const
+{
+    // Sample n of the project sounds at file time n / rate - proj_start + file_start: one offset
+    // in whole samples for the clip, so each piece of it joins the one before exactly.
+    const int rate = m_audioFormat.freq;
+    ClipTimes times;
+    piece.clip->getTimes(&times);
+    const int64_t fileFirst = piece.first + KsAudioSamples::sampleAt(times.file_start - times.proj_start, rate);
+    const int64_t fileUs = KsAudioSamples::timeOf(fileFirst, rate);
+    const int64_t durationUs = KsAudioSamples::timeOf(fileFirst + piece.end - piece.first, rate) - fileUs;
+    return piece.clip->getAudioFrame(fileUs - times.file_start + times.proj_start, durationUs, out);
+}
+
 int KsCompTrack::getAudioFrame(int64_t start, int64_t duration, std::shared_ptr<IKsAudioFrame> &out)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const std::shared_ptr<IKsCompClip> clip = clipAtLocked(start);
-    return clip ? clip->getAudioFrame(start, duration, out) : -1;
+    if (!clipAtLocked(start))
+        return -1;
+    const int64_t first = KsAudioSamples::sampleAt(start, m_audioFormat.freq);
+    const int64_t end = KsAudioSamples::sampleAt(start + duration, m_audioFormat.freq);
+    // Each clip gives its own stretch of the request: a cut has neither a gap nor the sound that
+    // was cut away.
+    const std::vector<SoundPiece> pieces = soundPiecesLocked(first, end);
+    if (pieces.size() == 1 && pieces.front().first == first && pieces.front().end == end)
+        return readClipSamples(pieces.front(), out);
+    KsAudioAssembler sound(m_audioFormat, end - first);
+    for (const SoundPiece &piece : pieces) {
+        std::shared_ptr<IKsAudioFrame> samples;
+        const int rc = readClipSamples(piece, samples);
+        if (rc < 0 && piece.first == first)
+            return rc;
+        if (rc >= 0)
+            sound.put(piece.first - first, piece.end - piece.first, samples.get());
+    }
+    out = sound.frame();
+    return 0;
 }
 
 int KsCompTrack::setVideoFormat(const VideoFormat *format)
@@ -108,6 +194,8 @@ int KsCompTrack::setVideoFormat(const VideoFormat *format)
 int KsCompTrack::setAudioFormat(const AudioFormat *format)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (format)
+        m_audioFormat = *format;
     for (const std::shared_ptr<IKsCompClip> &clip : m_clips)
         clip->setAudioFormat(format);
     clearNextCacheLocked();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "IKsCompTrack.h"
+#include "KsFrameFormats.h"
 
 #include <mutex>
+#include <vector>
 
 class KsCompTrack : public IKsCompTrack
 {
@@ -27,9 +29,25 @@ public:
     std::shared_ptr<IKsCompClip> getClipAt(int64_t t) override;
 
 private:
+    // Project samples [first, end) that one clip sounds.
+    struct SoundPiece
+    {
+        std::shared_ptr<IKsCompClip> clip;
+        int64_t first;
+        int64_t end;
+    };
+
     std::shared_ptr<IKsCompClip> clipAtLocked(int64_t t) const;
     void updateDurationLocked();
     void clearNextCacheLocked();
+    int64_t clipStartSample(const std::shared_ptr<IKsCompClip> &clip) const;
+    int64_t clipEndSample(const std::shared_ptr<IKsCompClip> &clip) const;
+    std::shared_ptr<IKsCompClip> clipAtSampleLocked(int64_t sample) const;
+    // The first clip start after sample, or limit.
+    int64_t nextClipSampleLocked(int64_t sample, int64_t limit) const;
+    // The clips' stretches of the project samples [first, end), gaps left out.
+    std::vector<SoundPiece> soundPiecesLocked(int64_t first, int64_t end) const;
+    int readClipSamples(const SoundPiece &piece, std::shared_ptr<IKsAudioFrame> &out) const;
 
     std::mutex m_mutex;
     int m_value = 0;
@@ -38,4 +56,6 @@ private:
     std::shared_ptr<IKsCompClip> m_nextClip;
     int64_t m_nextFileStart = 0;
     std::shared_ptr<IKsVideoFrame> m_nextFrame;
+    // Sample positions are counted at this rate; the project sets it.
+    AudioFormat m_audioFormat;
 };

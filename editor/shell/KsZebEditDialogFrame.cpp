@@ -11,15 +11,16 @@
 
 #include <algorithm>
 
-KsZebEditDialogFrame::KsZebEditDialogFrame(QWidget *parent)
+KsZebEditDialogFrame::KsZebEditDialogFrame(QWidget *parent, Top top)
     : KsMovableDlg(parent)
     , m_scale(KsWidgetHelpers::appScaleFactor())
+    , m_top(top)
 {
     KsWidgetHelpers::initResources();
     initEditorTranslations();
     setFixedSize(std::max(1, int(360 * m_scale + 20)), std::max(1, int(278 * m_scale + 20)));
-    // The title bar's rectangle in dialog pixels, whatever the scale.
-    setDragRect(QRect(10, 10, 360, 40));
+    // The title bar's rectangle: in dialog pixels whatever the scale, the export dialog's scaled.
+    setDragRect(top == Top::TitleOnly ? QRect(10, 10, scaled(360), scaled(40)) : QRect(10, 10, 360, 40));
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(scaled(10), scaled(10), scaled(10), scaled(10));
@@ -37,8 +38,13 @@ KsZebEditDialogFrame::KsZebEditDialogFrame(QWidget *parent)
     m_centerLayout = new QVBoxLayout(m_center);
     m_centerLayout->setContentsMargins(scaled(48), scaled(32), scaled(72), scaled(98));
     m_centerLayout->setSpacing(0);
-    column->addWidget(buildTop(inner), 39);
-    column->addWidget(m_center, 191);
+    if (top == Top::TitleOnly) {
+        column->addWidget(buildTitleOnly(inner), 39);
+        column->addWidget(m_center, 279);
+    } else {
+        column->addWidget(buildTop(inner), 39);
+        column->addWidget(m_center, 191);
+    }
     column->addWidget(buildButtons(inner), 48);
 }
 
@@ -72,6 +78,19 @@ QWidget *KsZebEditDialogFrame::buildTop(QWidget *inner)
     return top;
 }
 
+QWidget *KsZebEditDialogFrame::buildTitleOnly(QWidget *inner)
+{
+    m_title = new QLabel(inner);
+    m_title->setObjectName(QStringLiteral("m_lbTitle"));
+    m_title->setFixedHeight(scaled(40));
+    m_title->setStyleSheet(QStringLiteral("QWidget#m_lbTitle{background-color:#292929;border-bottom:1px solid #000000;"
+                                          "border-top-left-radius:%1px;border-top-right-radius:%1px;"
+                                          "padding-left:%2px;}")
+                               .arg(scaled(12))
+                               .arg(scaled(16)));
+    return m_title;
+}
+
 QWidget *KsZebEditDialogFrame::buildButtons(QWidget *inner)
 {
     auto *bottom = new QWidget(inner);
@@ -93,11 +112,20 @@ QWidget *KsZebEditDialogFrame::buildButtons(QWidget *inner)
     row->addSpacing(scaled(16));
     row->addWidget(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        accept();
-        saveSettings();
-    });
+    connect(m_ok, &QPushButton::clicked, this, &KsZebEditDialogFrame::onOk);
     return bottom;
+}
+
+void KsZebEditDialogFrame::onOk()
+{
+    // The export dialog's caller reads the store as soon as exec returns: it is saved first.
+    if (m_top == Top::TitleOnly) {
+        saveSettings();
+        accept();
+        return;
+    }
+    accept();
+    saveSettings();
 }
 
 QString KsZebEditDialogFrame::frameStyleSheet(const QString &extraLabelRules) const

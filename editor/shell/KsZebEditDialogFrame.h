@@ -8,12 +8,18 @@ class QVBoxLayout;
 
 // The frame the editor's small dialogs share: title bar with close button, a content area and
 // OK / Cancel. OK runs accept() and then saveSettings() of the dialog.
+//
+// The export dialog's variant (TitleOnly) has the title label itself as its top edge, no close
+// button, a taller content area, a drag rectangle at the dialog's scale, and an OK that saves
+// before it accepts.
 class KsZebEditDialogFrame : public KsMovableDlg
 {
     Q_OBJECT
 
 public:
-    explicit KsZebEditDialogFrame(QWidget *parent = nullptr);
+    enum class Top { TitleBar, TitleOnly };
+
+    explicit KsZebEditDialogFrame(QWidget *parent = nullptr, Top top = Top::TitleBar);
     ~KsZebEditDialogFrame() override;
 
     // A design size at the dialog's scale: max(1, int(n x scalefactor)).
@@ -32,9 +38,12 @@ protected:
 
 private:
     QWidget *buildTop(QWidget *inner);
+    QWidget *buildTitleOnly(QWidget *inner);
+    void onOk();
     QWidget *buildButtons(QWidget *inner);
 
     double m_scale;
+    Top m_top;
     QWidget *m_center = nullptr;
     QVBoxLayout *m_centerLayout = nullptr;
     QLabel *m_title = nullptr;

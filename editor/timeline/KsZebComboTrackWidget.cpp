@@ -267,11 +267,11 @@ void KsZebComboTrackWidget::onRedo()
 }
 void KsZebComboTrackWidget::onCut()
 {
-    emit sigToCutSlice(currentTime());
+    emit sigToCutSlice(timeAt(playheadPixel()));
 }
 void KsZebComboTrackWidget::onDel()
 {
-    emit sigToDelSlice(currentTime());
+    emit sigToDelSlice(timeAt(playheadPixel()));
 }
 void KsZebComboTrackWidget::onExport()
 {

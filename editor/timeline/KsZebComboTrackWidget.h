@@ -76,8 +76,9 @@ public slots:
 signals:
     void sigToUndo();
     void sigToRedo();
-    void sigToCutSlice(int64_t cutTime);
-    void sigToDelSlice(int64_t cutTime);
+    // Split / delete at the play-head, in whole milliseconds.
+    void sigToCutSlice(int cutTime);
+    void sigToDelSlice(int cutTime);
     void sigToSwapSlices(int64_t timesrc, int64_t timetgt);
     void sigToAddMediafeed(std::shared_ptr<IKsMediafeed> ptr, int timeMs);
     void sigToAddEffect(int etype, int64_t timeUs);

@@ -87,6 +87,22 @@
         <translation>视频导出失败：目标文件不可用，或者正被项目使用。请换一个文件名或位置后重试。</translation>
     </message>
     <message>
+        <source>ID_EXPORT_FAIL_DISK_FULL</source>
+        <translation>视频导出失败：磁盘空间不足。请清理磁盘或换一个位置后重试。</translation>
+    </message>
+    <message>
+        <source>ID_EXPORT_FAIL_NO_PERMISSION</source>
+        <translation>视频导出失败：没有写入此位置的权限（%1）。请换一个位置后重试。</translation>
+    </message>
+    <message>
+        <source>ID_EXPORT_FAIL_NO_FOLDER</source>
+        <translation>视频导出失败：文件夹不存在，也无法创建（%1）。请换一个位置后重试。</translation>
+    </message>
+    <message>
+        <source>ID_EXPORT_FAIL_SOURCE</source>
+        <translation>视频导出失败：无法读取素材文件（%1）。请检查该文件后重试。</translation>
+    </message>
+    <message>
         <source>ID_EXPORT_OK</source>
         <translation>导出完成</translation>
     </message>

@@ -75,6 +75,16 @@
         <source>ID_OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>ID_SOURCE_MISSING</source>
+        <translation>素材文件缺失</translation>
+    </message>
+    <message>
+        <source>ID_SOURCE_MISSING_TIP</source>
+        <translation>以下素材文件不存在，可能已被移动或删除：
+%1
+项目中的内容没有删除，把文件放回原处后重新打开项目即可恢复。</translation>
+    </message>
 </context>
 <context>
     <name>KsActionFactory</name>

@@ -8,6 +8,11 @@
         <translation>还有素材未加载完成，暂时无法导出视频</translation>
     </message>
     <message>
+        <source>ID_CAN_NOT_EXPORT_MISSING</source>
+        <translation>素材文件不存在，无法导出视频：
+%1</translation>
+    </message>
+    <message>
         <source>ID_OK</source>
         <translation>确定</translation>
     </message>

@@ -20,5 +20,13 @@
         <translation>网络异常
 已断开文件传输</translation>
     </message>
+    <message>
+        <source>ID_HTTP_ERROR</source>
+        <translation>网络请求失败，请检查网络后重试</translation>
+    </message>
+    <message>
+        <source>ID_HTTP_RESLUT_FORMAT_ERROR</source>
+        <translation>服务器返回的数据有误，请稍后重试</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -174,6 +175,62 @@ TEST(TipDialog, SizeAndShadowMarginFollowTheScale)
         EXPECT_TRUE(dialog.windowFlags() & Qt::Tool);
         EXPECT_TRUE(dialog.testAttribute(Qt::WA_TranslucentBackground));
         EXPECT_EQ(dialog.objectName(), "this");
+    }
+}
+
+// Every tip the dialog shows can be read whole: a text that fits keeps the size and one line, a
+// longer one wraps inside the label, clear of the close button, and the dialog grows to hold it.
+TEST(TipDialog, TheLongestTextsFitTheirLabel)
+{
+    struct Case
+    {
+        double scale;
+        QString text;
+        bool wraps;
+        bool grows;
+    };
+    const QString recovery = QString::fromUtf8("项目\"未命名项目\"上次未正常关闭，是否恢复？");
+    const QString longName
+        = QString::fromUtf8("项目\"第三单元 分数的加减法 第二课时 例题讲解与练习\"上次未正常关闭，是否恢复？");
+    QString missing = QString::fromUtf8("素材文件不存在，无法导出视频：");
+    for (int i = 0; i < 4; ++i)
+        missing += QStringLiteral("\n/home/teacher/Documents/Corvisa/TavoZeb/lesson-%1.mp4").arg(i);
+    const Case cases[] = {
+        { 1.0, QString::fromUtf8("当前项目已修改，是否保存？"), false, false },
+        { 1.0, QString::fromUtf8("还有素材未加载完成，暂时无法导出视频"), true, false },
+        { 1.0, recovery, true, false },
+        { 0.8, recovery, true, false },
+        { 2.0, recovery, true, false },
+        { 1.0, longName, true, false },
+        { 1.0, missing, true, true },
+    };
+    for (const Case &c : cases) {
+        ScopedAppProperty scale("scalefactor", c.scale);
+        KsTipDialog dialog;
+        const QSize base = dialog.size();
+        dialog.setInfo(c.text, "OK", "Cancel", true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto *label = dialog.findChild<QLabel *>("lbTip");
+        const QRect room = label->contentsRect();
+        const QFontMetrics metrics(label->font());
+        const QRect needed = metrics.boundingRect(room, Qt::AlignCenter, label->text());
+        EXPECT_TRUE(room.contains(needed))
+            << c.text.toStdString() << " at " << c.scale << ": needs " << needed.width() << "x" << needed.height()
+            << ", has " << room.width() << "x" << room.height();
+        EXPECT_EQ(dialog.width(), base.width());
+        EXPECT_EQ(dialog.height() > base.height(), c.grows) << c.text.toStdString() << " at " << c.scale;
+        EXPECT_LE(dialog.height(), dialog.screen()->availableGeometry().height());
+        // Only line breaks are added: every character of the text is shown.
+        EXPECT_EQ(label->text().count('\n') > c.text.count('\n'), c.wraps) << c.text.toStdString();
+        const auto bare = [](QString text) { return text.remove('\n').remove(' '); };
+        EXPECT_EQ(bare(label->text()), bare(c.text));
+        // The close button keeps its corner, above the text.
+        auto *close = button(dialog, "pbClose");
+        const QRect closeRect(close->mapTo(label, QPoint(0, 0)), close->size());
+        EXPECT_EQ(label->width() - closeRect.right() - 1, int(8 * c.scale)) << c.scale;
+        EXPECT_EQ(closeRect.top(), int(8 * c.scale)) << c.scale;
+        EXPECT_FALSE(closeRect.intersects(needed)) << c.text.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class IKsFrameSource;
@@ -24,6 +25,10 @@ public:
         virtual void onStoped() = 0;
         // Progress in per mille, only when it changed; never 0.
         virtual void onProgress(int permille) = 0;
+        // Why a run failed, told just before error when known: the output file's errno (ENOSPC,
+        // EACCES, ...), or the project time at which no picture could be read from a source.
+        virtual void onFileFailed(int errnum) { (void)errnum; }
+        virtual void onSourceFailed(int64_t timeUs) { (void)timeUs; }
     };
 
     static IKsFsEncoder *create();

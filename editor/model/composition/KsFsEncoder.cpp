@@ -9,6 +9,7 @@
 #include "KsGeneralErrors.h"
 #include "KsLocalFileMgr.h"
 #include "KsLocalFileParams.h"
+#include "KsToLocalFileCbk.h"
 #include "KsVideoEncoder.h"
 
 #include <QDebug>
@@ -31,6 +32,19 @@ struct KsFsEncoder::Pass
     std::vector<std::shared_ptr<IKsAudioFrame>> audio;
     int64_t nextVideoTime = 0;
     int64_t duration = 0;
+};
+
+class KsFsEncoder::FileWatch : public KsToLocalFileCbk
+{
+public:
+    void OnStart() override { }
+    void OnStoped(const char *, double) override { }
+    // On the encoder thread, inside the write that failed.
+    void OnWriteFailed(int errnum) override { m_errno = errnum; }
+    int errnum() const { return m_errno; }
+
+private:
+    int m_errno = 0;
 };
 
 IKsFsEncoder *IKsFsEncoder::create()
@@ -147,6 +161,8 @@ int KsFsEncoder::startWriter()
 {
     m_file = std::make_unique<KsLocalFileMgr>(KsLocalFileMgr::Mp4Only);
     m_file->init();
+    m_fileWatch = std::make_unique<FileWatch>();
+    m_file->registerCallback(m_fileWatch.get());
     KsLocalFileParams params;
     params.path = m_path.toUtf8().toStdString();
     params.videoCodecId = AV_CODEC_ID_H264;
@@ -218,7 +234,7 @@ void KsFsEncoder::doEncoder()
     m_reported = false;
     int lastPermille = 0;
     if (m_writerFailed)
-        fail(KsGeneralErrors::DEVICE_FAILURE, QStringLiteral("the output file cannot be written"));
+        failFile(QStringLiteral("the output file cannot be written"));
     for (int64_t n = 0; !m_reported; ++n) {
         Pass pass;
         if (fetch(n, pass) != Next::Encode || !encodePass(pass))
@@ -253,8 +269,10 @@ KsFsEncoder::Next KsFsEncoder::fetch(int64_t n, Pass &pass)
     const int rc = m_source->getVideoFrame(time, pass.video);
     if (rc < 0 || !pass.video) {
         lock.unlock();
+        if (m_callback && !m_reported)
+            m_callback->onSourceFailed(time);
         fail(rc < 0 ? rc : KsGeneralErrors::INVALID_POINTER,
-             QStringLiteral("no picture at %1 us of %2 us").arg(time).arg(pass.duration));
+            QStringLiteral("no picture at %1 us of %2 us").arg(time).arg(pass.duration));
         return Next::Failed;
     }
     pass.nextVideoTime = videoTimeUs(n + 1, m_rate);
@@ -270,8 +288,8 @@ KsFsEncoder::Next KsFsEncoder::fetch(int64_t n, Pass &pass)
     return Next::Encode;
 }
 
-std::shared_ptr<IKsAudioFrame> KsFsEncoder::fullChunk(const std::shared_ptr<IKsAudioFrame> &chunk, int rc,
-                                                     int64_t keepUs) const
+std::shared_ptr<IKsAudioFrame> KsFsEncoder::fullChunk(
+    const std::shared_ptr<IKsAudioFrame> &chunk, int rc, int64_t keepUs) const
 {
     const int channels = m_formats.channels;
     const int samples = int(int64_t(m_formats.sampleRate) * keepUs / 1000000);
@@ -334,7 +352,7 @@ bool KsFsEncoder::writeAll(const KsEncodedPackets &packets)
         const int rc = m_file->writePacket(packet.get());
         if (rc != 0) {
             m_writerFailed = true;
-            fail(KsGeneralErrors::DEVICE_FAILURE, QStringLiteral("the output file refused a packet (%1)").arg(rc));
+            failFile(QStringLiteral("the output file refused a packet (%1)").arg(rc));
             return false;
         }
     }
@@ -367,7 +385,16 @@ void KsFsEncoder::finish()
             writeAll(packets);
     }
     if (m_file && m_file->stop() == 3)
-        fail(KsGeneralErrors::DEVICE_FAILURE, QStringLiteral("the output file could not be finished"));
+        failFile(QStringLiteral("the output file could not be finished"));
+}
+
+void KsFsEncoder::failFile(const QString &text)
+{
+    const int errnum = m_fileWatch ? m_fileWatch->errnum() : 0;
+    if (m_callback && !m_reported && errnum != 0)
+        m_callback->onFileFailed(errnum);
+    fail(KsGeneralErrors::DEVICE_FAILURE,
+        errnum != 0 ? QStringLiteral("%1: %2").arg(text, QString::fromLocal8Bit(std::strerror(errnum))) : text);
 }
 
 void KsFsEncoder::fail(int code, const QString &text)

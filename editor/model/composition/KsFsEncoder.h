@@ -55,6 +55,10 @@ private:
     void reportProgress(int64_t timeUs, int64_t durationUs, int &last);
     void finish();
     void fail(int code, const QString &text);
+    void failFile(const QString &text);
+
+    // Keeps the output file's errno when it fails.
+    class FileWatch;
 
     bool m_sourceGiven = false;
     bool m_running = false;
@@ -65,6 +69,8 @@ private:
     KsFrameRate m_rate { 25, 1 };
     std::unique_ptr<KsVideoEncoder> m_video;
     std::unique_ptr<KsAudioEncoder> m_audio;
+    // Before the file: the file reports into it until the file is gone.
+    std::unique_ptr<FileWatch> m_fileWatch;
     std::unique_ptr<KsLocalFileMgr> m_file;
     ThrdEncoder m_thread;
     std::mutex m_mutex;

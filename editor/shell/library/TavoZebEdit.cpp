@@ -3,6 +3,7 @@
 #include "IKsActionFactory.h"
 #include "IKsClound.h"
 #include "IKsMediafeed.h"
+#include "KsActionSourceAdd.h"
 #include "KsEditorResources.h"
 #include "KsZebEditMainWindow.h"
 
@@ -73,8 +74,13 @@ void TavoZebEdit::releaseMainWindow()
 void TavoZebEdit::addSourceFiles(const QStringList &files)
 {
     qDebug() << "TavoZebEdit::addSourceFiles" << files;
-    if (QAction *add = IKsActionFactory::getInstance()->getActionSourceAdd(files, false))
-        add->activate(QAction::Trigger);
+    QAction *add = IKsActionFactory::getInstance()->getActionSourceAdd(files, false);
+    if (!add)
+        return;
+    // Opening a recording for editing is no edit: closing right after asks nothing.
+    if (auto *sourceAdd = qobject_cast<KsActionSourceAdd *>(add))
+        sourceAdd->setHandOver(true);
+    add->activate(QAction::Trigger);
 }
 
 bool TavoZebEdit::checkExit()

@@ -42,20 +42,18 @@ Quality qualityOf(int id)
 } // namespace
 
 KsZebEditExportSettingDlg::KsZebEditExportSettingDlg(QWidget *parent)
-    : KsZebEditDialogFrame(parent)
+    : KsZebEditDialogFrame(parent, Top::TitleOnly)
     , m_settings(KsZebEditSettingsData::getInstance())
 {
     buildContent();
     setStyleSheet(KsWidgetHelpers::fillTemplate(
-        QStringLiteral("QLabel{color:#d9d9d9;font-size:%2px;}QLabel#m_lbTitle{font-size:%1px;color:#ffffff;}"
-                       "QRadioButton{color:#d9d9d9;font-size:%2px;}QPushButton{background: #2D2D2D;border: %3px "
-                       "solid #979797;border-radius: %4px;color:#eeeeee;font-size:%2px;}QPushButton:pressed{background: "
-                       "#515151;}QPushButton:hover{background: #515151;}"),
+        QStringLiteral(
+            "QLabel{color:#d9d9d9;font-size:%2px;}QLabel#m_lbTitle{font-size:%1px;color:#ffffff;}"
+            "QRadioButton{color:#d9d9d9;font-size:%2px;}QPushButton{background: #2D2D2D;border: %3px "
+            "solid #979797;border-radius: %4px;color:#eeeeee;font-size:%2px;}QPushButton:pressed{background: "
+            "#515151;}QPushButton:hover{background: #515151;}"),
         { QString::number(scaled(14)), QString::number(scaled(12)), QString::number(scaled(1)),
             QString::number(scaled(4)) }));
-    // The export question has no close button: OK or Cancel decide.
-    if (auto *close = findChild<QPushButton *>(QStringLiteral("m_pbClose")))
-        close->hide();
     titleLabel()->setText(tr("ID_EXPORT_VIDEO_SETTING"));
     okButton()->setText(tr("ID_OK"));
     cancelButton()->setText(tr("ID_CANCEL"));
@@ -76,7 +74,8 @@ void KsZebEditExportSettingDlg::buildContent()
     qualityRow->addWidget(qualityLabel);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
-    const QStringList names = { QStringLiteral("highquility"), QStringLiteral("middlequility"), QStringLiteral("lowquility") };
+    const QStringList names
+        = { QStringLiteral("highquility"), QStringLiteral("middlequility"), QStringLiteral("lowquility") };
     const QStringList texts = { tr("ID_HIGH_QUALITY"), tr("ID_MIDDLE_QUALITY"), tr("ID_LOW_QUALITY") };
     for (int id = 0; id < names.size(); ++id) {
         auto *radio = new QRadioButton(texts.at(id), center);

@@ -5,6 +5,7 @@
 #include "IKsClound.h"
 #include "IKsCommandMngr.h"
 #include "IKsNleProject.h"
+#include "KsMissingSources.h"
 #include "KsNavigateBar.h"
 #include "KsTabWidget.h"
 #include "KsTipDialog.h"
@@ -89,6 +90,13 @@ int KsZebEditMainWindow::scaleFactor() const
     return std::max(1, int(qApp->property("scalefactor").toDouble()));
 }
 
+// A base size at the application's scale, truncated and never below 1, as the editor's widgets
+// size themselves (0.8 on screens up to 1024 px wide).
+int KsZebEditMainWindow::scaledSize(int base)
+{
+    return std::max(1, int(base * qApp->property("scalefactor").toDouble()));
+}
+
 void KsZebEditMainWindow::buildLayout()
 {
     const int s = scaleFactor();
@@ -96,7 +104,7 @@ void KsZebEditMainWindow::buildLayout()
     setStyleSheet("QWidget#mainWindow{ background-color: #171717;}");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4 * s);
+    layout->setSpacing(scaledSize(4));
 
     auto *barHolder = new QWidget(this);
     barHolder->setObjectName("wdBar");
@@ -110,14 +118,14 @@ void KsZebEditMainWindow::buildLayout()
 
     auto *middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
-    middle->setSpacing(4 * s);
+    middle->setSpacing(scaledSize(4));
     m_materials = new KsTabWidget(this);
     middle->addWidget(m_materials, 816);
     auto *fullScreen = new QWidget(this);
     fullScreen->setObjectName("wdFullScreen");
     fullScreen->setStyleSheet("QWidget#wdFullScreen{background-color: #222222;}");
     auto *previewLayout = new QVBoxLayout(fullScreen);
-    previewLayout->setContentsMargins(32 * s, 24 * s, 32 * s, 0);
+    previewLayout->setContentsMargins(scaledSize(32), scaledSize(24), scaledSize(32), scaledSize(0));
     previewLayout->setSpacing(0);
     m_preview = new KsZebPreviewAreaWidget(fullScreen);
     previewLayout->addWidget(m_preview);
@@ -138,7 +146,8 @@ void KsZebEditMainWindow::connectChildren()
     connect(m_navBar, &N::sgnlCloseClicked, this, &W::onCloseWidget);
     connect(m_navBar, &N::sgnlVideoExport, this, &W::onExport);
     connect(m_navBar, &N::sgnlFullNormalClicked, this, &W::onFullNormalClicked);
-    connect(m_materials, &KsTabWidget::sigToAddMediafeed, this, qOverload<std::shared_ptr<IKsMediafeed>>(&W::onAddMediafeed));
+    connect(m_materials, &KsTabWidget::sigToAddMediafeed, this,
+        qOverload<std::shared_ptr<IKsMediafeed>>(&W::onAddMediafeed));
     connect(m_materials, &KsTabWidget::sigToPreviewVideo, this, &W::onPreviewMediafeed);
     connect(m_materials, &KsTabWidget::sigToDelMediafeed, this, &W::onDelMediafeed);
     connect(m_materials, &KsTabWidget::sigToAddEffect, this, qOverload<int>(&W::onAddEffect));
@@ -270,8 +279,14 @@ void KsZebEditMainWindow::showEvent(QShowEvent *event)
 {
     setAttribute(Qt::WA_Mapped);
     QWidget::showEvent(event);
-    // The close button stopped the auto-save timer; a window shown again saves again.
-    armAutoSave();
+    // The timer runs from the window's construction: showing the window again (each hand-over
+    // from the recorder) must not push the next save back. Only a timer that the close button
+    // stopped is armed again, or a window reopened after a close would never save again.
+    bool running = false;
+    int seconds = 0;
+    factory()->getAutoSaveInfo(running, seconds);
+    if (!running)
+        armAutoSave();
     const bool guideWanted = qApp->property("ID_EDIT_GUIDE_VISIBLE").toBool();
     if (!guideWanted) {
         if (m_guide)
@@ -334,8 +349,12 @@ void KsZebEditMainWindow::onExport()
 {
     qDebug() << "KsZebEditMainWindow::onExport";
     if (!factory()->canExportVideo()) {
+        // A file that is gone will not finish loading: say which one it is.
+        const QStringList missing = KsMissingSources::ofClips(factory()->getProject());
         KsTipDialog tip(this);
-        tip.setInfo(tr("ID_CAN_NOT_EXPORT_VIDEO"), tr("ID_OK"), false);
+        tip.setInfo(missing.isEmpty() ? tr("ID_CAN_NOT_EXPORT_VIDEO")
+                                      : tr("ID_CAN_NOT_EXPORT_MISSING").arg(KsMissingSources::lines(missing)),
+            tr("ID_OK"), false);
         tip.exec();
         return;
     }

@@ -71,7 +71,8 @@ public slots:
     void resetPlayer();
     void onPreview(int ms);
     void onEditPreviewSeek(int curms);
-    void onClipEffectSelected(std::shared_ptr<IKsSerializeItem> ptr, int type, int curms, bool isSelected, bool bFromCmd);
+    void onClipEffectSelected(
+        std::shared_ptr<IKsSerializeItem> ptr, int type, int curms, bool isSelected, bool bFromCmd);
 
     void onCurTimeChangedFromCmd(uint64_t curTime);
     void onSelectionChanged(const std::shared_ptr<IKsSerializeItem> &item, IKsSelection::SelObjectType objType,
@@ -99,6 +100,7 @@ protected:
 
 private:
     int scaleFactor() const;
+    static int scaledSize(int base);
     void buildLayout();
     void connectChildren();
     void connectModel();

@@ -160,6 +160,8 @@ int KsLocalFileMgr::startMp4Only(const KsLocalFileParams &params)
     if (!m_avWriter)
         return 2;
     const KsWriterConfig config { params.path, 0, writerParams(params) };
+    // The host hears why the file failed (a full disk, no permission) through its callback.
+    m_avWriter->setCallback(this);
     if (m_avWriter->init(config) == 0 && m_avWriter->start() == 0)
         return 0;
     m_avWriter.reset();

@@ -19,8 +19,8 @@ class IKsToLocalFile;
 // output thread, start and stop come from the commander's thread.
 //
 // The editor's export uses the same module as Mp4Only: no image writer (photo packets are
-// dropped), no file manager and no callback, and every failure of the MP4 file is reported,
-// since an export must not pass a damaged file as finished.
+// dropped) and no file manager, and every failure of the MP4 file is reported, since an export
+// must not pass a damaged file as finished; a registered callback hears the failure's errno.
 class KsLocalFileMgr : public IKsModuleLocalFile, public KsFileModule::KsToFileCbk
 {
 public:

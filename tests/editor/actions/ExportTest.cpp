@@ -1,6 +1,6 @@
+#include "FailOnConnectWarnings.h"
 #include "FakeClound.h"
 #include "FakeCloundInstance.h"
-#include "FailOnConnectWarnings.h"
 #include "IKsActionFactory.h"
 #include "IKsMediafeed.h"
 #include "KsActionGuard.h"
@@ -10,6 +10,8 @@
 #include "KsTipOnlyDialog.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -48,9 +50,10 @@ bool ffmpeg(const QStringList &args)
 bool makeClip(const QString &path, const QString &size, int rate, int seconds)
 {
     const QString duration = QString::number(seconds);
-    return ffmpeg({ "-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=%2:duration=%3").arg(size).arg(rate).arg(duration),
-        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + duration, "-c:v", "libx264", "-preset",
-        "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path });
+    return ffmpeg(
+        { "-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=%2:duration=%3").arg(size).arg(rate).arg(duration), "-f",
+            "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + duration, "-c:v", "libx264", "-preset",
+            "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path });
 }
 
 // What ffprobe reads of an export: the first video and audio stream and the container.
@@ -59,9 +62,11 @@ struct Probe
     explicit Probe(const QString &path)
     {
         QProcess process;
-        process.start("ffprobe", { "-v", "error", "-count_frames", "-show_entries",
-            "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames:"
-            "format=duration", "-of", "json", path });
+        process.start("ffprobe",
+            { "-v", "error", "-count_frames", "-show_entries",
+                "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames:"
+                "format=duration",
+                "-of", "json", path });
         if (!process.waitForFinished(120000) || process.exitCode() != 0)
             return;
         const QJsonObject root = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
@@ -120,6 +125,22 @@ private:
     QWidget *m_lastProgress = nullptr;
 };
 
+// Clicks the progress dialog's cancel button at the export's first progress, then runs then.
+QMetaObject::Connection cancelAtFirstProgress(
+    KsActionVideoExport *action, bool &clicked, const std::function<void()> &then = {})
+{
+    return QObject::connect(action, &KsActionVideoExport::sgnlProgress, qApp, [&clicked, then] {
+        if (clicked)
+            return;
+        clicked = true;
+        auto *progress = qobject_cast<KsProgressDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(progress, nullptr);
+        progress->findChild<QPushButton *>()->click();
+        if (then)
+            then();
+    });
+}
+
 QString zh(const char *key)
 {
     return QCoreApplication::translate("KsActionVideoExport", key);
@@ -171,8 +192,8 @@ public:
         f()->toReleaseAllSource();
         f()->newProject();
 
-        auto *add = static_cast<KsActionSourceAdd *>(
-            f()->getActionSourceAdd({ fixture("a.mp4"), fixture("b.mp4") }, false));
+        auto *add
+            = static_cast<KsActionSourceAdd *>(f()->getActionSourceAdd({ fixture("a.mp4"), fixture("b.mp4") }, false));
         QMap<QString, std::shared_ptr<IKsMediafeed>> created;
         QObject::connect(add, &KsActionSourceAdd::sourceCreated,
             [&](QString id, std::shared_ptr<IKsMediafeed> source) { created.insert(id, source); });
@@ -235,8 +256,8 @@ TEST_F(editor_actions_Export, ExportsTheTimelineToAnMp4WithTheChosenSettings)
     EXPECT_EQ(actionNames(), QStringList({ "id_export_video", "id_export_succeed" }));
     EXPECT_EQ(fakeCloundInstance().userActions().value(0).second.value("font-count").toInt(), 0);
     EXPECT_EQ(fakeCloundInstance().lastSaveDialog(),
-        QStringList({ zh("ID_EXPORT_VIDEO"), "ID_MY_DOCUMENTS", "Video Files(*.mp4)",
-            f()->getProjectStatus().name, "1", "1", "0" }));
+        QStringList({ zh("ID_EXPORT_VIDEO"), "ID_MY_DOCUMENTS", "Video Files(*.mp4)", f()->getProjectStatus().name, "1",
+            "1", "0" }));
     EXPECT_TRUE(fakeCloundInstance().uploads().isEmpty());
     EXPECT_FALSE(modals.screenshot.isEmpty()) << "the progress dialog was never seen moving";
 
@@ -341,14 +362,7 @@ TEST_F(editor_actions_Export, CancelDeletesThePartialFileAndReportsNoSuccess)
     ModalWatcher modals;
     auto *action = static_cast<KsActionVideoExport *>(f()->getActionVideoExport(formats(1280, 720, 25)));
     bool clicked = false;
-    QMetaObject::Connection first = QObject::connect(action, &KsActionVideoExport::sgnlProgress, qApp, [&] {
-        if (clicked)
-            return;
-        clicked = true;
-        auto *progress = qobject_cast<KsProgressDlg *>(QApplication::activeModalWidget());
-        ASSERT_NE(progress, nullptr);
-        progress->findChild<QPushButton *>()->click();
-    });
+    QMetaObject::Connection first = cancelAtFirstProgress(action, clicked);
     const QString out = fixture("out/cancelled.mp4");
     exportTo(out, formats(1280, 720, 25));
     QObject::disconnect(first);
@@ -373,29 +387,30 @@ TEST_F(editor_actions_Export, TargetsThatCannotBeWrittenOrAreSourcesFailWithoutE
         return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
     }();
 
+    const QString noFolder = zh("ID_EXPORT_FAIL_NO_FOLDER").arg(fixture("plain.txt"));
     const struct
     {
         QString target;
-        bool runs; // the encoder starts and fails while writing
+        QString tip;
     } cases[] = {
-        { fixture("a.mp4"), false }, // an imported source, by its text
-        { fixture("out/../a.mp4"), false }, // the same source, spelled otherwise
-        { fixture("out/link-to-b.mp4"), false }, // a clip's file behind a link
-        { fixture("plain.txt/x.mp4"), true }, // below a regular file: nothing can be written
+        { fixture("a.mp4"), tip("ID_EXPORT_VIDEO", "ID_EXPORT_FAIL_TIP") }, // an imported source, by its text
+        { fixture("out/../a.mp4"), tip("ID_EXPORT_VIDEO", "ID_EXPORT_FAIL_TIP") }, // the same, spelled otherwise
+        { fixture("out/link-to-b.mp4"), tip("ID_EXPORT_VIDEO", "ID_EXPORT_FAIL_TIP") }, // a clip's file, by a link
+        { fixture("plain.txt/x.mp4"), zh("ID_EXPORT_VIDEO") + '|' + noFolder }, // below a regular file
     };
-    for (const auto &[target, runs] : cases) {
+    for (const auto &[target, expectedTip] : cases) {
         SCOPED_TRACE(target.toStdString());
         fakeCloundInstance().reset();
         ModalWatcher modals;
         int done = 0;
         QAction *action = f()->getActionVideoExport(formats(1280, 720, 25));
-        QMetaObject::Connection c = QObject::connect(static_cast<KsActionVideoExport *>(action),
-            &KsActionVideoExport::actionDone, [&] { ++done; });
+        QMetaObject::Connection c = QObject::connect(
+            static_cast<KsActionVideoExport *>(action), &KsActionVideoExport::actionDone, [&] { ++done; });
         exportTo(target, formats(1280, 720, 25));
         QTest::qWait(50);
         QObject::disconnect(c);
-        EXPECT_EQ(modals.tips, QStringList({ tip("ID_EXPORT_VIDEO", "ID_EXPORT_FAIL_TIP") }));
-        EXPECT_EQ(modals.progressShown, runs ? 1 : 0);
+        EXPECT_EQ(modals.tips, QStringList({ expectedTip }));
+        EXPECT_EQ(modals.progressShown, 0);
         EXPECT_EQ(done, 0);
         EXPECT_FALSE(actionNames().contains("id_export_succeed"));
         EXPECT_TRUE(fakeCloundInstance().uploads().isEmpty());
@@ -420,3 +435,88 @@ TEST_F(editor_actions_Export, NoTargetChosenEndsTheActionAndStartsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A small file system of its own for one test, mounted where the test says; needs the right
+// to mount (root in the test container), else the test is skipped.
+class ScopedMount
+{
+public:
+    ScopedMount(const QString &where, const QString &options)
+        : m_where(where)
+    {
+        QDir().mkpath(where);
+        m_mounted = QProcess::execute("mount", { "-t", "tmpfs", "-o", options, "tavo-export-test", where }) == 0;
+    }
+    ~ScopedMount()
+    {
+        if (m_mounted)
+            QProcess::execute("umount", { m_where });
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_where;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// A full disk, a read-only place and a missing folder each get their own words, and no half
+// file stays behind; a missing folder is made, as a user expects.
+TEST_F(editor_actions_Export, FailuresSayWhyAndAMissingFolderIsMade)
+{
+    const QString made = fixture("out/new/deeper/made.mp4");
+    {
+        ModalWatcher modals;
+        exportTo(made, formats(640, 360, 25));
+        EXPECT_EQ(modals.tips, QStringList({ tip("ID_EXPORT_OK", "ID_EXPORT_OK_TIP") }));
+        EXPECT_GT(QFileInfo(made).size(), 0);
+    }
+
+    ScopedMount full(fixture("full"), "size=256k");
+    ScopedMount readOnly(fixture("readonly"), "ro,size=64k");
+    if (!full.mounted() || !readOnly.mounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    const struct
+    {
+        QString target;
+        QString tip;
+        int progress;
+    } cases[] = {
+        { fixture("full/x.mp4"), tip("ID_EXPORT_VIDEO", "ID_EXPORT_FAIL_DISK_FULL"), 1 },
+        { fixture("readonly/x.mp4"),
+            zh("ID_EXPORT_VIDEO") + '|' + zh("ID_EXPORT_FAIL_NO_PERMISSION").arg(fixture("readonly")), 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        ModalWatcher modals;
+        exportTo(c.target, formats(1280, 720, 25));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !modals.tips.isEmpty(); }, 10000));
+        EXPECT_EQ(modals.tips, QStringList({ c.tip }));
+        EXPECT_EQ(modals.progressShown, c.progress);
+        EXPECT_FALSE(QFile::exists(c.target)) << "a half file stays";
+    }
+}
+
+// Export clicked again while the cancelled one is still ending runs once that one has ended.
+TEST_F(editor_actions_Export, ExportClickedWhileThePreviousIsEndingFollowsIt)
+{
+    ModalWatcher modals;
+    auto *action = static_cast<KsActionVideoExport *>(f()->getActionVideoExport(formats(640, 360, 25)));
+    const QString first = fixture("out/first.mp4"), second = fixture("out/second.mp4");
+    bool clicked = false;
+    QMetaObject::Connection c = cancelAtFirstProgress(action, clicked, [&] {
+        // The cancelled run has not reported its end yet: the click comes in between.
+        fakeCloundInstance().saveFileNameAnswer = second;
+        trigger(action);
+    });
+    exportTo(first, formats(640, 360, 25));
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !modals.tips.isEmpty(); }, 120000));
+    QObject::disconnect(c);
+    EXPECT_EQ(modals.tips, QStringList({ tip("ID_EXPORT_OK", "ID_EXPORT_OK_TIP") }));
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_GT(QFileInfo(second).size(), 0);
+}

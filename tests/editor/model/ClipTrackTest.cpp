@@ -176,9 +176,10 @@ TEST(editor_model_TrackTest, TheFirstClipContainingTheTimeAnswers)
     EXPECT_EQ(fake(b).videoTimes, (std::vector<int64_t> { 5000000, 5600000 }));
 
     EXPECT_EQ(track->getAudioFrame(1990000, 40000, sound), 0);
-    // Sound running past the clip's end is the file's, from the clip holding the start.
-    ASSERT_EQ(fake(b).audioRequests.size(), 1u);
-    EXPECT_EQ(fake(b).audioRequests[0].first, 5990000);
+    // Sound running past the clip's end comes from the clip that follows, each from its file.
+    using Request = std::pair<int64_t, int64_t>;
+    EXPECT_EQ(fake(b).audioRequests, std::vector<Request>({ { 5990000, 10000 } }));
+    EXPECT_EQ(fake(overlapping).audioRequests, std::vector<Request>({ { 9500000, 30000 } }));
 
     // The duration is the end of the last clip in the list, not the latest end.
     track->setClips({ overlapping, a });

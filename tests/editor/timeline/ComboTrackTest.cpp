@@ -294,11 +294,16 @@ TEST_F(editor_timeline_ComboReal, PlayHeadPixelsAndZoomAnchor)
     zoomTo(8);
     EXPECT_NEAR(combo->currentTime() / 1000, before, 100);
 
-    // Cut and delete leave as 64-bit microseconds of the play-head.
+    // Cut and delete leave as the play-head's whole milliseconds.
     QSignalSpy cut(combo, &KsZebComboTrackWidget::sigToCutSlice);
+    QSignalSpy del(combo, &KsZebComboTrackWidget::sigToDelSlice);
     combo->onCut();
+    combo->onDel();
     ASSERT_EQ(cut.count(), 1);
-    EXPECT_EQ(cut.at(0).at(0).value<int64_t>(), combo->currentTime());
+    ASSERT_EQ(del.count(), 1);
+    EXPECT_EQ(cut.at(0).at(0).toInt(), combo->timeAt(combo->playheadPixel()));
+    EXPECT_EQ(int64_t(cut.at(0).at(0).toInt()) * 1000, combo->currentTime());
+    EXPECT_EQ(del.at(0).at(0).toInt(), cut.at(0).at(0).toInt());
 }
 
 TEST_F(editor_timeline_ComboReal, DropTimesBecomeProjectTimes)

@@ -15,9 +15,11 @@ namespace {
 QString texts(QWidget *dialog)
 {
     QStringList parts { QString::fromLatin1(dialog->metaObject()->className()) };
+    // The question dialog breaks a long text into lines of its own: the text as it was given.
+    const bool reflows = qobject_cast<KsTipDialog *>(dialog) != nullptr;
     for (QLabel *label : dialog->findChildren<QLabel *>()) {
         if (!label->text().isEmpty())
-            parts << label->text();
+            parts << (reflows ? QString(label->text()).remove('\n') : label->text());
     }
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
         if (!button->text().isEmpty() && !button->isHidden())

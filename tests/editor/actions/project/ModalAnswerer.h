@@ -7,7 +7,8 @@
 
 // Answers the modal tip dialogs as they come: a question (KsTipDialog) with the next code of
 // answers (1 when none is left), a notice (KsTipOnlyDialog) with its button. Each dialog seen
-// leaves one line: its class, its label texts and its shown buttons' texts, joined by '|'. Progress dialogs are left
+// leaves one line: its class, its label texts (a question's without the line breaks it added) and
+// its shown buttons' texts, joined by '|'. Progress dialogs are left
 // alone, unless cancelProgress is set.
 class ModalAnswerer
 {

@@ -242,8 +242,9 @@ TEST_F(editor_project_Actions, UnreadableFileIsNotAdopted)
         EXPECT_EQ(modals.seen.at(1), "KsTipDialog|ID_FILE_ERROR|ID_OK");
     }
     EXPECT_EQ(log.lines, QStringList({ "done" }));
-    expectDefaultStatus(false);
-    EXPECT_TRUE(clips().isEmpty());
+    // The file is read before anything is replaced: the open project stays as it was.
+    expectDefaultStatus(true);
+    EXPECT_EQ(clips().size(), 3);
     EXPECT_TRUE(f()->getHistoryFiles().isEmpty());
 
     // Ctrl+S asks for a name and leaves the unreadable file alone.
@@ -395,4 +396,53 @@ TEST_F(editor_project_Actions, ShownTextsAreTranslated)
     ASSERT_EQ(modals.seen.size(), 4) << modals.seen.join('\n').toStdString();
     for (const QString &line : modals.seen)
         EXPECT_FALSE(line.contains("ID_")) << line.toStdString();
+}
+
+// A project whose media file was moved away names that file once, keeps its clips as they were,
+// and binds them again when the file is back.
+TEST_F(editor_project_Actions, MissingSourcesAreNamedAndTheProjectKeepsThem)
+{
+    initEditorTranslations();
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(":/TavoZebEdit_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    buildProject();
+    const QString path = docs("moved.kswk");
+    KsProjectSave().saveToFile(path);
+    const QByteArray saved = projectNodeOf(path);
+    const QString b = media("b.mp4"), away = media("b.mp4") + ".away";
+    ASSERT_TRUE(QFile::rename(b, away));
+    struct PutBack
+    {
+        QString from, to;
+        ~PutBack() { QFile::rename(from, to); }
+    } putBack { away, b };
+    trigger(f()->getActionProjectNew(false));
+    {
+        ModalAnswerer modals;
+        trigger(f()->getActionProjectOpen(path));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !modals.seen.isEmpty(); }, 30000));
+        ASSERT_EQ(modals.seen.size(), 1) << modals.seen.join('\n').toStdString();
+        const QString notice = modals.seen.first();
+        EXPECT_TRUE(notice.startsWith(
+            "KsTipOnlyDialog|" + QCoreApplication::translate("KsProjectDialogs", "ID_SOURCE_MISSING")))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.contains(b)) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(media("a.mp4"))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains("ID_")) << notice.toStdString();
+    }
+    EXPECT_EQ(clips().size(), 3);
+    EXPECT_FALSE(allClipsBound());
+    EXPECT_EQ(projectNode(), saved) << "the project lost what the missing file held";
+
+    ASSERT_TRUE(QFile::rename(away, b));
+    trigger(f()->getActionProjectNew(false));
+    {
+        ModalAnswerer modals;
+        trigger(f()->getActionProjectOpen(path));
+        EXPECT_TRUE(modals.seen.isEmpty()) << modals.seen.join('\n').toStdString();
+    }
+    EXPECT_TRUE(allClipsBound());
+    EXPECT_EQ(projectNode(), saved);
+    QCoreApplication::removeTranslator(&translator);
 }

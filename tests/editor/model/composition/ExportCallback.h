@@ -24,6 +24,16 @@ public:
         events.push_back(QStringLiteral("stopped"));
         stopped = true;
     }
+    void onFileFailed(int errnum) override
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        events.push_back(QStringLiteral("file errno %1").arg(errnum));
+    }
+    void onSourceFailed(int64_t timeUs) override
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        events.push_back(QStringLiteral("source at %1").arg(timeUs));
+    }
     void onProgress(int permille) override
     {
         std::lock_guard<std::mutex> guard(m_mutex);

@@ -1,7 +1,7 @@
+#include "KsFsEncoder.h"
 #include "ExportCallback.h"
 #include "FakeFrameSource.h"
 #include "FfTools.h"
-#include "KsFsEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -31,7 +32,7 @@ EncodeFormats smallFormats(float fps)
 }
 
 EncoderPtr startExport(std::shared_ptr<IKsFrameSource> source, const EncodeFormats &formats, const QString &path,
-                       ExportCallback *cbk, int *result = nullptr)
+    ExportCallback *cbk, int *result = nullptr)
 {
     EncoderPtr encoder(IKsFsEncoder::create());
     encoder->setCallBack(cbk);
@@ -120,10 +121,11 @@ TEST_P(editor_composition_KsFsEncoderRates, exactCountsAndStamps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, editor_composition_KsFsEncoderRates,
-                         ::testing::Values(RateCase { 25.0f, 25, 1, 50, "25/1" },
-                                           RateCase { 29.97f, 30000, 1001, 60, "30000/1001" },
-                                           RateCase { 15.0f, 15, 1, 30, "15/1" }),
-                         [](const ::testing::TestParamInfo<RateCase> &info) { return std::to_string(info.param.num) + "_" + std::to_string(info.param.den); });
+    ::testing::Values(RateCase { 25.0f, 25, 1, 50, "25/1" }, RateCase { 29.97f, 30000, 1001, 60, "30000/1001" },
+        RateCase { 15.0f, 15, 1, 30, "15/1" }),
+    [](const ::testing::TestParamInfo<RateCase> &info) {
+        return std::to_string(info.param.num) + "_" + std::to_string(info.param.den);
+    });
 
 TEST(editor_composition_KsFsEncoder, picturesOfAnotherSizeOrNoneKeepTheExportSize)
 {
@@ -164,11 +166,15 @@ TEST(editor_composition_KsFsEncoder, failuresAreReportedBeforeTheEnd)
         const char *name;
         QString path;
         int64_t failAt;
-        QString error;
+        std::vector<QString> events; // the reason first, then the error and the end
     };
     const Case cases[] = {
-        { "no picture", dir.filePath("fail.mp4"), 600000, "error -7" },
-        { "below a file", dir.filePath("plain.txt/out.mp4"), INT64_MAX, "error -405" },
+        { "no picture", dir.filePath("fail.mp4"), 600000, { "source at 600000", "error -7", "stopped" } },
+        { "below a file", dir.filePath("plain.txt/out.mp4"), INT64_MAX,
+            { QStringLiteral("file errno %1").arg(ENOTDIR), "error -405", "stopped" } },
+        // Every write to this device fails as on a full disk.
+        { "disk full", QStringLiteral("/dev/full"), INT64_MAX,
+            { QStringLiteral("file errno %1").arg(ENOSPC), "error -405", "stopped" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +185,7 @@ TEST(editor_composition_KsFsEncoder, failuresAreReportedBeforeTheEnd)
         EncoderPtr encoder = startExport(source, smallFormats(25), c.path, &cbk, &rc);
         ASSERT_EQ(rc, 0);
         ASSERT_TRUE(waitStopped(cbk));
-        EXPECT_EQ(cbk.eventsCopy(), std::vector<QString>({ c.error, "stopped" }));
+        EXPECT_EQ(cbk.eventsCopy(), c.events);
         const std::vector<int> progress = cbk.progressCopy();
         EXPECT_TRUE(progress.empty() || progress.back() < 1000);
     }

@@ -1,7 +1,12 @@
 #include "PlayerFakes.h"
+#include "PreviewMedia.h"
+
+#include <CutTones.h>
+#include <IKsNleProject.h>
 
 #include <KsFsPlayer.h>
 
+#include <QByteArray>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -218,4 +223,28 @@ TEST_F(editor_preview_Player, PacingLeadsSkipsAndRestarts)
     EXPECT_FALSE(fetchedAt(840000));
     // Start, the 300 ms late cycle; nothing else restarts the timer.
     EXPECT_EQ(timer->restarts, 2);
+}
+
+// The preview plays the same sound as the export: at a cut inside a period, every sample is the
+// clip's own, no gap and nothing that was cut away.
+TEST_F(editor_preview_Player, SoundAtACutIsEachClipsOwn)
+{
+    ASSERT_FALSE(CutTones::sourceA().isEmpty() || CutTones::sourceB().isEmpty()) << "fixtures not made";
+    const std::shared_ptr<IKsMediafeed> a = PreviewMedia::open(CutTones::sourceA());
+    const std::shared_ptr<IKsMediafeed> b = PreviewMedia::open(CutTones::sourceB());
+    ASSERT_TRUE(a && b);
+    const CutTones::Cut cut { 1013000, 517000, 500000 };
+    player->setFrameSource(CutTones::project(a, b, cut));
+    ASSERT_EQ(player->start(), 0);
+    ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0; }));
+    settle();
+    QByteArray played;
+    {
+        std::lock_guard<std::mutex> lock(audio->mutex);
+        for (const std::vector<int16_t> &samples : audio->played)
+            played.append(reinterpret_cast<const char *>(samples.data()), int(samples.size() * 2));
+    }
+    const QByteArray expected = CutTones::expected(cut);
+    ASSERT_GE(played.size(), expected.size());
+    EXPECT_EQ(CutTones::firstDifference(played.left(expected.size()), expected), -1);
 }

@@ -6,11 +6,14 @@
 #include "WindowTestSupport.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -82,6 +85,52 @@ TEST_F(ExportDialog, CancelStoresNothing)
     EXPECT_EQ(KsZebEditSettingsData::getInstance()->qualityType, 1);
     EXPECT_EQ(KsZebEditSettingsData::getInstance()->resolution, QSize(1280, 720));
     EXPECT_TRUE(cloud().actionNames().isEmpty());
+}
+
+// The export dialog's own frame: the title label is its top edge (no title bar, no close
+// button), the content area is the tallest part, it drags by its title at any scale, and OK has
+// stored the choice by the time the dialog reports acceptance.
+TEST_F(ExportDialog, TitleIsTheTopEdgeAndOkSavesBeforeItAccepts)
+{
+    const QVariant oldScale = qApp->property("scalefactor");
+    qApp->setProperty("scalefactor", 2.0);
+    {
+        ExportDlg d;
+        EXPECT_EQ(d.dlg.findChild<QWidget *>(QStringLiteral("wdTop")), nullptr);
+        EXPECT_EQ(d.button("m_pbClose"), nullptr);
+        auto *title = d.dlg.findChild<QLabel *>(QStringLiteral("m_lbTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->height(), 80);
+        auto *column = qobject_cast<QBoxLayout *>(title->parentWidget()->layout());
+        ASSERT_NE(column, nullptr);
+        ASSERT_EQ(column->count(), 3);
+        EXPECT_EQ(column->itemAt(0)->widget(), title);
+        EXPECT_EQ(column->itemAt(1)->widget()->objectName(), QStringLiteral("wdCenter"));
+        EXPECT_EQ(column->stretch(0), 39);
+        EXPECT_EQ(column->stretch(1), 279);
+        EXPECT_EQ(column->stretch(2), 48);
+
+        // A press on the title's right half, outside the unscaled 360 pixels, still drags.
+        const QPoint start = d.dlg.pos();
+        const QPoint press(600, 30);
+        const auto send = [&](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, d.dlg.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(&d.dlg, &event);
+        };
+        send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+        send(QEvent::MouseMove, press + QPoint(40, 25), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, press + QPoint(40, 25), Qt::NoButton);
+        EXPECT_EQ(d.dlg.pos(), start + QPoint(40, 25));
+    }
+    qApp->setProperty("scalefactor", oldScale);
+
+    ExportDlg d;
+    int storedWhenAccepted = -1;
+    QObject::connect(
+        &d.dlg, &QDialog::accepted, [&] { storedWhenAccepted = KsZebEditSettingsData::getInstance()->qualityType; });
+    QTest::mouseClick(d.radio("lowquility"), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(d.button("m_pbOk"), Qt::LeftButton);
+    EXPECT_EQ(storedWhenAccepted, 2);
 }
 
 namespace {

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,8 +62,7 @@ bool ffmpeg(const QStringList &args)
 QJsonObject probe(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-        { "-v", "error", "-show_streams", "-show_format", "-of", "json", path });
+    p.start(QStringLiteral("ffprobe"), { "-v", "error", "-show_streams", "-show_format", "-of", "json", path });
     p.waitForFinished(60000);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
@@ -330,4 +330,54 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
     editor->releaseMainWindow();
     editor->init(nullptr);
     KsActionGuard::setClock(KsActionGuard::Clock());
+}
+
+namespace {
+
+// The debug lines written while it lives, by their first word.
+class DebugLines
+{
+public:
+    DebugLines()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&DebugLines::keep);
+    }
+    ~DebugLines() { qInstallMessageHandler(m_previous); }
+    int count(const QString &first) const { return s_lines.filter(QRegularExpression("^" + first + "\\b")).size(); }
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines << text; }
+    static QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+QStringList DebugLines::s_lines;
+
+} // namespace
+
+// On the 1920x1080 test display: the normal size is four fifths of the primary screen, centred
+// on it, with the tiles laid out at once; maximised, they are laid out again once the new size is
+// known.
+TEST(HostRoad, NormalSizeIsCentredFourFifthsAndMaximisingLaysTheTilesOutAgain)
+{
+    prepareEditorProcess();
+    KsZebEditMainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    {
+        DebugLines lines;
+        w.onFullNormalClicked(true);
+        EXPECT_EQ(lines.count("KsTabWidget::reLayoutVideos"), 1);
+    }
+    EXPECT_EQ(w.geometry().size(), QSize(int(screen.width() * 0.8), int(screen.height() * 0.8)));
+    EXPECT_LE((w.geometry().center() - screen.center()).manhattanLength(), 1);
+    {
+        DebugLines lines;
+        w.onFullNormalClicked(false);
+        EXPECT_TRUE(w.isMaximized());
+        EXPECT_EQ(lines.count("KsTabWidget::reLayoutVideos"), 0) << "not before the size is applied";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lines.count("KsTabWidget::reLayoutVideos") == 1; }, 5000));
+    }
 }

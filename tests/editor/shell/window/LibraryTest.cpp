@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -101,4 +103,39 @@ TEST_F(Library, ExitCheckAsksBothQuestionsBeforeDroppingTheProject)
         EXPECT_TRUE(editor->checkExit());
     }
     EXPECT_FALSE(edited());
+}
+
+// A recording the recorder hands over is opened for editing, not edited: closing right after
+// asks no save question.
+TEST_F(Library, HandedOverRecordingsAreNoEdit)
+{
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("recording.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=1", "-c:v",
+            "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", recording });
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    IKsActionFactory *f = IKsActionFactory::getInstance();
+    f->toReleaseAllSource();
+    f->newProject();
+    markEdited(false);
+    ITavoZebEdit *editor = ITavoZebEdit::getInstance();
+    editor->addSourceFiles({ recording });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto &info : f->getSourceInfos())
+                if (info.path == recording && info.source)
+                    return true;
+            return false;
+        },
+        30000));
+    QTest::qWait(50);
+    EXPECT_FALSE(edited());
+    {
+        ModalAnswerer modals({ 3 });
+        EXPECT_TRUE(editor->checkExit());
+        EXPECT_TRUE(modals.seen.isEmpty()) << modals.seen.join('\n').toStdString();
+    }
+    f->toReleaseAllSource();
 }

@@ -16,10 +16,15 @@
 #include "WindowTestSupport.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -198,6 +203,63 @@ TEST_F(MainWindow, ShowingAgainReArmsTheAutoSaveTimerTheCloseStopped)
     s->autoSaveMinutes = 5;
 }
 
+// The auto-save comes one interval after the window was built: hiding and showing the window
+// (each hand-over from the recorder) does not start the interval over.
+TEST_F(MainWindow, ShowingAgainKeepsTheAutoSaveTimeFromTheWindowsConstruction)
+{
+    KsZebEditSettingsData *s = KsZebEditSettingsData::getInstance();
+    s->autoSave = true;
+    s->autoSaveMinutes = 10;
+    QElapsedTimer sinceBuilt;
+    sinceBuilt.start();
+    KsZebEditMainWindow w;
+    QTimer *autoSave = nullptr;
+    for (QTimer *timer : dynamic_cast<QObject *>(IKsActionFactory::getInstance())->findChildren<QTimer *>()) {
+        if (timer->isActive() && timer->interval() == 600000)
+            autoSave = timer;
+    }
+    ASSERT_NE(autoSave, nullptr);
+    w.show();
+    QTest::qWaitFor([&] { return sinceBuilt.elapsed() > 1500; }, 10000);
+    w.hide();
+    w.show();
+    ASSERT_TRUE(autoSave->isActive());
+    EXPECT_EQ(autoSave->interval(), 600000);
+    // More than a second of the interval has passed since the window was built.
+    EXPECT_LE(autoSave->remainingTime(), 600000 - 1000);
+    s->autoSaveMinutes = 5;
+}
+
+// Margins and spacing follow the scale with fractions truncated and never below 1 pixel, so at
+// 0.8 (screens up to 1024 px wide) the preview sits 25, 19, 25 and 1 pixels inside its frame.
+TEST_F(MainWindow, MarginsAndSpacingFollowAFractionalScale)
+{
+    struct Case
+    {
+        double scale;
+        QMargins preview;
+        int spacing;
+    } const cases[] = {
+        { 0.8, QMargins(25, 19, 25, 1), 3 },
+        { 1.0, QMargins(32, 24, 32, 1), 4 },
+        { 1.5, QMargins(48, 36, 48, 1), 6 },
+        { 2.0, QMargins(64, 48, 64, 1), 8 },
+    };
+    const QVariant old = qApp->property("scalefactor");
+    for (const Case &c : cases) {
+        qApp->setProperty("scalefactor", c.scale);
+        KsZebEditMainWindow w;
+        auto *frame = w.findChild<QWidget *>("wdFullScreen");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->layout()->contentsMargins(), c.preview) << c.scale;
+        EXPECT_EQ(w.layout()->spacing(), c.spacing) << c.scale;
+        auto *middle = qobject_cast<QBoxLayout *>(w.layout()->itemAt(1)->layout());
+        ASSERT_NE(middle, nullptr);
+        EXPECT_EQ(middle->spacing(), c.spacing) << c.scale;
+    }
+    qApp->setProperty("scalefactor", old);
+}
+
 TEST_F(MainWindow, GuideShowsWhileThePropertyIsSetAndTheCloseClearsIt)
 {
     KsZebEditMainWindow w;
@@ -232,11 +294,31 @@ TEST_F(MainWindow, ExportWithAClipWhoseFileIsMissingShowsTheTipAndExportsNothing
     ASSERT_GT(f->getProject()->getDuration(), 0);
 
     ASSERT_FALSE(f->canExportVideo());
-    ModalAnswerer modals({ 1, 1 });
-    w.onExport();
-    ASSERT_EQ(modals.seen.size(), 1) << modals.seen.join('\n').toStdString();
-    EXPECT_TRUE(modals.sawText(QCoreApplication::translate("KsZebEditMainWindow", "ID_CAN_NOT_EXPORT_VIDEO")))
-        << modals.seen.first().toStdString();
+    {
+        // The tip names the file: it will not finish loading.
+        ModalAnswerer modals({ 1, 1 });
+        w.onExport();
+        ASSERT_EQ(modals.seen.size(), 1) << modals.seen.join('\n').toStdString();
+        // Its own line break before the file's name aside.
+        const QString expected
+            = QCoreApplication::translate("KsZebEditMainWindow", "ID_CAN_NOT_EXPORT_MISSING").arg("/gone/lesson.mp4");
+        EXPECT_TRUE(QString(modals.seen.first()).remove('\n').contains(QString(expected).remove('\n')))
+            << modals.seen.first().toStdString();
+        EXPECT_FALSE(modals.seen.first().contains("ID_")) << modals.seen.first().toStdString();
+    }
+    {
+        // A file that is there is still loading.
+        QTemporaryDir dir;
+        QFile there(dir.filePath("there.mp4"));
+        ASSERT_TRUE(there.open(QIODevice::WriteOnly));
+        there.close();
+        held.first()->setFileUrl(there.fileName());
+        ModalAnswerer modals({ 1, 1 });
+        w.onExport();
+        ASSERT_EQ(modals.seen.size(), 1) << modals.seen.join('\n').toStdString();
+        EXPECT_TRUE(modals.sawText(QCoreApplication::translate("KsZebEditMainWindow", "ID_CAN_NOT_EXPORT_VIDEO")))
+            << modals.seen.first().toStdString();
+    }
     EXPECT_FALSE(cloud().actionNames().contains(QStringLiteral("id_click_timeline_export")));
     f->newProject();
 }

@@ -6,9 +6,13 @@
 #include "KsUploadListWidgetItem.h"
 #include "WindowTestSupport.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -171,4 +175,98 @@ TEST_F(NavigateBar, CloseStopsAtTheFirstRefusal)
     bar.onResizeMainWindow(true);
     ASSERT_EQ(normal.size(), 1);
     EXPECT_TRUE(normal.at(0).at(0).toBool());
+}
+
+// The File menu's items in their order, with their shortcuts and what each one starts.
+TEST_F(NavigateBar, FileMenuItemsShortcutsAndWhatTheyStart)
+{
+    IKsActionFactory *f = IKsActionFactory::getInstance();
+    const auto text = [](const char *key) { return QCoreApplication::translate("KsNavigateBar", key); };
+    const QList<QAction *> items = bar.fileMenu()->actions();
+    struct Row
+    {
+        QString text; // empty: a separator
+        QKeySequence shortcut;
+    };
+    const QList<Row> rows = {
+        { text("ID_FILE_NEW"), QKeySequence(QKeySequence::New) },
+        { text("ID_FILE_OPEN"), QKeySequence(QKeySequence::Open) },
+        { text("ID_FILE_HISTORY"), {} },
+        { {}, {} },
+        { f->getActionProjectSave()->text(), f->getActionProjectSave()->shortcut() },
+        { f->getActionProjectSaveAs()->text(), f->getActionProjectSaveAs()->shortcut() },
+        { {}, {} },
+        { text("ID_IMPORT_SOURCE"), {} },
+        { text("ID_EXPORT_VIDEO"), {} },
+        { {}, {} },
+        { text("ID_ZEB_EDIT_SETTING"), {} },
+        { {}, {} },
+        { text("ID_EXIT_APP"), QKeySequence(QStringLiteral("Alt+F4"), QKeySequence::PortableText) },
+    };
+    ASSERT_EQ(items.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items.at(i)->isSeparator(), rows.at(i).text.isEmpty());
+        if (rows.at(i).text.isEmpty())
+            continue;
+        EXPECT_EQ(items.at(i)->text(), rows.at(i).text);
+        EXPECT_FALSE(items.at(i)->text().startsWith(QStringLiteral("ID_")));
+        EXPECT_EQ(items.at(i)->shortcut(), rows.at(i).shortcut);
+    }
+    EXPECT_EQ(items.at(2)->menu(), bar.historyMenu());
+    EXPECT_EQ(items.at(4), f->getActionProjectSave());
+    EXPECT_EQ(items.at(5), f->getActionProjectSaveAs());
+
+    QSignalSpy exported(&bar, &KsNavigateBar::sgnlVideoExport);
+    QSignalSpy settings(&bar, &KsNavigateBar::sgnlSettingClicked);
+    items.at(8)->trigger();
+    items.at(10)->trigger();
+    EXPECT_EQ(exported.size(), 1);
+    EXPECT_EQ(settings.size(), 1);
+    EXPECT_EQ(cloud().actionNames(), QStringList({ QStringLiteral("id_click_editmenu_export") }));
+}
+
+// The bar drags its window, but not a maximised one; a double click toggles the size instead.
+TEST_F(NavigateBar, DragMovesTheWindowUnlessMaximisedAndDoubleClickToggles)
+{
+    QWidget window;
+    window.resize(800, 200);
+    bar.setParent(&window);
+    // The bar is the fixture's: it leaves the window before the window goes, whatever happens.
+    struct Unparent
+    {
+        QWidget &widget;
+        ~Unparent() { widget.setParent(nullptr); }
+    } unparent { bar };
+    bar.setGeometry(0, 0, 800, 40);
+    window.move(100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto send = [&](QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, bar.mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&bar, &event);
+    };
+    const QPoint start = window.pos();
+    const QPoint press(300, 20);
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, press + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, press + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window.pos(), start + QPoint(30, 20));
+
+    QSignalSpy resized(&bar, &KsNavigateBar::sgnlFullNormalClicked);
+    auto *normal = bar.findChild<QPushButton *>(QStringLiteral("m_pbNormal"));
+    ASSERT_NE(normal, nullptr);
+    const bool before = normal->isChecked();
+    send(QEvent::MouseButtonDblClick, press, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(resized.size(), 1);
+    EXPECT_EQ(resized.at(0).at(0).toBool(), !before);
+    EXPECT_EQ(normal->isChecked(), !before);
+
+    window.showMaximized();
+    ASSERT_TRUE(window.isMaximized());
+    const QPoint maximised = window.pos();
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, press + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, press + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window.pos(), maximised);
 }

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -144,6 +145,28 @@ TEST(RecorderTexts, EveryKeyOfTheCodeHasATextInItsContext)
                           << " (" << where.toStdString() << ")";
         }
     }
+}
+
+// The request plug-in runs in the recorder's process: the texts its answers carry reach the
+// upload and login screens.
+TEST(RecorderTexts, TheCloudRequestTextsHaveTheirText)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(":/TavoZeb_zh_CN.qm")));
+    const QVector<KeyUse> uses = TranslationKeyScanner::scanFolders({ kSource + QStringLiteral("/cloud/cloudbase") });
+    QSet<QString> keys;
+    // Plug-in identifiers ("ID_KsCurlgate") are names, not texts.
+    const QRegularExpression textKey(QStringLiteral("^ID_[A-Z0-9_]+$"));
+    for (const KeyUse &use : uses) {
+        if (use.picture || !textKey.match(use.key).hasMatch())
+            continue;
+        keys.insert(use.key);
+        EXPECT_FALSE(translator.translate("QObject", use.key.toUtf8().constData()).isEmpty())
+            << "no text for " << use.key.toStdString() << " (" << use.file.mid(kSource.size() + 1).toStdString() << ":"
+            << use.line << ")";
+    }
+    EXPECT_TRUE(keys.contains(QStringLiteral("ID_HTTP_ERROR")));
+    EXPECT_TRUE(keys.contains(QStringLiteral("ID_HTTP_RESLUT_FORMAT_ERROR")));
 }
 
 TEST(RecorderTexts, EachKeyIsTranslatedOnce)
