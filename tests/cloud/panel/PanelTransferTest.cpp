@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -212,7 +213,7 @@ TEST_F(PanelTransferTest, NetworkLossStopsTransfersAndKeepsRetryableUploads)
     log.lines.clear();
     const QString later = writeFile("later.mp4", 1000);
     panel->uploadFiles({ { "u3", { later, "/wpan/42/77/later.mp4" } } }, true);
-    EXPECT_EQ(log.lines, QStringList { "error u3 3" });
+    EXPECT_EQ(log.lines, (QStringList { "ustart u3 1000", "error u3 3" }));
 
     m_cloud->setReply("PUT", "/api/pan/upload", 200, R"({"success":true})");
     s_connectivity = 0x40;
@@ -229,6 +230,74 @@ TEST_F(PanelTransferTest, NetworkLossStopsTransfersAndKeepsRetryableUploads)
     ASSERT_TRUE(log.waitFor("udone u3 1")) << log.lines.join("\n").toStdString();
     EXPECT_TRUE(log.of("ustart u2").isEmpty());
     EXPECT_TRUE(panel->isUploading(false));
+}
+
+// A failed upload is over: its estimate stops at once. A one-shot upload is forgotten, so the
+// same index can be handed on again; a retryable one waits for reUpload.
+TEST_F(PanelTransferTest, FailedUploadIsEndedAndTheSameFileCanGoAgain)
+{
+    m_cloud->setReply("PUT", "/api/pan/upload", 500, R"({"success":false})");
+    KsClound *panel = loggedInPanel();
+    const QString once = writeFile("once.mp4", 6000000);
+    const QString kept = writeFile("kept.mp4", 6000000);
+    SignalLog log(panel);
+    panel->uploadFiles({ { "u1", { once, "/wpan/42/77/once.mp4" } } }, false);
+    panel->uploadFiles({ { "u2", { kept, "/wpan/42/77/kept.mp4" } } }, true);
+    ASSERT_TRUE(log.waitFor("error u1 3")) << log.lines.join("\n").toStdString();
+    ASSERT_TRUE(log.waitFor("error u2 3")) << log.lines.join("\n").toStdString();
+    log.lines.clear();
+    QTest::qWait(2500); // two and a half ticks of an estimate that would still run
+    EXPECT_TRUE(log.of("uprog").isEmpty()) << log.lines.join(" / ").toStdString();
+    EXPECT_FALSE(panel->isUploading(false)) << "the retryable upload stays pending";
+
+    m_cloud->setReply("PUT", "/api/pan/upload", 200, R"({"success":true})");
+    panel->uploadFiles({ { "u1", { once, "/wpan/42/77/once.mp4" } } }, false);
+    panel->reUpload("u2");
+    ASSERT_TRUE(log.waitFor("udone u1 1")) << log.lines.join("\n").toStdString();
+    ASSERT_TRUE(log.waitFor("udone u2 1")) << log.lines.join("\n").toStdString();
+    EXPECT_TRUE(panel->isUploading(false));
+    std::vector<std::string> bodies;
+    for (const auto &put : requestsTo("PUT", "/api/pan/upload"))
+        if (put.status == 200)
+            bodies.push_back(put.bodySha256);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_TRUE(std::find(bodies.begin(), bodies.end(), sha256Hex(once).toStdString()) != bodies.end());
+    EXPECT_TRUE(std::find(bodies.begin(), bodies.end(), sha256Hex(kept).toStdString()) != bodies.end());
+}
+
+// Offline, neither folder requests nor usage events go out; they follow when the network is back.
+TEST_F(PanelTransferTest, OfflineHoldsFolderRequestsAndUsageEventsUntilTheNetworkIsBack)
+{
+    fakecloud::Route batch;
+    batch.checkAuth = false;
+    batch.reply.body = R"({"success":true})";
+    m_cloud->setRoute("POST", "/api/useraction/batch", batch);
+    KsClound *panel = initPanel();
+    QSignalSpy net(panel, &KsClound::sgnlNetStatusChanged);
+    s_connectivity = 0;
+    panel->netMonitor()->reportConnectivity(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return net.count() > 0 && !net.last().at(0).toBool(); }, 5000));
+    QMetaObject::invokeMethod(store(), "setScriptedLogin",
+        Q_ARG(QJsonObject,
+            QJsonObject({ { "success", true }, { "data", QJsonObject { { "uid", "42" }, { "realname", "Li" } } } })));
+    ASSERT_TRUE(logIn());
+    panel->addUserActionByQueue(QStringLiteral("id_while_offline"), QJsonObject());
+    QTest::qWait(1000);
+    EXPECT_TRUE(requestsTo("", "/api/pan/folders").empty());
+    EXPECT_TRUE(requestsTo("POST", "/api/useraction/batch").empty());
+
+    s_connectivity = 0x40;
+    panel->netMonitor()->reportConnectivity(0x40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->getUploadPath() == "/wpan/42/77"; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto &r : requestsTo("POST", "/api/useraction/batch"))
+                if (r.field("actions").find("id_while_offline") != std::string::npos)
+                    return true;
+            return false;
+        },
+        15000))
+        << "the held usage event never went out";
 }
 
 TEST_F(PanelTransferTest, AutoRenameNumbersTheLastComponentInTheListedFolder)
