@@ -83,7 +83,7 @@
     </message>
     <message>
         <source>ID_UPLOAD_ERROR_OFFLINE</source>
-        <translation>网络未连接，上传未开始，请联网后重试</translation>
+        <translation>网络未连接，请联网后重新上传</translation>
     </message>
     <message>
         <source>ID_UPLOAD_ERROR_TIMEOUT</source>
