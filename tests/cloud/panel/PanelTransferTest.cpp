@@ -1,6 +1,7 @@
 #include "KsNetMonitor.h"
 #include "PanelFixture.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
@@ -298,6 +299,97 @@ TEST_F(PanelTransferTest, OfflineHoldsFolderRequestsAndUsageEventsUntilTheNetwor
         },
         15000))
         << "the held usage event never went out";
+}
+
+// A download can be stopped and started again by its index; the question before leaving
+// cancels what is pending once the user agrees.
+TEST_F(PanelTransferTest, DownloadsAreCancelledRetriedAndAskedAbout)
+{
+    KsClound *panel = loggedInPanel();
+    const QByteArray bytes(300000, 'v');
+    serveFile("clip.mp4", bytes);
+    fakecloud::Route quiet;
+    quiet.silent = true;
+    quiet.checkAuth = false;
+    m_cloud->setRoute("GET", "/files/f1", quiet);
+    SignalLog log(panel);
+    EXPECT_TRUE(panel->isDownloading(false)) << "nothing pending yet";
+    panel->downloadFiles({ { "d1", { QString(), "wpan/42/77/f1" } } });
+    ASSERT_TRUE(waitForRequestsTo("GET", "/files/f1"));
+    EXPECT_FALSE(panel->isDownloading(false));
+
+    // Stopped without removal: the record stays, so the same index starts again.
+    panel->cancelDownload("d1", false);
+    fakecloud::Route content;
+    content.checkAuth = false;
+    content.reply.body = bytes.toStdString();
+    m_cloud->setRoute("GET", "/files/f1", content);
+    log.lines.clear();
+    panel->reDownload("d1");
+    ASSERT_TRUE(log.waitFor("ddone d1 1")) << log.lines.join("\n").toStdString();
+    EXPECT_EQ(log.lines.filter(QRegularExpression("^(dstart|error)")).first(), QStringLiteral("dstart d1 -1"));
+    EXPECT_TRUE(panel->isDownloading(false));
+    const QStringList files = filesUnder(m_home.path() + "/Documents/Corvisa/TavoZeb/download");
+    ASSERT_EQ(files.size(), 1) << files.join(",").toStdString();
+    EXPECT_EQ(sha256Hex(files.at(0)), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+
+    // Pending again; the user agrees to leave: it is cancelled with error 4 and forgotten.
+    m_cloud->setRoute("GET", "/files/f1", quiet);
+    panel->downloadFiles({ { "d2", { QString(), "wpan/42/77/f1" } } });
+    ASSERT_TRUE(waitForRequestsTo("GET", "/files/f1", 3));
+    log.lines.clear();
+    answerNextDialog(QStringLiteral("ID_YES"));
+    EXPECT_TRUE(panel->isDownloading(true));
+    EXPECT_EQ(answeredTips(), QStringList { "ID_TIP_IS_DOWNLOADING" });
+    EXPECT_EQ(log.lines, QStringList { "error d2 4" });
+    EXPECT_TRUE(panel->isDownloading(false));
+    log.lines.clear();
+    panel->reDownload("d2");
+    QTest::qWait(200);
+    EXPECT_TRUE(log.lines.isEmpty()) << "a cancelled and removed download has nothing to start again";
+}
+
+// What a host registers as a callback hears the user, the login window and the network, each
+// before the matching signal.
+class RecordingCallBack : public IKsClound::ICallBack
+{
+public:
+    void error(qint32 code, qint32 detail) override { calls << QStringLiteral("error %1 %2").arg(code).arg(detail); }
+    void onStoped() override { calls << QStringLiteral("stopped"); }
+    void netStatusChanged(bool online) override { calls << QStringLiteral("net %1").arg(online); }
+    void loginWindowState(bool visible) override { calls << QStringLiteral("window %1").arg(visible); }
+    void userStatusChanged(bool loggedIn, QString userName, QString) override
+    {
+        calls << QStringLiteral("user %1 %2").arg(loggedIn).arg(userName);
+    }
+    QStringList calls;
+};
+
+TEST_F(PanelTransferTest, CallBacksHearTheUserAndTheNetwork)
+{
+    KsClound *panel = initPanel();
+    RecordingCallBack listener;
+    panel->addCallBack(&listener);
+    QStringList seenAtSignal;
+    QObject::connect(panel, &KsClound::sgnlNetStatusChanged, [&] { seenAtSignal = listener.calls; });
+    QMetaObject::invokeMethod(store(), "setScriptedLogin",
+        Q_ARG(QJsonObject,
+            QJsonObject({ { "success", true }, { "data", QJsonObject { { "uid", "42" }, { "realname", "Li" } } } })));
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("user 1 Li"); }, 15000))
+        << listener.calls.join(" / ").toStdString();
+
+    s_connectivity = 0;
+    panel->netMonitor()->reportConnectivity(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("net 0"); }, 5000));
+    EXPECT_TRUE(seenAtSignal.contains("net 0")) << "the callback is told before the signal";
+    s_connectivity = 0x40;
+    panel->netMonitor()->reportConnectivity(0x40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("net 1"); }, 5000));
+
+    EXPECT_TRUE(panel->logout());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("user 0 "); }, 5000))
+        << listener.calls.join(" / ").toStdString();
 }
 
 TEST_F(PanelTransferTest, AutoRenameNumbersTheLastComponentInTheListedFolder)
