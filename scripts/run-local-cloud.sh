@@ -164,7 +164,7 @@ cloudHost=$host
 cloudRest=$host
 cloudOylaHost=$host
 orgLoginHost=$host
-logincodeUrl=${host}login
+logincodeUrl=api/login/code?client=pc
 cameraListHost=$host
 cloudAiWebHost=${host}web/
 cloudAiApiHost=$host

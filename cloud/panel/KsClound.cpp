@@ -101,7 +101,7 @@ void KsClound::init(QObject *owner)
     initPanelResources();
 
     m_translator = new QTranslator(this);
-    if (m_translator->load(QStringLiteral(":/rc/trans/KsClound_zh_CN.qm")))
+    if (m_translator->load(QStringLiteral(":/rc/trans/kscloud_zh_CN.qm")))
         QCoreApplication::installTranslator(m_translator);
     else
         qWarning() << "KsClound::init: no panel translation";

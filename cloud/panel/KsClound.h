@@ -6,10 +6,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPair>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -25,6 +27,9 @@ class QTranslator;
 
 typedef QMap<QString, QString> QStringMap;
 
+// qt_metacast("IKsClound") answers the interface part (declared here, where the QObject is).
+Q_DECLARE_INTERFACE(IKsClound, "IKsClound")
+
 // The process's cloud panel: login state and user, transfers to and from the cloud drive,
 // the panel's own requests and usage events, the network state. Everything runs on the GUI
 // thread. The implementation is split by concern: KsClound.cpp (set-up, callbacks),
@@ -32,6 +37,10 @@ typedef QMap<QString, QString> QStringMap;
 class KsClound : public QObject, public IKsClound
 {
     Q_OBJECT
+    Q_INTERFACES(IKsClound)
+    // The last network state (online until the first report), for windows that say why a
+    // transfer did not start.
+    Q_PROPERTY(bool online READ isOnline)
 public:
     KsClound();
     ~KsClound() override;
@@ -68,6 +77,7 @@ public:
     // For tests of this library: the monitor (null before init) and the bucket name.
     KsNetMonitor *netMonitor() const { return m_netMonitor; }
     QString bucketName() const { return m_bucketName; }
+    bool isOnline() const { return m_online; }
     // The default cloud folder's name (UTF-8 text).
     static QString defaultFolderName();
 
@@ -102,6 +112,8 @@ private slots:
     void onLoginWindowState(bool flag);
     void slotLoginStateChanged(LoginState state);
     void onAvatarData(QPixmap &pixmap);
+    // Only logs; nothing connects it (a failed avatar still reports the user).
+    void onDownloadAvatarHttpError(QNetworkReply::NetworkError er);
     void onCreateFile(bool ok, QMap<QString, QString> info);
     void onGetFileAndFolderInfo(QJsonObject json, QMap<QString, QString> info);
     void onDownloadStart(bool ok, QJsonObject info);
@@ -144,11 +156,14 @@ private:
     void updateUploadProgress(QString index, QString localPath);
     void onProgressUpdate(QString index, int value);
     void stopTimer(const QString &index);
+    void endFailedUpload(const QString &index);
     void getWpanFileInfo(QString index, QString cloudPath, QString folder);
     void startDownloadFromInfo(const QStringMap &params, const QJsonObject &reply);
     bool askToStop(const QString &tip, bool withCancel);
     void showTip(const QString &tip);
     void cancelAllPending(int errorCode);
+    void requestFolders();
+    void holdUsageEvents(bool hold);
 
     IKsNetWorkManager *m_networkManager = nullptr;
     QList<CallBack> m_callbacks;
@@ -156,6 +171,8 @@ private:
     Pairs m_pendingUploads;
     Pairs m_pendingDownloads;
     QStringList m_oneShot;
+    // Uploads handed to the transfer manager whose end has not come yet.
+    QSet<QString> m_sentUploads;
     Pairs m_records;
     QMap<QString, qint64> m_downloadSizes;
     std::map<QString, std::unique_ptr<KsTimer, TimerRelease>> m_timers;
@@ -166,6 +183,7 @@ private:
     bool m_initialised = false;
     QString m_bucketName;
     bool m_online = false;
+    bool m_foldersWanted = false; // asked for while offline: sent when the network is back
     KsNetMonitor *m_netMonitor = nullptr;
     QTranslator *m_translator = nullptr;
     bool m_kickOffConnected = false;

@@ -96,9 +96,14 @@ void KsClound::onInfoMain(QJsonObject loginfo)
     m_uid = data.value("uid").toString();
     m_userName = data.value("realname").toString();
     m_networkManager->getTransferManager()->downloadAvatar(data.value("avatar").toString());
-    m_networkManager->getCloudDriveManager()->requestPanFolderInfos(m_uid);
+    requestFolders();
     emit sgnlLoginStateChanged(true);
     addUserActionByQueue(QStringLiteral("id_click_login"), QJsonObject());
+}
+
+void KsClound::onDownloadAvatarHttpError(QNetworkReply::NetworkError er)
+{
+    qDebug() << "KsClound::onDownloadAvatarHttpError" << er;
 }
 
 void KsClound::onAvatarData(QPixmap &pixmap)

@@ -95,8 +95,28 @@ void KsClound::onPanFolderInfos(QJsonArray folders)
 void KsClound::onCreatePanFolder(bool ok, QMap<QString, QString> info)
 {
     Q_UNUSED(info)
-    if (ok && m_networkManager)
-        m_networkManager->getCloudDriveManager()->requestPanFolderInfos(m_uid);
+    if (ok)
+        requestFolders();
+}
+
+void KsClound::requestFolders()
+{
+    if (!m_networkManager || m_uid.isEmpty())
+        return;
+    m_foldersWanted = !m_online;
+    if (m_foldersWanted) {
+        qDebug() << "KsClound::requestFolders"
+                 << "offline; asked for when the network is back.";
+        return;
+    }
+    m_networkManager->getCloudDriveManager()->requestPanFolderInfos(m_uid);
+}
+
+void KsClound::holdUsageEvents(bool hold)
+{
+    IKsUserActionManager *actions = m_networkManager ? m_networkManager->getUserActionManager() : nullptr;
+    if (actions)
+        QMetaObject::invokeMethod(actions->getObject(), "holdBatches", Q_ARG(bool, hold));
 }
 
 void KsClound::onHttpRequestErrorWithInfo(QStringMap params, QString api, int code, QString message)

@@ -65,8 +65,12 @@ void KsClound::uploadFiles(QMap<QString, QPair<QString, QString>> files, bool re
 {
     QStringList accepted;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (m_pendingUploads.contains(it.key()))
+        // Only a transfer still under way makes a new one of the same index wait; a pending
+        // upload that failed starts again.
+        if (m_sentUploads.contains(it.key())) {
+            qDebug() << "KsClound::uploadFiles" << it.key() << "is being uploaded; not started again.";
             continue;
+        }
         m_pendingUploads.insert(it.key(), it.value());
         accepted.append(it.key());
     }
@@ -77,7 +81,7 @@ void KsClound::uploadFiles(QMap<QString, QPair<QString, QString>> files, bool re
                      << "Empty Error.";
             continue;
         }
-        if (!retryable)
+        if (!retryable && !m_oneShot.contains(index))
             m_oneShot.append(index);
         uploadFile(index, pair.first, pair.second, QFileInfo(pair.first).size());
     }
@@ -91,11 +95,19 @@ void KsClound::uploadFile(QString index, QString localPath, QString remotePath, 
         return;
     }
     m_records.insert(index, qMakePair(localPath, remotePath));
+    IKsClound::FileInfo info;
+    info.index = index;
+    info.fileName = QFileInfo(remotePath).fileName();
+    info.fileSize = QFileInfo(localPath).size();
+    info.filePath = localPath;
     if (!m_online) {
-        // Not sent: it stays pending for reUpload once the network is back.
+        // Not sent: a retryable upload stays pending for reUpload once the network is back.
+        emit sgnlUploadStart(index, true, info);
+        endFailedUpload(index);
         emit sgnlError(index, kUploadFailed);
         return;
     }
+    m_sentUploads.insert(index);
     m_networkManager->getTransferManager()->addUpload(QJsonObject {
         { "localPath", localPath },
         { "remotePath", remotePath },
@@ -104,11 +116,6 @@ void KsClound::uploadFile(QString index, QString localPath, QString remotePath, 
         { "index", index },
         { "fileSize", double(size) },
     });
-    IKsClound::FileInfo info;
-    info.index = index;
-    info.fileName = QFileInfo(remotePath).fileName();
-    info.fileSize = QFileInfo(localPath).size();
-    info.filePath = localPath;
     emit sgnlUploadStart(index, true, info);
     updateUploadProgress(index, localPath);
 }
@@ -137,6 +144,19 @@ void KsClound::stopTimer(const QString &index)
     m_timers.erase(index);
 }
 
+// The transfer is over: its estimate stops, and a one-shot upload is forgotten so that the
+// caller can hand the same file on again; a retryable one stays pending for reUpload.
+void KsClound::endFailedUpload(const QString &index)
+{
+    m_sentUploads.remove(index);
+    stopTimer(index);
+    if (m_oneShot.contains(index)) {
+        m_oneShot.removeAll(index);
+        m_pendingUploads.remove(index);
+        m_records.remove(index);
+    }
+}
+
 void KsClound::onUploadFinished(int res, QJsonObject info)
 {
     const QString index = info.value("index").toString();
@@ -144,6 +164,7 @@ void KsClound::onUploadFinished(int res, QJsonObject info)
         return;
     if (res != 0) {
         addUserActionByQueue(QStringLiteral("id_export_upload_fail"), QJsonObject());
+        endFailedUpload(index);
         emit sgnlError(index, kUploadFailed);
         return;
     }
@@ -159,6 +180,7 @@ void KsClound::onCreateFile(bool ok, QMap<QString, QString> info)
 {
     const QString index = info.value("messageID");
     stopTimer(index);
+    m_sentUploads.remove(index);
     m_records.remove(index);
     m_pendingUploads.remove(index);
     m_oneShot.removeAll(index);
@@ -176,6 +198,14 @@ void KsClound::uploadFilesAutoRename(QMap<QString, QPair<QString, QString>> file
     }
     if (accepted.isEmpty())
         return;
+    if (!m_online) {
+        // The folder cannot be listed: these uploads fail as one asked for offline.
+        for (const QString &index : accepted) {
+            m_pendingRenames.remove(index);
+            emit sgnlError(index, kUploadFailed);
+        }
+        return;
+    }
     const QStringList parts = pathParts(m_pendingRenames.value(accepted.first()).second);
     if (parts.size() < 2) {
         qDebug() << "error: wapn fid not found.";
@@ -228,6 +258,7 @@ void KsClound::cancelUpload(QString index, bool remove)
         return;
     const QPair<QString, QString> record = m_records.value(index);
     m_networkManager->getTransferManager()->cancelUpload(record.first, record.second, m_bucketName);
+    m_sentUploads.remove(index);
     if (remove) {
         m_pendingUploads.remove(index);
         m_records.remove(index);
@@ -419,10 +450,14 @@ void KsClound::cancelAllPending(int errorCode)
 void KsClound::onNetWorkStateChanged(bool on)
 {
     m_online = on;
+    holdUsageEvents(!on);
     forEachCallBack([on](ICallBack *c) { c->netStatusChanged(on); });
     emit sgnlNetStatusChanged(on);
-    if (on)
+    if (on) {
+        if (m_foldersWanted)
+            requestFolders();
         return;
+    }
     const bool uploads = !m_pendingUploads.isEmpty();
     const bool downloads = !m_pendingDownloads.isEmpty();
     const QString tip = uploads && downloads ? QObject::tr("ID_NET_ERROR")

@@ -1,9 +1,9 @@
 #include "KsCloudApi.h"
 
 #include "KsCloudAiOpt.h"
+#include "KsCloudOperator.h"
 #include "KsCloudOpt.h"
 #include "KsCloudOrgOpt.h"
-#include "KsCloudOperator.h"
 #include "KsCloudOylaInterface.h"
 #include "KsLoginTimings.h"
 
@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -86,7 +87,7 @@ KsCloudApi::KsCloudApi(KsCloudOperator *parent)
     connect(m_searchTimer, &QTimer::timeout, this, &KsCloudApi::handletimeOut);
 }
 
-template<class Transport> void KsCloudApi::connectTransport(Transport *transport)
+template <class Transport> void KsCloudApi::connectTransport(Transport *transport)
 {
     connect(transport, &Transport::sglHttpRequestFinish, this, &KsCloudApi::sltRequestReturn);
     connect(transport, &Transport::sglHttpRequestError, this, &KsCloudApi::sltRequestError);
@@ -100,46 +101,46 @@ template<class Transport> void KsCloudApi::connectTransport(Transport *transport
 void KsCloudApi::loginProcess(const QString &username, const QString &password, int rememberMe, bool issign)
 {
     m_loginMark = QStringLiteral("login");
-    m_cloudOpt->httpPost({{"username", username}, {"password", password}, {"usertype", "1"},
-                             {"rememberMe", rememberMe != 0 ? "1" : "0"}, {"issign", flag(issign)},
-                             {"appname", appName()}},
+    m_cloudOpt->httpPost(
+        { { "username", username }, { "password", password }, { "usertype", "1" },
+            { "rememberMe", rememberMe != 0 ? "1" : "0" }, { "issign", flag(issign) }, { "appname", appName() } },
         kLogin);
 }
 
 void KsCloudApi::checkMakeUpanLogin(const QString &username, const QString &password)
 {
     m_loginMark = QStringLiteral("checkMakeUpanLogin");
-    m_cloudOpt->httpPost({{"username", username}, {"password", password}, {"usertype", "1"}, {"rememberMe", "0"},
-                             {"issign", "false"}, {"appname", appName()}},
+    m_cloudOpt->httpPost({ { "username", username }, { "password", password }, { "usertype", "1" },
+                             { "rememberMe", "0" }, { "issign", "false" }, { "appname", appName() } },
         kLogin);
 }
 
 void KsCloudApi::autoFaceLogin(const QString &usertoken)
 {
     m_loginKind = QStringLiteral("FaceLogin");
-    m_cloudOpt->httpPost({{"uPanToken", usertoken}, {"usertype", "1"}, {"rememberMe", "0"}, {"issign", "false"},
-                             {"appname", appName()}},
+    m_cloudOpt->httpPost({ { "uPanToken", usertoken }, { "usertype", "1" }, { "rememberMe", "0" },
+                             { "issign", "false" }, { "appname", appName() } },
         kUpanLogin);
 }
 
 void KsCloudApi::autoUpanLogin(const QString &usertoken)
 {
     m_loginKind = QStringLiteral("UpanLogin");
-    m_cloudOpt->httpPost({{"uPanToken", usertoken}, {"usertype", "1"}, {"rememberMe", "0"}, {"issign", "false"},
-                             {"appname", appName()}},
+    m_cloudOpt->httpPost({ { "uPanToken", usertoken }, { "usertype", "1" }, { "rememberMe", "0" },
+                             { "issign", "false" }, { "appname", appName() } },
         kUpanLogin);
 }
 
 void KsCloudApi::quckLoginProcess(const QString &uid, const QString &token, bool rememberMe, bool issign)
 {
-    m_cloudOpt->httpPost({{"uid", uid}, {"token", token}, {"rememberMe", rememberMe ? "1" : "0"},
-                             {"issign", flag(issign)}, {"usertype", "1"}, {"appname", appName()}},
+    m_cloudOpt->httpPost({ { "uid", uid }, { "token", token }, { "rememberMe", rememberMe ? "1" : "0" },
+                             { "issign", flag(issign) }, { "usertype", "1" }, { "appname", appName() } },
         kTokenLogin);
 }
 
 void KsCloudApi::loginToken(const QString &uid)
 {
-    m_cloudOpt->httpPost({{"uid", uid}}, kLoginToken);
+    m_cloudOpt->httpPost({ { "uid", uid } }, kLoginToken);
 }
 
 void KsCloudApi::oylaUidConvertToken(const QJsonObject &record)
@@ -147,14 +148,14 @@ void KsCloudApi::oylaUidConvertToken(const QJsonObject &record)
     m_keptRecord = record;
     const QJsonValue uid = record.value(QLatin1String("uid"));
     const QString uidText = uid.isDouble() ? QString::number(uid.toVariant().toLongLong()) : uid.toString();
-    m_cloudOpt->httpGet({{"uid", uidText}}, kOylaToken);
+    m_cloudOpt->httpGet({ { "uid", uidText } }, kOylaToken);
 }
 
 void KsCloudApi::startCodeLogin(const QString &enstr, const QString &actiontype)
 {
     // The marker makes the sister-brand client sign with "auth"; it never goes on the wire.
-    m_oyla->httpGet({{"enstr", enstr}, {"actiontype", actiontype}, {"OylaLoginCode", "OylaLoginCode"},
-                        {"appname", appName()}},
+    m_oyla->httpGet({ { "enstr", enstr }, { "actiontype", actiontype }, { "OylaLoginCode", "OylaLoginCode" },
+                        { "appname", appName() } },
         kCodeLogin);
 }
 
@@ -166,16 +167,17 @@ void KsCloudApi::queryOrganization()
 void KsCloudApi::queryOrganizationLogin(
     const QString &username, const QString &password, const QString &ulogintype, int usertype, int rememberMe)
 {
-    m_orgOpt->httpPost({{"username", username}, {"password", password}, {"ulogintype", ulogintype},
-                           {"usertype", QString::number(usertype)}, {"rememberMe", QString::number(rememberMe)}},
+    m_orgOpt->httpPost({ { "username", username }, { "password", password }, { "ulogintype", ulogintype },
+                           { "usertype", QString::number(usertype) }, { "rememberMe", QString::number(rememberMe) } },
         kUnionLogin);
 }
 
 void KsCloudApi::bindOrganizationByUserName(const QString &username, const QString &password, int rememberMe,
     int usertype, const QString &ulogintype, const QString &uopenid)
 {
-    m_orgOpt->httpPost({{"username", username}, {"password", password}, {"rememberMe", QString::number(rememberMe)},
-                           {"usertype", QString::number(usertype)}, {"ulogintype", ulogintype}, {"uopenid", uopenid}},
+    m_orgOpt->httpPost(
+        { { "username", username }, { "password", password }, { "rememberMe", QString::number(rememberMe) },
+            { "usertype", QString::number(usertype) }, { "ulogintype", ulogintype }, { "uopenid", uopenid } },
         kUnionBind);
 }
 
@@ -183,25 +185,25 @@ void KsCloudApi::bindOrganizationByUserName(const QString &username, const QStri
 
 void KsCloudApi::checkMobileFormatByApi(const QString &mobile)
 {
-    m_cloudOpt->httpGet({{"mobile", mobile}}, kCheckMobileFormat);
+    m_cloudOpt->httpGet({ { "mobile", mobile } }, kCheckMobileFormat);
 }
 
 void KsCloudApi::checkUserExist(const QString &mobile)
 {
-    m_cloudOpt->httpGet({{"mobile", mobile}}, kCheckMobile);
+    m_cloudOpt->httpGet({ { "mobile", mobile } }, kCheckMobile);
 }
 
 void KsCloudApi::sendCheckCode(const QString &account, bool isMobile, const QString &type)
 {
     if (isMobile)
-        m_cloudOpt->httpPost({{"mobile", account}, {"type", type}}, kSendMobileCode);
+        m_cloudOpt->httpPost({ { "mobile", account }, { "type", type } }, kSendMobileCode);
     else
-        m_cloudOpt->httpPost({{"email", account}, {"type", type}}, kSendEmailCode);
+        m_cloudOpt->httpPost({ { "email", account }, { "type", type } }, kSendEmailCode);
 }
 
 void KsCloudApi::sendVoiceCode(const QString &mobile, const QString &uid)
 {
-    QStringMap params{{"mobile", mobile}};
+    QStringMap params { { "mobile", mobile } };
     if (!uid.isEmpty())
         params.insert(QStringLiteral("uid"), uid);
     m_cloudOpt->httpPost(params, kVoiceCode);
@@ -209,41 +211,41 @@ void KsCloudApi::sendVoiceCode(const QString &mobile, const QString &uid)
 
 void KsCloudApi::checkMobileOrEmailCode(const QString &mobileOrEmail, const QString &code)
 {
-    m_cloudOpt->httpPost({{"mobileOrEmail", mobileOrEmail}, {"code", code}}, kCheckCode);
+    m_cloudOpt->httpPost({ { "mobileOrEmail", mobileOrEmail }, { "code", code } }, kCheckCode);
 }
 
 void KsCloudApi::gotoDoReg(const QString &username, const QString &code, const QString &password, int usertype)
 {
-    m_cloudOpt->httpPost({{"username", username}, {"userpassword", password},
-                             {"usertype", QString::number(usertype)}, {"code", code}},
+    m_cloudOpt->httpPost({ { "username", username }, { "userpassword", password },
+                             { "usertype", QString::number(usertype) }, { "code", code } },
         kRegister);
 }
 
 void KsCloudApi::doResetPwd(const QString &emailormobile, const QString &code, const QString &newpassword)
 {
-    m_cloudOpt->httpPost({{"emailormobile", emailormobile}, {"code", code}, {"newpassword", newpassword}},
-        kResetPassword);
+    m_cloudOpt->httpPost(
+        { { "emailormobile", emailormobile }, { "code", code }, { "newpassword", newpassword } }, kResetPassword);
 }
 
 void KsCloudApi::pollingFaceRegResult(const QString &token, const QString &host)
 {
-    m_aiOpt->httpPost({{"token", token}}, kFaceRegStatus, host);
+    m_aiOpt->httpPost({ { "token", token } }, kFaceRegStatus, host);
 }
 
 void KsCloudApi::saveMoreUserInfoMakeTwo(const QString &uid, const QString &realname, const QString &subject,
     const QString &grade, const QString &subjectid, const QString &gradeid, const QString &usertype,
     const QString &issign)
 {
-    m_cloudOpt->httpPost({{"uid", uid}, {"realname", realname}, {"subject", subject}, {"grade", grade},
-                             {"subjectid", subjectid}, {"gradeid", gradeid}, {"usertype", usertype},
-                             {"issign", issign}},
+    m_cloudOpt->httpPost(
+        { { "uid", uid }, { "realname", realname }, { "subject", subject }, { "grade", grade },
+            { "subjectid", subjectid }, { "gradeid", gradeid }, { "usertype", usertype }, { "issign", issign } },
         kMakeTwo);
 }
 
 void KsCloudApi::saveMoreUserInfoMakeThree(const QString &uid, const QString &usertype, const QString &schoolid,
     const QString &schoolname, const QString &areaid)
 {
-    QStringMap params{{"uid", uid}, {"usertype", usertype}};
+    QStringMap params { { "uid", uid }, { "usertype", usertype } };
     if (!schoolid.isEmpty())
         params.insert(QStringLiteral("schoolid"), schoolid);
     if (!schoolname.isEmpty())
@@ -273,7 +275,7 @@ void KsCloudApi::getGrades(const QString &subjectId)
         emit sglGetGrades(gradeList());
         return;
     }
-    m_cloudOpt->httpGet({{"subjectid", subjectId}}, kGrades);
+    m_cloudOpt->httpGet({ { "subjectid", subjectId } }, kGrades);
 }
 
 QString KsCloudApi::gradeIdByName(const QString &gradeName) const
@@ -292,8 +294,10 @@ QVariantList KsCloudApi::gradeList() const
     QVariantList list;
     for (const QVariant &name : m_gradeNames) {
         for (auto it = m_gradeCache.constBegin(); it != m_gradeCache.constEnd(); ++it) {
+            // Each entry names its subject: a form can tell a late answer for another one.
             if (it.key() != QLatin1String("subjectid") && it.value() == name)
-                list.append(QVariantMap{{"techName", name}});
+                list.append(QVariantMap {
+                    { "techName", name }, { "subjectId", m_gradeCache.value(QStringLiteral("subjectid")) } });
         }
     }
     return list;
@@ -301,14 +305,14 @@ QVariantList KsCloudApi::gradeList() const
 
 void KsCloudApi::getCityInfo(int pid, int level)
 {
-    m_cloudOpt->httpGet({{"pid", QString::number(pid)}, {"level", QString::number(level)}}, kCities);
+    m_cloudOpt->httpGet({ { "pid", QString::number(pid) }, { "level", QString::number(level) } }, kCities);
 }
 
 void KsCloudApi::findSchoolInfo(
     const QString &cityName, const QString &districtName, const QString &keyword, int limit, int currentpage)
 {
-    const QStringMap params{{"cityName", cityName}, {"districtName", districtName}, {"keyword", keyword},
-        {"limit", QString::number(limit)}, {"currentpage", QString::number(currentpage)}};
+    const QStringMap params { { "cityName", cityName }, { "districtName", districtName }, { "keyword", keyword },
+        { "limit", QString::number(limit) }, { "currentpage", QString::number(currentpage) } };
     if (m_searchBusy) {
         // At most one search per window; the list must still end up answering the last keyword.
         m_pendingSearch = params;
@@ -338,40 +342,40 @@ void KsCloudApi::handletimeOut()
 void KsCloudApi::createSchoolInfo(int areaId, const QString &schoolName)
 {
     m_schoolToMatch = schoolName;
-    m_cloudOpt->httpGet({{"area", QString::number(areaId)}, {"key", schoolName}}, kSchoolCheck);
+    m_cloudOpt->httpGet({ { "area", QString::number(areaId) }, { "key", schoolName } }, kSchoolCheck);
 }
 
 // ---- Replies ----
 
 const QHash<QString, KsCloudApi::Handler> &KsCloudApi::handlers()
 {
-    static const QHash<QString, Handler> table{
-        {kLogin, &KsCloudApi::onLogin},
-        {kUpanLogin, &KsCloudApi::onUpanTokenLogin},
-        {kTokenLogin, &KsCloudApi::onTokenLogin},
-        {kLoginToken, &KsCloudApi::onLoginToken},
-        {kOylaToken, &KsCloudApi::onOylaToken},
-        {kCodeLogin, &KsCloudApi::onCodeLogin},
-        {kUnionList, &KsCloudApi::onOrganizations},
-        {kUnionLogin, &KsCloudApi::onOrganizationLogin},
-        {kUnionBind, &KsCloudApi::onOrganizationBind},
-        {kCheckMobileFormat, &KsCloudApi::onCheckMobileFormat},
-        {kCheckMobile, &KsCloudApi::onCheckMobile},
-        {kSendMobileCode, &KsCloudApi::onSendCode},
-        {kSendEmailCode, &KsCloudApi::onSendCode},
-        {kVoiceCode, &KsCloudApi::onVoiceCode},
-        {kCheckCode, &KsCloudApi::onCheckCode},
-        {kRegister, &KsCloudApi::onRegister},
-        {kResetPassword, &KsCloudApi::onResetPassword},
-        {kFaceRegStatus, &KsCloudApi::onFaceRegStatus},
-        {kSubjects, &KsCloudApi::onSubjects},
-        {kGrades, &KsCloudApi::onGrades},
-        {kCities, &KsCloudApi::onCities},
-        {kSchoolSearch, &KsCloudApi::onSchoolSearch},
-        {kSchoolCheck, &KsCloudApi::onSchoolCheck},
-        {kMakeTwo, &KsCloudApi::onMakeTwo},
-        {kMakeThree, &KsCloudApi::onMakeThree},
-        {kAdminDetail, &KsCloudApi::onAdminDetail},
+    static const QHash<QString, Handler> table {
+        { kLogin, &KsCloudApi::onLogin },
+        { kUpanLogin, &KsCloudApi::onUpanTokenLogin },
+        { kTokenLogin, &KsCloudApi::onTokenLogin },
+        { kLoginToken, &KsCloudApi::onLoginToken },
+        { kOylaToken, &KsCloudApi::onOylaToken },
+        { kCodeLogin, &KsCloudApi::onCodeLogin },
+        { kUnionList, &KsCloudApi::onOrganizations },
+        { kUnionLogin, &KsCloudApi::onOrganizationLogin },
+        { kUnionBind, &KsCloudApi::onOrganizationBind },
+        { kCheckMobileFormat, &KsCloudApi::onCheckMobileFormat },
+        { kCheckMobile, &KsCloudApi::onCheckMobile },
+        { kSendMobileCode, &KsCloudApi::onSendCode },
+        { kSendEmailCode, &KsCloudApi::onSendCode },
+        { kVoiceCode, &KsCloudApi::onVoiceCode },
+        { kCheckCode, &KsCloudApi::onCheckCode },
+        { kRegister, &KsCloudApi::onRegister },
+        { kResetPassword, &KsCloudApi::onResetPassword },
+        { kFaceRegStatus, &KsCloudApi::onFaceRegStatus },
+        { kSubjects, &KsCloudApi::onSubjects },
+        { kGrades, &KsCloudApi::onGrades },
+        { kCities, &KsCloudApi::onCities },
+        { kSchoolSearch, &KsCloudApi::onSchoolSearch },
+        { kSchoolCheck, &KsCloudApi::onSchoolCheck },
+        { kMakeTwo, &KsCloudApi::onMakeTwo },
+        { kMakeThree, &KsCloudApi::onMakeThree },
+        { kAdminDetail, &KsCloudApi::onAdminDetail },
     };
     return table;
 }
@@ -546,7 +550,7 @@ void KsCloudApi::onSubjects(QJsonObject &reply, const QString &)
     emit sglGetSubjects(m_subjects);
     QVariantList entries;
     for (const QString &id : qAsConst(m_subjectIds))
-        entries.append(QVariantMap{{"techId", id}, {"techName", m_subjects.value(id)}});
+        entries.append(QVariantMap { { "techId", id }, { "techName", m_subjects.value(id) } });
     emit sglGetAllSubjects(entries);
 }
 
@@ -556,9 +560,10 @@ void KsCloudApi::onGrades(QJsonObject &reply, const QString &url)
         return;
     m_gradeCache.clear();
     m_gradeNames.clear();
-    const int at = url.indexOf(QLatin1String("subjectid="));
-    if (at >= 0)
-        m_gradeCache.insert(QStringLiteral("subjectid"), url.mid(at + int(qstrlen("subjectid="))));
+    // The subject this answer is for, from the request's own query.
+    const QString subjectId = QUrlQuery(QUrl(url).query()).queryItemValue(QStringLiteral("subjectid"));
+    if (!subjectId.isEmpty())
+        m_gradeCache.insert(QStringLiteral("subjectid"), subjectId);
     for (const QJsonValue &element : reply.value(QLatin1String("data")).toArray()) {
         const QJsonObject grade = element.toObject();
         const QString name = grade.value(QLatin1String("tech_name")).toString();
@@ -585,8 +590,8 @@ void KsCloudApi::onCities(QJsonObject &reply, const QString &url)
     QJsonArray cities;
     for (const QJsonValue &element : reply.value(QLatin1String("data")).toArray()) {
         const QJsonObject city = element.toObject();
-        cities.append(QJsonObject{
-            {"0", city.value(QLatin1String("area_id"))}, {"1", city.value(QLatin1String("name"))}, {"2", type}});
+        cities.append(QJsonObject {
+            { "0", city.value(QLatin1String("area_id")) }, { "1", city.value(QLatin1String("name")) }, { "2", type } });
     }
     emit sglGetCityInfo(cities);
 }
@@ -598,10 +603,11 @@ void KsCloudApi::onSchoolSearch(QJsonObject &reply, const QString &)
     QVariantList schools;
     for (const QJsonValue &element : reply.value(QLatin1String("data")).toArray()) {
         const QJsonObject school = element.toObject();
-        schools.append(QVariantMap{{"s_name", school.value(QLatin1String("s_name")).toString()},
-            {"school_id", school.value(QLatin1String("school_id")).toString()}, {"item_color", "#465240"}});
+        schools.append(QVariantMap { { "s_name", school.value(QLatin1String("s_name")).toString() },
+            { "school_id", school.value(QLatin1String("school_id")).toString() }, { "item_color", "#465240" } });
     }
-    schools.append(QVariantMap{{"s_name", tr("ID_NO_SCHOOL")}, {"school_id", "-1"}, {"item_color", "#ff6600"}});
+    schools.append(
+        QVariantMap { { "s_name", tr("ID_NO_SCHOOL") }, { "school_id", "-1" }, { "item_color", "#ff6600" } });
     emit sglfindSchoolInfo(schools);
 }
 

@@ -85,6 +85,13 @@ KsCommonLoginDialog::KsCommonLoginDialog(
     const QRect screen = QGuiApplication::screens().first()->geometry();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 
+    // The dialog draws its own shadow (paintEvent). The base frame's blur effect would stand
+    // under the pages as a sibling, and on a compositing X server the pages' own updates then
+    // never reach the screen (blank fields and buttons until the pointer passes over them).
+    if (m_background)
+        m_background->setGraphicsEffect(nullptr);
+    m_shadow = nullptr;
+
     m_operator = new KsCloudOperator(this);
     connectOperator();
     connect(this, &KsCommonLoginDialog::sigInfoMain, this, &KsCommonLoginDialog::sltInfoMain);

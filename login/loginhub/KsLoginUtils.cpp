@@ -44,12 +44,12 @@ QJsonArray getRemovableDrives()
     const quint32 mask = KsLoginKeys::serialMask();
     QJsonArray drives;
     for (const RemovableVolume &volume : DriveProvider::removableUsbVolumes()) {
-        drives.append(QJsonObject{
-            {"is_ready", volume.ready},
-            {"serialNumber", QString::number(volume.volumeId ^ mask)},
-            {"showName", volume.ready ? volume.label : QString()},
-            {"name", volume.root},
-            {"is_check", true},
+        drives.append(QJsonObject {
+            { "is_ready", volume.ready },
+            { "serialNumber", QString::number(volume.volumeId ^ mask) },
+            { "showName", volume.ready ? volume.label : QString() },
+            { "name", volume.root },
+            { "is_check", true },
         });
     }
     return drives;
@@ -69,8 +69,10 @@ bool isValidMobileNumber(const QString &text)
 {
     if (text.size() != 11)
         return false;
-    static const QRegExp pattern(
-        QStringLiteral("^(13[0-9]|14[145678]|15[0-35-9]|166|17[0135678]|18[0-9]|19[89])\\d{8}$"));
+    // The service's own pattern, bars inside the classes included (a bar passes there: the
+    // number is checked again by the service).
+    static const QRegExp pattern(QStringLiteral(
+        "^(13[0-9]|14[1|4|5|6|7|8]|15[0|1|2|3|5|6|7|8|9]|166|17[0|1|3|5|6|7|8]|18[0-9]|19[8|9])\\d{8}$"));
     return pattern.exactMatch(text);
 }
 
@@ -89,7 +91,7 @@ int openWithShell(const QString &file, const QString &parameters)
     if (opener.isEmpty()) {
         started = TavoProcess::instance()->openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     } else {
-        QStringList args{info.absoluteFilePath()};
+        QStringList args { info.absoluteFilePath() };
         if (!parameters.isEmpty())
             args.append(parameters);
         started = TavoProcess::instance()->startDetached(opener, args);

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kColumns = 3;
 
-
 } // namespace
 
 KsMakeUpanForLogin::KsMakeUpanForLogin(double scale, QWidget *parent)
@@ -39,7 +38,8 @@ KsMakeUpanForLogin::KsMakeUpanForLogin(double scale, QWidget *parent)
     , m_operator(new KsCloudOperator(this))
 {
     connect(m_operator, &KsCloudOperator::sigHttpNetError, this, &KsMakeUpanForLogin::sltHttpNetError);
-    connect(m_operator, &KsCloudOperator::sigHttpAuthenticateError, this, &KsMakeUpanForLogin::sltHttpAuthenticateError);
+    connect(
+        m_operator, &KsCloudOperator::sigHttpAuthenticateError, this, &KsMakeUpanForLogin::sltHttpAuthenticateError);
     connect(m_operator, &KsCloudOperator::sigHttpConnectError, this, &KsMakeUpanForLogin::sltHttpConnectError);
     connect(m_operator, &KsCloudOperator::sighttptimeout, this, &KsMakeUpanForLogin::slthttptimeout);
     connect(m_operator, &KsCloudOperator::sigMakeUpanLogin, this, &KsMakeUpanForLogin::sltMakeUpanLogin);
@@ -70,7 +70,7 @@ void KsMakeUpanForLogin::initWidget(const QVariantMap &settings)
     if (!m_capsToast) {
         m_capsToast = new KsLineEditToast(m_scale, m_parent);
         m_capsToast->setFixedSize(px(110, m_scale), px(32, m_scale));
-        m_capsToast->initWidget(QVariantMap { { QStringLiteral("message"), tr("ID_CAPS_OPEN") } });
+        m_capsToast->initWidget(QVariantMap { { QStringLiteral("message"), QObject::tr("ID_CAPS_OPEN") } });
     }
     m_capsToast->hide();
     m_capsToast->setEnabled(false);
@@ -91,7 +91,7 @@ QWidget *KsMakeUpanForLogin::makeStepPanel(const char *name)
 
 QLabel *KsMakeUpanForLogin::makeTitle(QWidget *parent)
 {
-    auto *title = new QLabel(tr("ID_UPAN_MAKE"), parent);
+    auto *title = new QLabel(QObject::tr("ID_UPAN_MAKE"), parent);
     title->setStyleSheet(QStringLiteral("background-color:#ffffff;font-size:%1px;color:%2;font-family:Microsoft YaHei;")
                              .arg(decimal(20, m_scale), m_color));
     title->setFixedWidth(px(500, m_scale));
@@ -106,7 +106,7 @@ void KsMakeUpanForLogin::buildStepOne()
     auto *layout = static_cast<QVBoxLayout *>(m_stepOne->layout());
     layout->addWidget(makeTitle(m_stepOne));
 
-    m_subtitle = new QLabel(tr("ID_SELECT_UPAN"), m_stepOne);
+    m_subtitle = new QLabel(QObject::tr("ID_SELECT_UPAN"), m_stepOne);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     m_subtitle->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 16, QStringLiteral("#666666")));
     m_subtitle->setFixedWidth(px(500, m_scale));
@@ -141,14 +141,15 @@ void KsMakeUpanForLogin::buildStepOne()
     noDrive->setContentsMargins(0, 0, 0, 0);
     noDrive->setAlignment(Qt::AlignCenter);
     auto *picture = new QLabel(m_noDriveArea);
-    picture->setPixmap(QPixmap(KsLoginWidgetStyle::imagePath(QStringLiteral("upan_data_null.png")))
-                           .scaled(px(248, m_scale), px(152, m_scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture->setPixmap(
+        QPixmap(KsLoginWidgetStyle::imagePath(QStringLiteral("upan_data_null.png")))
+            .scaled(px(248, m_scale), px(152, m_scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     picture->setFixedSize(px(500, m_scale), px(152, m_scale));
     picture->setAlignment(Qt::AlignCenter);
     picture->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#666666")));
     noDrive->addWidget(picture);
     for (const char *key : { "ID_CHECK_NO_UPAN", "ID_INSERT_UPAN" }) {
-        auto *line = new QLabel(tr(key), m_noDriveArea);
+        auto *line = new QLabel(QObject::tr(key), m_noDriveArea);
         line->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 16, QStringLiteral("#666666")));
         line->setFixedWidth(px(500, m_scale));
         line->setAlignment(Qt::AlignCenter);
@@ -225,10 +226,10 @@ void KsMakeUpanForLogin::buildStepTwo()
     layout->addSpacing(px(20, m_scale));
     layout->addWidget(makeTitle(m_stepTwo));
 
-    m_phoneEdit = new KsLineEdit(m_scale, tr("ID_PHONE"), m_stepTwo);
+    m_phoneEdit = new KsLineEdit(m_scale, QObject::tr("ID_PHONE"), m_stepTwo);
     m_phoneEdit->setMaxLength(11);
     m_phoneEdit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$"), Qt::CaseSensitive), m_phoneEdit));
-    m_passwordEdit = new KsLineEdit(m_scale, tr("ID_PASSWORD"), m_stepTwo);
+    m_passwordEdit = new KsLineEdit(m_scale, QObject::tr("ID_PASSWORD"), m_stepTwo);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     layout->addSpacing(px(20, m_scale));
     layout->addWidget(makeEditRow(m_stepTwo, m_phoneEdit));
@@ -309,7 +310,7 @@ QLabel *KsMakeUpanForLogin::makeErrorLabel(QWidget *parent)
 QPushButton *KsMakeUpanForLogin::makeButton(
     QWidget *parent, const char *name, const char *textKey, int width, bool withDisabled)
 {
-    auto *button = new QPushButton(tr(textKey), parent);
+    auto *button = new QPushButton(QObject::tr(textKey), parent);
     button->setObjectName(QLatin1String(name));
     button->setFixedSize(px(width, m_scale), px(40, m_scale));
     button->setCursor(Qt::PointingHandCursor);
@@ -331,13 +332,13 @@ QWidget *KsMakeUpanForLogin::makeBottomRow(QWidget *parent, const char *labelKey
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
-    auto *label = new QLabel(tr(labelKey), row);
+    auto *label = new QLabel(QObject::tr(labelKey), row);
     label->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#465240")));
     label->setFixedHeight(px(30, m_scale));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     layout->addWidget(label);
-    auto *link = new QPushButton(tr(linkKey), row);
+    auto *link = new QPushButton(QObject::tr(linkKey), row);
     link->setObjectName(QStringLiteral("bottomLink"));
     link->setFixedHeight(px(30, m_scale));
     link->setCursor(Qt::PointingHandCursor);
@@ -445,14 +446,14 @@ void KsMakeUpanForLogin::clearUDiskTable()
 
 void KsMakeUpanForLogin::clearInputs()
 {
-    const std::pair<KsLineEdit *, const char *> edits[] = { { m_phoneEdit, "ID_PHONE" },
-        { m_passwordEdit, "ID_PASSWORD" } };
+    const std::pair<KsLineEdit *, const char *> edits[]
+        = { { m_phoneEdit, "ID_PHONE" }, { m_passwordEdit, "ID_PASSWORD" } };
     for (const auto &[edit, key] : edits) {
         if (!edit)
             continue;
         edit->clear();
         edit->clearFocus();
-        edit->setPlaceholderText(tr(key));
+        edit->setPlaceholderText(QObject::tr(key));
     }
 }
 
@@ -460,11 +461,11 @@ bool KsMakeUpanForLogin::checkInputs()
 {
     m_errorTwo->clear();
     if (m_phoneEdit->text().isEmpty()) {
-        m_errorTwo->setText(tr("ID_INPUT_USERNAME"));
+        m_errorTwo->setText(QObject::tr("ID_INPUT_USERNAME"));
         return false;
     }
     if (m_passwordEdit->text().isEmpty()) {
-        m_errorTwo->setText(tr("ID_INPUT_PASSWORD"));
+        m_errorTwo->setText(QObject::tr("ID_INPUT_PASSWORD"));
         return false;
     }
     return true;
@@ -478,9 +479,9 @@ bool KsMakeUpanForLogin::writeUpanKeyFile(const QString &root, const QString &us
 void KsMakeUpanForLogin::slotHttpNetError(bool, QString)
 {
     if (m_errorOne)
-        m_errorOne->setText(tr("ID_NetWork_Connect_Error"));
+        m_errorOne->setText(QObject::tr("ID_NetWork_Connect_Error"));
     if (m_errorTwo)
-        m_errorTwo->setText(tr("ID_NetWork_Connect_Error"));
+        m_errorTwo->setText(QObject::tr("ID_NetWork_Connect_Error"));
 }
 
 void KsMakeUpanForLogin::slotClickedPreviousButton(bool)
@@ -491,7 +492,7 @@ void KsMakeUpanForLogin::slotClickedPreviousButton(bool)
 void KsMakeUpanForLogin::slotClickedNextButton(bool)
 {
     if (m_selection.isEmpty()) {
-        m_errorOne->setText(tr("ID_SELECT_LOGIN_UPAN"));
+        m_errorOne->setText(QObject::tr("ID_SELECT_LOGIN_UPAN"));
         return;
     }
     showStep(true);
@@ -538,22 +539,22 @@ void KsMakeUpanForLogin::slotCellPressed(int row, int column)
 
 void KsMakeUpanForLogin::sltHttpNetError(QString)
 {
-    emit sglHttpNetError(false, tr("ID_NetWork_Connect_Error"));
+    emit sglHttpNetError(false, QObject::tr("ID_NetWork_Connect_Error"));
 }
 
 void KsMakeUpanForLogin::sltHttpAuthenticateError()
 {
-    emit sglHttpNetError(false, tr("ID_Cloud_Authenticate_Error"));
+    emit sglHttpNetError(false, QObject::tr("ID_Cloud_Authenticate_Error"));
 }
 
 void KsMakeUpanForLogin::sltHttpConnectError()
 {
-    emit sglHttpNetError(false, tr("ID_NetWork_Connect_Error"));
+    emit sglHttpNetError(false, QObject::tr("ID_NetWork_Connect_Error"));
 }
 
 void KsMakeUpanForLogin::slthttptimeout()
 {
-    emit sglHttpNetError(false, tr("ID_NetWork_Connect_Error"));
+    emit sglHttpNetError(false, QObject::tr("ID_NetWork_Connect_Error"));
 }
 
 void KsMakeUpanForLogin::sltCheckUserExist(bool exists, QString)
@@ -561,7 +562,7 @@ void KsMakeUpanForLogin::sltCheckUserExist(bool exists, QString)
     if (exists)
         m_operator->checkMakeUpanLogin(m_phoneEdit->text(), m_passwordEdit->text());
     else
-        m_errorTwo->setText(tr("ID_UNREG"));
+        m_errorTwo->setText(QObject::tr("ID_UNREG"));
 }
 
 // Keys go to every chosen drive; a drive that took none is named, and nothing claims success.
@@ -581,11 +582,12 @@ void KsMakeUpanForLogin::sltMakeUpanLogin(bool success, QJsonObject data, QStrin
             failed << m_drives.value(name).value(QStringLiteral("showName")).toString();
     }
     if (!failed.isEmpty()) {
-        m_errorTwo->setText(tr("ID_OPERATION_FAILED") + failed.join(QStringLiteral(", ")));
+        m_errorTwo->setText(
+            QObject::tr("ID_OPERATION_FAILED") + QStringLiteral(": ") + failed.join(QStringLiteral(", ")));
         return;
     }
     clearInputs();
-    emit sigShowMakePanOkWidget(tr("ID_MAKE_LOGIN_UPAN_SUCCESS"), tr("ID_INSERT_UPAN_AUTO_LOGIN"));
+    emit sigShowMakePanOkWidget(QObject::tr("ID_MAKE_LOGIN_UPAN_SUCCESS"), QObject::tr("ID_INSERT_UPAN_AUTO_LOGIN"));
 }
 
 void KsMakeUpanForLogin::sltExecuteAutoUpanLogin()
@@ -598,7 +600,7 @@ void KsMakeUpanForLogin::sltLinePhoneTextChanged(QString)
 {
     clearErrors();
     m_passwordEdit->clear();
-    m_passwordEdit->setPlaceholderText(tr("ID_PASSWORD"));
+    m_passwordEdit->setPlaceholderText(QObject::tr("ID_PASSWORD"));
 }
 
 void KsMakeUpanForLogin::sltLinePwdTextChanged(QString)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KsGradeChoice.h"
 #include "KsMoreInfoStyle.h"
 
 #include <QHash>
@@ -82,6 +83,7 @@ private:
     QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, int width);
     void showProfileView(bool profile);
     QString subjectIdByName(const QString &name) const;
+    void askGrades(const QString &subjectName);
     void requestProvinces();
     void recordRegion(KsComboBox *box);
     bool searchAllowed(const QString &text) const;
@@ -112,6 +114,7 @@ private:
     QMap<int, QString> m_cityTable;
     QMap<int, QString> m_areaTable;
     QVariantMap m_subjects;
+    KsGradeChoice m_gradeChoice;
     bool m_suppressSearch = false;
     QString m_arrowImage;
     QString m_arrowHoverImage;

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -319,33 +320,37 @@ void KsRegisterMoreInfoWidget::sltGetSubjects(QVariantMap subjects)
 
 void KsRegisterMoreInfoWidget::sltSubjectIndexChanged(QString subject)
 {
-    if (!subject.isEmpty())
-        emit sigGetGrades(subjectIdByName(subject));
+    askGrades(subject);
+}
+
+void KsRegisterMoreInfoWidget::askGrades(const QString &subjectName)
+{
+    const QString id = subjectIdByName(subjectName);
+    if (m_gradeChoice.shouldAsk(id))
+        emit sigGetGrades(id);
 }
 
 void KsRegisterMoreInfoWidget::sltGetAllSubjects(QVariantList subjects)
 {
     if (!m_subjectBox)
         return;
-    // A second list in the same showing replaces the first instead of doubling it.
-    m_subjectBox->clear();
-    for (const QVariant &subject : subjects)
-        m_subjectBox->addItem(subject.toMap().value(QStringLiteral("techName")).toString());
-    if (!m_subjectName.isEmpty())
-        m_subjectBox->setCurrentText(m_subjectName);
-    if (!m_subjectBox->currentText().isEmpty())
-        emit sigGetGrades(subjectIdByName(m_subjectBox->currentText()));
+    {
+        // Filled quietly, so that the grades are asked for once, for the subject shown at the
+        // end. A second list in the same showing replaces the first instead of doubling it.
+        const QSignalBlocker quiet(m_subjectBox);
+        m_subjectBox->clear();
+        for (const QVariant &subject : subjects)
+            m_subjectBox->addItem(subject.toMap().value(QStringLiteral("techName")).toString());
+        if (!m_subjectName.isEmpty())
+            m_subjectBox->setCurrentText(m_subjectName);
+    }
+    askGrades(m_subjectBox->currentText());
 }
 
 void KsRegisterMoreInfoWidget::sltGetGrades(QVariantList grades)
 {
-    if (!m_gradeBox)
-        return;
-    m_gradeBox->clear();
-    for (const QVariant &grade : grades)
-        m_gradeBox->addItem(grade.toMap().value(QStringLiteral("techName")).toString());
-    if (!m_gradeName.isEmpty())
-        m_gradeBox->setCurrentText(m_gradeName);
+    if (m_subjectBox)
+        m_gradeChoice.apply(m_gradeBox, grades, subjectIdByName(m_subjectBox->currentText()), m_gradeName);
 }
 
 void KsRegisterMoreInfoWidget::sltMouseClick(QString)

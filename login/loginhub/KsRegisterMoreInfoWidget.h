@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KsGradeChoice.h"
 #include "KsMoreInfoStyle.h"
 
 #include <QHash>
@@ -85,6 +86,7 @@ private:
         const KsMoreInfoStyle::ComboLook &look);
     void restyle(KsComboBox *box, bool hovered);
     QString subjectIdByName(const QString &name) const;
+    void askGrades(const QString &subjectName);
     QString checkRegionInput(const QString &school) const;
     QString checkMoreInfoInput() const;
     void openContactPopup();
@@ -110,6 +112,7 @@ private:
     QMap<int, QString> m_cityTable;
     QMap<int, QString> m_areaTable;
     QVariantMap m_subjects;
+    KsGradeChoice m_gradeChoice;
     bool m_searchAllowed = true;
     int m_popupMs = 100;
     int m_emptySearchMs = 500;

@@ -26,8 +26,7 @@ KsTableWidgetItem::KsTableWidgetItem(double scale, QWidget *parent)
     : QWidget(parent)
     , m_scale(scale)
     , m_parent(parent)
-{
-}
+{ }
 
 void KsTableWidgetItem::initWidget(const QVariantMap &settings)
 {
@@ -83,8 +82,9 @@ QWidget *KsTableWidgetItem::makeNameLabel(QWidget *parent) const
     const QString name = m_settings.value(QStringLiteral("showName")).toString();
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("nameLabel"));
-    label->setStyleSheet(QStringLiteral("background:transparent;font-size:%1px;color:#666666;font-family:Microsoft YaHei;")
-                             .arg(decimal(16, m_scale)));
+    label->setStyleSheet(
+        QStringLiteral("background:transparent;font-size:%1px;color:#666666;font-family:Microsoft YaHei;")
+            .arg(decimal(16, m_scale)));
     label->setFixedWidth(px(80, m_scale));
     if (name.size() < kElideFromLength) {
         label->setAlignment(Qt::AlignCenter);
@@ -100,7 +100,7 @@ QWidget *KsTableWidgetItem::makeNameLabel(QWidget *parent) const
 
 void KsTableWidgetItem::makeRemoveButton(QWidget *parent)
 {
-    m_removeButton = new QPushButton(tr("ID_REMOVE_LOGIN_UPAN"), parent);
+    m_removeButton = new QPushButton(QObject::tr("ID_REMOVE_LOGIN_UPAN"), parent);
     m_removeButton->setObjectName(QStringLiteral("removeButton"));
     m_removeButton->setFixedWidth(px(80, m_scale));
     m_removeButton->setCursor(Qt::PointingHandCursor);
@@ -132,7 +132,7 @@ void KsTableWidgetItem::slotClickedOperatorBtn(bool)
     QFile::remove(path);
     const QFileInfo after(path);
     if (after.exists() || after.isSymLink()) {
-        emit sigOperationFailed(tr("ID_OPERATION_FAILED"));
+        emit sigOperationFailed(QObject::tr("ID_OPERATION_FAILED"));
         return;
     }
     if (m_removeButton && !m_removeButton->isHidden()) {
@@ -141,5 +141,5 @@ void KsTableWidgetItem::slotClickedOperatorBtn(bool)
     }
     if (m_removeButton)
         m_removeButton->hide();
-    emit sigShowMakePanOkWidget(tr("ID_REMOVE_LOGIN_UPAN_SUCCESS"), tr("ID_REMOKE_UPAN_AUTO_LOGIN"));
+    emit sigShowMakePanOkWidget(QObject::tr("ID_REMOVE_LOGIN_UPAN_SUCCESS"), QObject::tr("ID_REMOKE_UPAN_AUTO_LOGIN"));
 }

@@ -31,7 +31,6 @@ QStringList mountedDriveRoots()
     return roots;
 }
 
-
 } // namespace
 
 KsUpanAutoLogin::KsUpanAutoLogin(double scale, QWidget *parent)
@@ -59,7 +58,7 @@ void KsUpanAutoLogin::initWidget(const QMap<QString, QVariant> &settings)
     m_pressColor = settings.value(QStringLiteral("pressColor")).toString();
     if (!m_tipLabel)
         buildPanel();
-    m_tipLabel->setText(tr("ID_UPAN_AUTO_LOGIN_TIP"));
+    m_tipLabel->setText(QObject::tr("ID_UPAN_AUTO_LOGIN_TIP"));
     m_errorLabel->clear();
 }
 
@@ -75,8 +74,9 @@ void KsUpanAutoLogin::buildPanel()
     layout->setAlignment(Qt::AlignCenter);
 
     auto *picture = new QLabel(panel);
-    picture->setPixmap(QPixmap(KsLoginWidgetStyle::imagePath(QStringLiteral("upan_auto_login.png")))
-                           .scaled(px(248, m_scale), px(152, m_scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture->setPixmap(
+        QPixmap(KsLoginWidgetStyle::imagePath(QStringLiteral("upan_auto_login.png")))
+            .scaled(px(248, m_scale), px(152, m_scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     picture->setFixedSize(px(500, m_scale), px(152, m_scale));
     picture->setAlignment(Qt::AlignCenter);
     picture->setStyleSheet(QStringLiteral("background:transparent;"));
@@ -113,13 +113,13 @@ void KsUpanAutoLogin::buildPanel()
     auto *bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->addStretch();
-    auto *notHave = new QLabel(tr("ID_UPAN_NOT_HAVE"), bottom);
+    auto *notHave = new QLabel(QObject::tr("ID_UPAN_NOT_HAVE"), bottom);
     notHave->setStyleSheet(KsLoginPageSheets::labelSheet(m_scale, 14, QStringLiteral("#465240")));
     notHave->setFixedHeight(px(30, m_scale));
     notHave->setAlignment(Qt::AlignCenter);
     notHave->setWordWrap(true);
     bottomLayout->addWidget(notHave);
-    auto *link = new QPushButton(tr("ID_UPAN_LOGIN_MAKE"), bottom);
+    auto *link = new QPushButton(QObject::tr("ID_UPAN_LOGIN_MAKE"), bottom);
     link->setObjectName(QStringLiteral("makeLink"));
     link->setFixedHeight(px(30, m_scale));
     link->setCursor(Qt::PointingHandCursor);
@@ -153,7 +153,7 @@ void KsUpanAutoLogin::refreshUDiskList()
 void KsUpanAutoLogin::armLogin(const QString &key)
 {
     if (m_tipLabel)
-        m_tipLabel->setText(tr("ID_UPAN_AUTO_LOGIN_START_TIP"));
+        m_tipLabel->setText(QObject::tr("ID_UPAN_AUTO_LOGIN_START_TIP"));
     m_pendingKey = key;
     m_loginTimer->start(KsLoginTimings::upanLoginDelayMs());
 }
@@ -174,7 +174,7 @@ bool KsUpanAutoLogin::nativeEventFilter(const QByteArray &, void *, long *)
 void KsUpanAutoLogin::slotHttpNetError(bool, QString)
 {
     if (m_errorLabel)
-        m_errorLabel->setText(tr("ID_NetWork_Connect_Error"));
+        m_errorLabel->setText(QObject::tr("ID_NetWork_Connect_Error"));
 }
 
 void KsUpanAutoLogin::slotClickedBottomOperator(bool)

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>KsUpanAutoLogin</name>
+    <name>QObject</name>
     <message>
         <source>ID_UPAN_AUTO_LOGIN_TIP</source>
         <translation>插入已制作好的登录U盘，即可自动登录</translation>
@@ -20,13 +20,6 @@
         <translation>制作登录U盘</translation>
     </message>
     <message>
-        <source>ID_NetWork_Connect_Error</source>
-        <translation>网络连接失败，请检查网络后重试</translation>
-    </message>
-</context>
-<context>
-    <name>KsMakeUpanForLogin</name>
-    <message>
         <source>ID_UPAN_MAKE</source>
         <translation>制作登录U盘</translation>
     </message>
@@ -43,10 +36,6 @@
         <translation>请插入U盘</translation>
     </message>
     <message>
-        <source>ID_NEXT_STEP</source>
-        <translation>下一步</translation>
-    </message>
-    <message>
         <source>ID_ALREADY_MAKE_UPAN</source>
         <translation>已有登录U盘？</translation>
     </message>
@@ -55,52 +44,12 @@
         <translation>U盘登录</translation>
     </message>
     <message>
-        <source>ID_PHONE</source>
-        <translation>请输入手机号</translation>
-    </message>
-    <message>
-        <source>ID_PASSWORD</source>
-        <translation>请输入密码</translation>
-    </message>
-    <message>
         <source>ID_PREVIOUS_STEP</source>
         <translation>上一步</translation>
     </message>
     <message>
-        <source>ID_RESOURCE_COMPLETE</source>
-        <translation>完成</translation>
-    </message>
-    <message>
-        <source>ID_CAPS_OPEN</source>
-        <translation>大写锁定已开启</translation>
-    </message>
-    <message>
         <source>ID_SELECT_LOGIN_UPAN</source>
         <translation>请至少选择一个U盘</translation>
-    </message>
-    <message>
-        <source>ID_INPUT_USERNAME</source>
-        <translation>请输入手机号</translation>
-    </message>
-    <message>
-        <source>ID_INPUT_PASSWORD</source>
-        <translation>请输入密码</translation>
-    </message>
-    <message>
-        <source>ID_UNREG</source>
-        <translation>该账号未注册</translation>
-    </message>
-    <message>
-        <source>ID_NetWork_Connect_Error</source>
-        <translation>网络连接失败，请检查网络后重试</translation>
-    </message>
-    <message>
-        <source>ID_Cloud_Authenticate_Error</source>
-        <translation>云服务认证失败，请稍后重试</translation>
-    </message>
-    <message>
-        <source>ID_OPERATION_FAILED</source>
-        <translation>操作失败：</translation>
     </message>
     <message>
         <source>ID_MAKE_LOGIN_UPAN_SUCCESS</source>
@@ -110,9 +59,6 @@
         <source>ID_INSERT_UPAN_AUTO_LOGIN</source>
         <translation>插入该U盘即可自动登录</translation>
     </message>
-</context>
-<context>
-    <name>KsTableWidgetItem</name>
     <message>
         <source>ID_REMOVE_LOGIN_UPAN</source>
         <translation>移除登录</translation>
@@ -124,10 +70,6 @@
     <message>
         <source>ID_REMOKE_UPAN_AUTO_LOGIN</source>
         <translation>该U盘将不再自动登录</translation>
-    </message>
-    <message>
-        <source>ID_OPERATION_FAILED</source>
-        <translation>操作失败</translation>
     </message>
 </context>
 </TS>

@@ -64,6 +64,9 @@ public:
     QPushButton *playButton() const { return m_pbPlay; }
     QStackedWidget *stackedList() const { return m_swList; }
 
+    // The lesson's name as the students see it: the typed title whole, only a trailing ".mp4"
+    // (a file name typed as the title) left out.
+    static QString lessonName(const QString &typed);
     // The lesson record's "guid": MD5 of the file's first MiB followed by the time, as a
     // little-endian signed 64-bit count of seconds since 1970.
     static QString lessonGuid(const QString &localPath, qint64 epochSeconds);
@@ -157,6 +160,8 @@ private:
     bool uploadFolderKnown() const;
     void uploadFromList();
     void uploadFromPlayer();
+    void handUpload(const QString &zebName);
+    QObject *uploadReceiver() const;
     QString askZebName();
     void onUploadProgressChanged(const QString &index, int value);
     void createWeikeRecord(const QString &index);
@@ -187,6 +192,18 @@ private:
     bool m_bLoginSeen = false;
     int m_nUploadAfterBucket = 0;
     QMap<QString, UploadRecord> m_mapUploadRecords;
+    // The file the upload dialog was last opened for: a new start in that dialog (after a
+    // failure) sends it again with the name typed then.
+    struct UploadTarget
+    {
+        Source source = Source::List;
+        QString index;
+        int kind = 0;
+        QString localPath;
+        int durationSec = 0;
+    };
+    UploadTarget m_uploadTarget;
+    bool m_bAskingName = false;
     QString m_strUploadPath;
     QString m_strZebName;
     bool m_pictureTab = false;

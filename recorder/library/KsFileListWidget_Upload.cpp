@@ -39,6 +39,14 @@ QString KsFileListWidget::lessonGuid(const QString &localPath, qint64 epochSecon
     return QString::fromLatin1(md5.result().toHex());
 }
 
+QString KsFileListWidget::lessonName(const QString &typed)
+{
+    const QLatin1String video(".mp4");
+    if (typed.size() > video.size() && typed.endsWith(video, Qt::CaseInsensitive))
+        return typed.left(typed.size() - video.size());
+    return typed;
+}
+
 void KsFileListWidget::onUploadClicked()
 {
     uploadFrom(Source::List);
@@ -165,25 +173,16 @@ void KsFileListWidget::uploadFromList()
                  << "no row selected.";
         return;
     }
-    const QString index = row->fileIndex();
-    const QString localPath = row->filePath();
-    const int durationSec = int(row->durationSec());
+    m_uploadTarget
+        = { Source::List, row->fileIndex(), list == m_lwVideo ? 1 : 0, row->filePath(), int(row->durationSec()) };
     const QString zebName = askZebName();
     // The folder arrives while the name is asked (the dialog asks for it before handing on).
     if (zebName.isEmpty() || !uploadFolderKnown())
         return;
-    const QString url = m_strUploadPath + QStringLiteral("/") + QFileInfo(localPath).fileName();
     QJsonObject count;
     count.insert(QStringLiteral("count"), selected.size());
     sendUsage(QStringLiteral("id_medialist_upload_number"), count);
-
-    IKsClound::TransferMap files;
-    files.insert(index, qMakePair(localPath, url));
-    // The row may have left during the name question; the guard tells.
-    m_mapUploadReceivers.insert(index, QPointer<QObject>(list->rowWidget(index)));
-    m_mapUploadRecords.insert(index, { list == m_lwVideo ? 1 : 0, localPath, zebName, durationSec, url });
-    if (IKsClound *cloud = IKsClound::getInstance())
-        cloud->uploadFiles(files, false);
+    handUpload(zebName);
 }
 
 void KsFileListWidget::uploadFromPlayer()
@@ -202,16 +201,34 @@ void KsFileListWidget::uploadFromPlayer()
             cloud->cancelUpload(index, true);
         return;
     }
-    const QString localPath = m_pAVPlayWidget->filePath();
+    m_uploadTarget = { Source::Player, index, 1, m_pAVPlayWidget->filePath(), int(m_pAVPlayWidget->durationSec()) };
     const QString zebName = askZebName();
-    if (zebName.isEmpty() || !m_pAVPlayWidget || !uploadFolderKnown())
+    if (!zebName.isEmpty())
+        handUpload(zebName);
+}
+
+// Where the upload's progress goes: the row of its file, or the player showing it.
+QObject *KsFileListWidget::uploadReceiver() const
+{
+    const UploadTarget &t = m_uploadTarget;
+    if (t.source == Source::Player)
+        return m_pAVPlayWidget && m_pAVPlayWidget->fileIndex() == t.index ? m_pAVPlayWidget->playerWindow() : nullptr;
+    KsListWidget *list = t.kind == 1 ? m_lwVideo : m_lwPicture;
+    return list ? list->rowWidget(t.index) : nullptr;
+}
+
+void KsFileListWidget::handUpload(const QString &zebName)
+{
+    const UploadTarget &t = m_uploadTarget;
+    if (t.index.isEmpty() || !uploadFolderKnown())
         return;
-    const QString url = m_strUploadPath + QStringLiteral("/") + QFileInfo(localPath).fileName();
+    const QString url = m_strUploadPath + QStringLiteral("/") + QFileInfo(t.localPath).fileName();
     IKsClound::TransferMap files;
-    files.insert(index, qMakePair(localPath, url));
-    m_mapUploadReceivers.insert(index, QPointer<QObject>(m_pAVPlayWidget->playerWindow()));
-    m_mapUploadRecords.insert(index, { 1, localPath, zebName, int(m_pAVPlayWidget->durationSec()), url });
-    if (cloud)
+    files.insert(t.index, qMakePair(t.localPath, url));
+    // The row may have left during the name question; the guard tells.
+    m_mapUploadReceivers.insert(t.index, QPointer<QObject>(uploadReceiver()));
+    m_mapUploadRecords.insert(t.index, { t.kind, t.localPath, zebName, t.durationSec, url });
+    if (IKsClound *cloud = IKsClound::getInstance())
         cloud->uploadFiles(files, false);
 }
 
@@ -231,10 +248,12 @@ QString KsFileListWidget::askZebName()
     m_strZebName.clear();
     QDialog *dialog = m_pZebUploadWidget->dialog();
     QEventLoop wait;
+    m_bAskingName = true;
     const QMetaObject::Connection started = connect(dialog, SIGNAL(sglStartUpload(QString &)), &wait, SLOT(quit()));
     const QMetaObject::Connection finished = connect(dialog, &QDialog::finished, &wait, &QEventLoop::quit);
     m_pZebUploadWidget->resetAndShow();
     wait.exec();
+    m_bAskingName = false;
     disconnect(started);
     disconnect(finished);
     return m_strZebName;
@@ -244,6 +263,10 @@ void KsFileListWidget::slotStartUpload(QString &strZebname)
 {
     qDebug() << "KsFileListWidget::slotStartUpload" << strZebname;
     m_strZebName = strZebname;
+    // A start in a dialog that no longer waits for its name: the user tries a failed upload
+    // again, and the file it was opened for goes again.
+    if (!m_bAskingName && !strZebname.isEmpty())
+        handUpload(strZebname);
 }
 
 void KsFileListWidget::onUploadStart(QString index, bool succeed, IKsClound::FileInfo info)
@@ -267,7 +290,12 @@ void KsFileListWidget::onUploadFinished(QString index, bool succeed)
 void KsFileListWidget::onError(QString index, int errType)
 {
     qDebug() << "KsFileListWidget::onError" << index << errType;
+    if (!m_mapUploadReceivers.contains(index))
+        return;
     onUploadProgressChanged(index, 101);
+    // The failed transfer is ended at the panel, so that the file can be sent again.
+    if (IKsClound *cloud = IKsClound::getInstance())
+        cloud->cancelUpload(index, true);
 }
 
 void KsFileListWidget::forwardToPlayer(const QString &index, int value, const QObject *receiver)
@@ -359,7 +387,7 @@ void KsFileListWidget::createWeikeRecord(const QString &index)
     const UploadRecord record = found.value();
     m_mapUploadRecords.erase(found);
     QMap<QString, QString> fields;
-    fields.insert(QStringLiteral("name"), QFileInfo(record.zebName).baseName());
+    fields.insert(QStringLiteral("name"), lessonName(record.zebName));
     fields.insert(QStringLiteral("guid"), lessonGuid(record.localPath, QDateTime::currentSecsSinceEpoch()));
     fields.insert(QStringLiteral("source"), QStringLiteral("1"));
     fields.insert(QStringLiteral("file_size"), QString::number(QFileInfo(record.localPath).size()));

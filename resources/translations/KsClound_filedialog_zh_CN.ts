@@ -134,6 +134,11 @@
         <translation>请选择文件</translation>
     </message>
     <message>
+        <source>ID_RES_FOLDEREXIT</source>
+        <translatorcomment>English: The folder exists already. Do you want to replace it?</translatorcomment>
+        <translation>文件夹已存在，是否覆盖</translation>
+    </message>
+    <message>
         <source>ID_RES_FILEEXIT</source>
         <translatorcomment>English: The file  exists already. Do you want to replace the existing files?</translatorcomment>
         <translation>文件已存在，是否覆盖</translation>

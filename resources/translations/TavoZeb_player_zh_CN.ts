@@ -81,5 +81,17 @@
         <translation>网络异常
 已断开文件传输</translation>
     </message>
+    <message>
+        <source>ID_UPLOAD_ERROR_OFFLINE</source>
+        <translation>网络未连接，请联网后重新上传</translation>
+    </message>
+    <message>
+        <source>ID_UPLOAD_ERROR_TIMEOUT</source>
+        <translation>连接云端超时，上传未开始，请稍后重试</translation>
+    </message>
+    <message>
+        <source>ID_UPLOAD_ERROR_CLOUD</source>
+        <translation>云端服务异常，上传未完成，请稍后重试</translation>
+    </message>
 </context>
 </TS>

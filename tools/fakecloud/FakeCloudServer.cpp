@@ -34,7 +34,9 @@ bool FakeCloudServer::start()
     server->set_keep_alive_timeout(options.keepAliveTimeoutSec);
     router_.rearm();
     router_.mount(*server);
-    const int port = server->bind_to_any_port("127.0.0.1");
+    // A restart keeps the address its clients were given.
+    const int port
+        = port_ > 0 ? (server->bind_to_port("127.0.0.1", port_) ? port_ : -1) : server->bind_to_any_port("127.0.0.1");
     if (port <= 0)
         return false;
     port_ = port;

@@ -24,7 +24,8 @@ public:
     FakeCloudServer(const FakeCloudServer &) = delete;
     FakeCloudServer &operator=(const FakeCloudServer &) = delete;
 
-    // Binds 127.0.0.1 on a port the system picks and serves on a thread of its own.
+    // Binds 127.0.0.1 on a port the system picks and serves on a thread of its own; after a
+    // stop() it binds the port it had before (the cloud coming back at the same address).
     bool start();
     // Releases delayed and silent handlers, closes the listener and joins every thread.
     void stop();

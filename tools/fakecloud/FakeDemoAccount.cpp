@@ -18,6 +18,10 @@ std::string toText(const Json::Value &value)
     return Json::writeString(builder, value);
 }
 
+// The account service's own texts (it answers in Chinese), which the login pages know.
+const char kWrongPassword[] = "账号或密码错误";
+const char kTokenExpired[] = "登录信息已失效，请重新登录";
+
 Reply failure(const std::string &message)
 {
     Json::Value answer;
@@ -63,7 +67,8 @@ Reply succeeded(const Json::Value &data)
     return reply;
 }
 
-Json::Value pairs(const char *idKey, const char *nameKey, std::initializer_list<std::pair<const char *, const char *>> rows)
+Json::Value pairs(
+    const char *idKey, const char *nameKey, std::initializer_list<std::pair<const char *, const char *>> rows)
 {
     Json::Value list(Json::arrayValue);
     for (const auto &row : rows) {
@@ -79,11 +84,11 @@ Json::Value pairs(const char *idKey, const char *nameKey, std::initializer_list<
 Json::Value regions(const std::string &level, const std::string &pid)
 {
     if (level == "1")
-        return pairs("area_id", "name", {{"11", "Demo Province"}});
+        return pairs("area_id", "name", { { "11", "Demo Province" } });
     if (level == "2" && pid == "11")
-        return pairs("area_id", "name", {{"21", "Demo City"}});
+        return pairs("area_id", "name", { { "21", "Demo City" } });
     if (level == "3" && pid == "21")
-        return pairs("area_id", "name", {{"31", "Demo District"}});
+        return pairs("area_id", "name", { { "31", "Demo District" } });
     return Json::Value(Json::arrayValue);
 }
 
@@ -91,7 +96,7 @@ Json::Value regions(const std::string &level, const std::string &pid)
 Json::Value schools(const std::string &keyword, const char *idKey)
 {
     Json::Value list(Json::arrayValue);
-    for (const auto &row : {std::make_pair("501", "Demo North School"), std::make_pair("502", "Demo South School")}) {
+    for (const auto &row : { std::make_pair("501", "Demo North School"), std::make_pair("502", "Demo South School") }) {
         if (!keyword.empty() && std::string(row.second).find(keyword) == std::string::npos)
             continue;
         Json::Value item;
@@ -105,12 +110,12 @@ Json::Value schools(const std::string &keyword, const char *idKey)
 void installProfileRoutes(FakeCloudRouter &router, const DemoAccount &account)
 {
     router.setRoute("*", "/api/res/allsubject", handled([](const RecordedRequest &) {
-        return succeeded(pairs("tech_id", "tech_name", {{"1", "Maths"}, {"2", "Physics"}}));
+        return succeeded(pairs("tech_id", "tech_name", { { "1", "Maths" }, { "2", "Physics" } }));
     }));
     router.setRoute("*", "/api/res/classBySubjectid", handled([](const RecordedRequest &request) {
         if (request.field("subjectid").empty())
             return failure("no subject");
-        return succeeded(pairs("tech_id", "tech_name", {{"71", "Grade 7"}, {"81", "Grade 8"}}));
+        return succeeded(pairs("tech_id", "tech_name", { { "71", "Grade 7" }, { "81", "Grade 8" } }));
     }));
     router.setRoute("*", "/api/group/citys", handled([](const RecordedRequest &request) {
         return succeeded(regions(request.field("level"), request.field("pid")));
@@ -118,9 +123,8 @@ void installProfileRoutes(FakeCloudRouter &router, const DemoAccount &account)
     router.setRoute("*", "/api/group/searchSchoolByCity", handled([](const RecordedRequest &request) {
         return succeeded(schools(request.field("keyword"), "school_id"));
     }));
-    router.setRoute("*", "/api/group/schoolitems", handled([](const RecordedRequest &request) {
-        return succeeded(schools(request.field("key"), "school_id"));
-    }));
+    router.setRoute("*", "/api/group/schoolitems",
+        handled([](const RecordedRequest &request) { return succeeded(schools(request.field("key"), "school_id")); }));
     router.setRoute("*", "/api/userstep/maketwo", handled([account](const RecordedRequest &request) {
         if (request.field("uid") != account.uid || request.field("realname").empty())
             return failure("incomplete profile");
@@ -158,7 +162,7 @@ void installDemoAccount(FakeCloudRouter &router, const DemoAccount &account)
 {
     router.setRoute("*", "/api/userstep/login", handled([account](const RecordedRequest &request) {
         if (request.field("username") != account.username || request.field("password") != account.password)
-            return failure("wrong user name or password");
+            return failure(kWrongPassword);
         return loggedIn(account);
     }));
     // The account page asks whether the number has an account before it logs in.
@@ -175,7 +179,7 @@ void installDemoAccount(FakeCloudRouter &router, const DemoAccount &account)
     }));
     router.setRoute("*", "/api/userstep/loginbytoken", handled([account](const RecordedRequest &request) {
         if (request.field("uid") != account.uid || request.field("token") != account.token)
-            return failure("token expired");
+            return failure(kTokenExpired);
         return loggedIn(account);
     }));
     router.setRoute("*", "/api/login/token", handled([account](const RecordedRequest &request) {

@@ -25,8 +25,10 @@ public:
     FakeLessonDrive(const FakeLessonDrive &) = delete;
     FakeLessonDrive &operator=(const FakeLessonDrive &) = delete;
 
-    // "/api/pan/upload" (PUT), "/api/pan/folders", "/api/pan/createfile", "/api/weike/bucket",
-    // "/api/weike/create" (signed) and the preview page "/weike/preview" (open, GET). The router
+    // "/api/pan/upload" (PUT), "/api/pan/folders", "/api/pan/list" (the root lists the lessons'
+    // folder, a folder its kept files), "/api/pan/filesinfo", "/api/pan/createfile",
+    // "/api/weike/bucket", "/api/weike/create" (signed), the preview page "/weike/preview" and
+    // the file address "/pan/download" (open, GET). The router
     // keeps a share of this object: it may be dropped by the caller.
     static std::shared_ptr<FakeLessonDrive> install(FakeCloudRouter &router, const std::string &storeDir);
 
@@ -43,6 +45,10 @@ private:
     Reply bucket(const RecordedRequest &request) const;
     Reply createLesson(const RecordedRequest &request);
     Reply preview(const RecordedRequest &request) const;
+    Reply listing(const RecordedRequest &request) const;
+    Reply filesInfo(const RecordedRequest &request);
+    Reply download(const RecordedRequest &request) const;
+    std::string fileOfId(const std::string &uid, const std::string &id, std::string &name) const;
 
     std::string storeDir_;
     std::string incomingDir_;

@@ -42,9 +42,15 @@ void KsUserActionManager::addUserAction(QString action, QJsonObject info)
     sendBatches();
 }
 
+void KsUserActionManager::holdBatches(bool hold)
+{
+    m_held = hold;
+    sendBatches();
+}
+
 void KsUserActionManager::sendBatches()
 {
-    while (m_http && int(m_queue.size()) >= m_uploadSize) {
+    while (m_http && !m_held && int(m_queue.size()) >= m_uploadSize) {
         QJsonArray actions;
         for (int i = 0; i < m_uploadSize; ++i) {
             actions.append(m_queue.front());

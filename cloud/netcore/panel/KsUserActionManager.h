@@ -32,6 +32,10 @@ public:
 
     int queued() const { return int(m_queue.size()); }
 
+    // While held (the network is away) events queue up and nothing is sent; releasing sends
+    // what is due. Reached by name through the manager's object.
+    Q_INVOKABLE void holdBatches(bool hold);
+
 private:
     void sendBatches();
 
@@ -40,5 +44,6 @@ private:
     QString m_appName;
     QString m_version;
     int m_uploadSize = 1;
+    bool m_held = false;
     std::deque<QJsonObject> m_queue;
 };

@@ -280,7 +280,7 @@ void KsFileDialog::showError(const QString &text)
     box.setCloseIcon(QStringLiteral(":/rc/icon/ID_CLOSED_TITLEBAR"));
     box.setTitle(tr("ID_MEDIA_EXPORT_FAIL_TIP"));
     box.setCancelVisible(false);
-    box.setMessage(QString(), QString(), { text });
+    box.setPixmapMessage(QString(), QString(), text);
     box.exec();
 }
 

@@ -34,6 +34,22 @@ int px(double base, double s)
     return KsWidgetHelpers::scaled(base, s);
 }
 
+// The panel counts as online until it has learnt otherwise; a panel without the property
+// (a stand-in) is taken as online.
+bool panelOnline()
+{
+    IKsClound *cloud = IKsClound::getInstance();
+    QObject *panel = cloud ? cloud->getObject() : nullptr;
+    const QVariant online = panel ? panel->property("online") : QVariant();
+    return !online.isValid() || online.toBool();
+}
+
+// Why an upload that was handed on did not end well.
+const char *transferFailure()
+{
+    return panelOnline() ? "ID_NET_UPLOAD_ERROR" : "ID_UPLOAD_ERROR_OFFLINE";
+}
+
 QLabel *makeDescription(QWidget *parent, double s)
 {
     auto *label = new QLabel(QStringLiteral("(") + QObject::tr("ID_DES") + QStringLiteral(")"), parent);
@@ -147,8 +163,11 @@ void KsZebUploadWidget::buildNamePage(QVBoxLayout *layout)
     errorRow->addSpacing(px(150, s));
     m_lblError = new QLabel(m_namePage);
     m_lblError->setObjectName(QStringLiteral("lblerror"));
-    m_lblError->setFixedHeight(px(20, s));
-    errorRow->addWidget(m_lblError);
+    // A reason may take two lines: the label grows rather than cut it.
+    m_lblError->setMinimumHeight(px(20, s));
+    m_lblError->setWordWrap(true);
+    m_lblError->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    errorRow->addWidget(m_lblError, 1);
     errorRow->addStretch();
     column->addLayout(errorRow);
     column->addSpacing(px(42, s));
@@ -326,8 +345,8 @@ void KsZebUploadWidget::sltStartUpload(bool)
     // The upload folder is asked for before every upload: the last answer may be stale, and
     // a missing one would send the file to the drive's root.
     IKsClound *cloud = IKsClound::getInstance();
-    if (!cloud) {
-        backToName(QStringLiteral("ID_NET_ERROR"));
+    if (!cloud || !panelOnline()) {
+        backToName(QStringLiteral("ID_UPLOAD_ERROR_OFFLINE"));
         return;
     }
     m_stage = Stage::WaitingBucket;
@@ -344,7 +363,7 @@ void KsZebUploadWidget::onBucketResult(const QJsonObject &result)
     const QString folder = data.value(QStringLiteral("upload_path")).toString();
     qDebug() << "KsZebUploadWidget::onBucketResult" << folder;
     if (folder.isEmpty()) {
-        backToName(QStringLiteral("ID_NET_ERROR"));
+        backToName(QStringLiteral("ID_UPLOAD_ERROR_CLOUD"));
         return;
     }
     m_stage = Stage::Uploading;
@@ -367,7 +386,7 @@ void KsZebUploadWidget::onBucketTimeout()
         return;
     qWarning() << "KsZebUploadWidget::onBucketTimeout"
                << "no upload folder came; the start is dropped.";
-    backToName(QStringLiteral("ID_NET_ERROR"));
+    backToName(QLatin1String(panelOnline() ? "ID_UPLOAD_ERROR_TIMEOUT" : "ID_UPLOAD_ERROR_OFFLINE"));
 }
 
 // The first transfer that starts after the name was handed on is this dialog's upload.
@@ -386,7 +405,7 @@ void KsZebUploadWidget::onUploadStart(QString index, bool succeed)
         return;
     qDebug() << "KsZebUploadWidget::onUploadStart" << index << succeed;
     if (!succeed)
-        backToName(QStringLiteral("ID_NET_UPLOAD_ERROR"));
+        backToName(QLatin1String(transferFailure()));
 }
 
 void KsZebUploadWidget::onUploadFinished(QString index, bool succeed)
@@ -394,10 +413,11 @@ void KsZebUploadWidget::onUploadFinished(QString index, bool succeed)
     if (!isThisUpload(index))
         return;
     qDebug() << "KsZebUploadWidget::onUploadFinished" << index << succeed;
+    // A false end: the file went over but the cloud did not take it into the drive.
     if (succeed)
         m_stage = Stage::Uploaded;
     else
-        backToName(QStringLiteral("ID_NET_UPLOAD_ERROR"));
+        backToName(QStringLiteral("ID_UPLOAD_ERROR_CLOUD"));
 }
 
 void KsZebUploadWidget::onUploadError(QString index, int type)
@@ -405,7 +425,7 @@ void KsZebUploadWidget::onUploadError(QString index, int type)
     if (!isThisUpload(index))
         return;
     qDebug() << "KsZebUploadWidget::onUploadError" << index << type;
-    backToName(QStringLiteral("ID_NET_UPLOAD_ERROR"));
+    backToName(QLatin1String(transferFailure()));
 }
 
 // A failed step: the editable name page again, with the reason under the name.

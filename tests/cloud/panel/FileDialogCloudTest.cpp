@@ -266,6 +266,7 @@ TEST_F(FileDialogCloud, AFailedListingOfTheClickedFolderRefusesTheSave)
     });
     EXPECT_TRUE(dialog.execSave(nullptr, 11, "ID_EXPORT_VIDEO", "ID_OPEN_CLOUD", "").isEmpty());
     EXPECT_EQ(driver.boxTexts(), QStringList { tr("ID_RES_NETERROR") });
+    EXPECT_EQ(driver.boxKinds(), QStringList { "description" }) << "an error is the box's description";
 }
 
 TEST_F(FileDialogCloud, APathSegmentLeadsBackToItsFolderAndCutsTheTrailThere)

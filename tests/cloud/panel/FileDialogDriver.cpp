@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -90,7 +91,10 @@ void FileDialogDriver::pollBoxes()
         QString text;
         for (QTextEdit *edit : box->findChildren<QTextEdit *>())
             text += edit->toPlainText();
-        m_texts << text;
+        const auto *description = box->findChild<QLabel *>(QStringLiteral("declbl"));
+        const bool described = description && !description->text().isEmpty();
+        m_texts << (described ? description->text() : text);
+        m_kinds << QLatin1String(described ? "description" : "detail");
         if (m_beforeAnswer)
             m_beforeAnswer();
         const bool ok = m_answers.isEmpty() ? true : m_answers.takeFirst();

@@ -30,6 +30,8 @@ public:
     void beforeAnswer(std::function<void()> hook) { m_beforeAnswer = std::move(hook); }
     // The texts of the message boxes answered so far.
     QStringList boxTexts() const { return m_texts; }
+    // Where each box put its text: "description" (the label under the picture) or "detail".
+    QStringList boxKinds() const { return m_kinds; }
 
     static void type(KsFileDialog *dialog, const QString &text);
     static void click(KsFileDialog *dialog, const char *buttonName);
@@ -46,5 +48,6 @@ private:
     QTimer *m_poll = nullptr;
     QList<bool> m_answers;
     QStringList m_texts;
+    QStringList m_kinds;
     std::function<void()> m_beforeAnswer;
 };

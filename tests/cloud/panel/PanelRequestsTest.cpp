@@ -1,9 +1,11 @@
 #include "KsNetMonitor.h"
 #include "PanelFixture.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTranslator>
 
 using PanelRequestsTest = PanelFixture;
 
@@ -71,4 +73,18 @@ TEST_F(PanelRequestsTest, AnswersReachTheirSignalsAndUsageEventsCarryTheAppUuid)
     QTest::qWait(200);
     EXPECT_EQ(requestsTo("POST", "/api/useraction/feedback").size(), sent);
     qApp->setProperty("app_uuid", QVariant());
+}
+
+// What a host finds by name: the interface through qt_metacast, the avatar error slot, and the
+// panel's translation file.
+TEST_F(PanelRequestsTest, HostFindsTheInterfaceTheAvatarErrorSlotAndTheTranslations)
+{
+    KsClound *panel = initPanel();
+    EXPECT_EQ(panel->qt_metacast("IKsClound"), static_cast<void *>(static_cast<IKsClound *>(panel)));
+    EXPECT_EQ(panel->qt_metacast("KsClound"), static_cast<void *>(panel));
+    EXPECT_GE(panel->metaObject()->indexOfSlot("onDownloadAvatarHttpError(QNetworkReply::NetworkError)"), 0);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/rc/trans/kscloud_zh_CN.qm")));
+    QTranslator texts;
+    ASSERT_TRUE(texts.load(QStringLiteral(":/rc/trans/kscloud_zh_CN.qm")));
+    EXPECT_EQ(texts.translate("KsFileDialog", "ID_RES_FOLDEREXIT"), QString::fromUtf8("文件夹已存在，是否覆盖"));
 }

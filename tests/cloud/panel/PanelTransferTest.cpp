@@ -1,12 +1,14 @@
 #include "KsNetMonitor.h"
 #include "PanelFixture.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -212,7 +214,7 @@ TEST_F(PanelTransferTest, NetworkLossStopsTransfersAndKeepsRetryableUploads)
     log.lines.clear();
     const QString later = writeFile("later.mp4", 1000);
     panel->uploadFiles({ { "u3", { later, "/wpan/42/77/later.mp4" } } }, true);
-    EXPECT_EQ(log.lines, QStringList { "error u3 3" });
+    EXPECT_EQ(log.lines, (QStringList { "ustart u3 1000", "error u3 3" }));
 
     m_cloud->setReply("PUT", "/api/pan/upload", 200, R"({"success":true})");
     s_connectivity = 0x40;
@@ -229,6 +231,165 @@ TEST_F(PanelTransferTest, NetworkLossStopsTransfersAndKeepsRetryableUploads)
     ASSERT_TRUE(log.waitFor("udone u3 1")) << log.lines.join("\n").toStdString();
     EXPECT_TRUE(log.of("ustart u2").isEmpty());
     EXPECT_TRUE(panel->isUploading(false));
+}
+
+// A failed upload is over: its estimate stops at once. A one-shot upload is forgotten, so the
+// same index can be handed on again; a retryable one waits for reUpload.
+TEST_F(PanelTransferTest, FailedUploadIsEndedAndTheSameFileCanGoAgain)
+{
+    m_cloud->setReply("PUT", "/api/pan/upload", 500, R"({"success":false})");
+    KsClound *panel = loggedInPanel();
+    const QString once = writeFile("once.mp4", 6000000);
+    const QString kept = writeFile("kept.mp4", 6000000);
+    SignalLog log(panel);
+    panel->uploadFiles({ { "u1", { once, "/wpan/42/77/once.mp4" } } }, false);
+    panel->uploadFiles({ { "u2", { kept, "/wpan/42/77/kept.mp4" } } }, true);
+    ASSERT_TRUE(log.waitFor("error u1 3")) << log.lines.join("\n").toStdString();
+    ASSERT_TRUE(log.waitFor("error u2 3")) << log.lines.join("\n").toStdString();
+    log.lines.clear();
+    QTest::qWait(2500); // two and a half ticks of an estimate that would still run
+    EXPECT_TRUE(log.of("uprog").isEmpty()) << log.lines.join(" / ").toStdString();
+    EXPECT_FALSE(panel->isUploading(false)) << "the retryable upload stays pending";
+
+    m_cloud->setReply("PUT", "/api/pan/upload", 200, R"({"success":true})");
+    panel->uploadFiles({ { "u1", { once, "/wpan/42/77/once.mp4" } } }, false);
+    panel->reUpload("u2");
+    ASSERT_TRUE(log.waitFor("udone u1 1")) << log.lines.join("\n").toStdString();
+    ASSERT_TRUE(log.waitFor("udone u2 1")) << log.lines.join("\n").toStdString();
+    EXPECT_TRUE(panel->isUploading(false));
+    std::vector<std::string> bodies;
+    for (const auto &put : requestsTo("PUT", "/api/pan/upload"))
+        if (put.status == 200)
+            bodies.push_back(put.bodySha256);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_TRUE(std::find(bodies.begin(), bodies.end(), sha256Hex(once).toStdString()) != bodies.end());
+    EXPECT_TRUE(std::find(bodies.begin(), bodies.end(), sha256Hex(kept).toStdString()) != bodies.end());
+}
+
+// Offline, neither folder requests nor usage events go out; they follow when the network is back.
+TEST_F(PanelTransferTest, OfflineHoldsFolderRequestsAndUsageEventsUntilTheNetworkIsBack)
+{
+    fakecloud::Route batch;
+    batch.checkAuth = false;
+    batch.reply.body = R"({"success":true})";
+    m_cloud->setRoute("POST", "/api/useraction/batch", batch);
+    KsClound *panel = initPanel();
+    QSignalSpy net(panel, &KsClound::sgnlNetStatusChanged);
+    s_connectivity = 0;
+    panel->netMonitor()->reportConnectivity(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return net.count() > 0 && !net.last().at(0).toBool(); }, 5000));
+    QMetaObject::invokeMethod(store(), "setScriptedLogin",
+        Q_ARG(QJsonObject,
+            QJsonObject({ { "success", true }, { "data", QJsonObject { { "uid", "42" }, { "realname", "Li" } } } })));
+    ASSERT_TRUE(logIn());
+    panel->addUserActionByQueue(QStringLiteral("id_while_offline"), QJsonObject());
+    QTest::qWait(1000);
+    EXPECT_TRUE(requestsTo("", "/api/pan/folders").empty());
+    EXPECT_TRUE(requestsTo("POST", "/api/useraction/batch").empty());
+
+    s_connectivity = 0x40;
+    panel->netMonitor()->reportConnectivity(0x40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->getUploadPath() == "/wpan/42/77"; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto &r : requestsTo("POST", "/api/useraction/batch"))
+                if (r.field("actions").find("id_while_offline") != std::string::npos)
+                    return true;
+            return false;
+        },
+        15000))
+        << "the held usage event never went out";
+}
+
+// A download can be stopped and started again by its index; the question before leaving
+// cancels what is pending once the user agrees.
+TEST_F(PanelTransferTest, DownloadsAreCancelledRetriedAndAskedAbout)
+{
+    KsClound *panel = loggedInPanel();
+    const QByteArray bytes(300000, 'v');
+    serveFile("clip.mp4", bytes);
+    fakecloud::Route quiet;
+    quiet.silent = true;
+    quiet.checkAuth = false;
+    m_cloud->setRoute("GET", "/files/f1", quiet);
+    SignalLog log(panel);
+    EXPECT_TRUE(panel->isDownloading(false)) << "nothing pending yet";
+    panel->downloadFiles({ { "d1", { QString(), "wpan/42/77/f1" } } });
+    ASSERT_TRUE(waitForRequestsTo("GET", "/files/f1"));
+    EXPECT_FALSE(panel->isDownloading(false));
+
+    // Stopped without removal: the record stays, so the same index starts again.
+    panel->cancelDownload("d1", false);
+    fakecloud::Route content;
+    content.checkAuth = false;
+    content.reply.body = bytes.toStdString();
+    m_cloud->setRoute("GET", "/files/f1", content);
+    log.lines.clear();
+    panel->reDownload("d1");
+    ASSERT_TRUE(log.waitFor("ddone d1 1")) << log.lines.join("\n").toStdString();
+    EXPECT_EQ(log.lines.filter(QRegularExpression("^(dstart|error)")).first(), QStringLiteral("dstart d1 -1"));
+    EXPECT_TRUE(panel->isDownloading(false));
+    const QStringList files = filesUnder(m_home.path() + "/Documents/Corvisa/TavoZeb/download");
+    ASSERT_EQ(files.size(), 1) << files.join(",").toStdString();
+    EXPECT_EQ(sha256Hex(files.at(0)), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+
+    // Pending again; the user agrees to leave: it is cancelled with error 4 and forgotten.
+    m_cloud->setRoute("GET", "/files/f1", quiet);
+    panel->downloadFiles({ { "d2", { QString(), "wpan/42/77/f1" } } });
+    ASSERT_TRUE(waitForRequestsTo("GET", "/files/f1", 3));
+    log.lines.clear();
+    answerNextDialog(QStringLiteral("ID_YES"));
+    EXPECT_TRUE(panel->isDownloading(true));
+    EXPECT_EQ(answeredTips(), QStringList { "ID_TIP_IS_DOWNLOADING" });
+    EXPECT_EQ(log.lines, QStringList { "error d2 4" });
+    EXPECT_TRUE(panel->isDownloading(false));
+    log.lines.clear();
+    panel->reDownload("d2");
+    QTest::qWait(200);
+    EXPECT_TRUE(log.lines.isEmpty()) << "a cancelled and removed download has nothing to start again";
+}
+
+// What a host registers as a callback hears the user, the login window and the network, each
+// before the matching signal.
+class RecordingCallBack : public IKsClound::ICallBack
+{
+public:
+    void error(qint32 code, qint32 detail) override { calls << QStringLiteral("error %1 %2").arg(code).arg(detail); }
+    void onStoped() override { calls << QStringLiteral("stopped"); }
+    void netStatusChanged(bool online) override { calls << QStringLiteral("net %1").arg(online); }
+    void loginWindowState(bool visible) override { calls << QStringLiteral("window %1").arg(visible); }
+    void userStatusChanged(bool loggedIn, QString userName, QString) override
+    {
+        calls << QStringLiteral("user %1 %2").arg(loggedIn).arg(userName);
+    }
+    QStringList calls;
+};
+
+TEST_F(PanelTransferTest, CallBacksHearTheUserAndTheNetwork)
+{
+    KsClound *panel = initPanel();
+    RecordingCallBack listener;
+    panel->addCallBack(&listener);
+    QStringList seenAtSignal;
+    QObject::connect(panel, &KsClound::sgnlNetStatusChanged, [&] { seenAtSignal = listener.calls; });
+    QMetaObject::invokeMethod(store(), "setScriptedLogin",
+        Q_ARG(QJsonObject,
+            QJsonObject({ { "success", true }, { "data", QJsonObject { { "uid", "42" }, { "realname", "Li" } } } })));
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("user 1 Li"); }, 15000))
+        << listener.calls.join(" / ").toStdString();
+
+    s_connectivity = 0;
+    panel->netMonitor()->reportConnectivity(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("net 0"); }, 5000));
+    EXPECT_TRUE(seenAtSignal.contains("net 0")) << "the callback is told before the signal";
+    s_connectivity = 0x40;
+    panel->netMonitor()->reportConnectivity(0x40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("net 1"); }, 5000));
+
+    EXPECT_TRUE(panel->logout());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("user 0 "); }, 5000))
+        << listener.calls.join(" / ").toStdString();
 }
 
 TEST_F(PanelTransferTest, AutoRenameNumbersTheLastComponentInTheListedFolder)

@@ -259,7 +259,7 @@ TEST_F(UpanLoginIntegration, LeavingThePageBeforeTheWaitEndsSendsNothing)
     QWidget *page = childOfClass(dialog, "KsUpanAutoLogin");
     auto *tip = page->findChild<QLabel *>(QStringLiteral("tipLabel"));
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(tip->text(), QCoreApplication::translate("KsUpanAutoLogin", "ID_UPAN_AUTO_LOGIN_START_TIP"));
+    EXPECT_EQ(tip->text(), QCoreApplication::translate("QObject", "ID_UPAN_AUTO_LOGIN_START_TIP"));
     // ...when the user goes on to the making page.
     page->findChild<QPushButton *>(QStringLiteral("makeLink"))->click();
     ASSERT_FALSE(page->isVisible());

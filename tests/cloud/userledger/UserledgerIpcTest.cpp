@@ -373,3 +373,35 @@ TEST_F(UserledgerIpcTest, KickOffAndTheEndOfTheStoreAnnounceTheLogout)
 }
 
 } // namespace
+
+namespace {
+
+// The kick-off event comes from the instant-messaging side: only a store that runs single
+// sign-on acts on it (the condition covers the whole of its handling); without it the login
+// stays.
+TEST_F(UserledgerIpcTest, KickOffEventEndsTheLoginOnlyWithSingleSignOn)
+{
+    openWindowOnce();
+    dialogResult("PantouraLoginSelf", accountLogin("7", "bob", "", "0"));
+    ASSERT_TRUE(m_store->isLogin());
+    m_states->clear();
+    m_stateInfos->clear();
+    sendAsOther(wire("ID_DOORLANE_IPC_USERKICKOFF", {}));
+    EXPECT_TRUE(m_store->isLogin()) << "single sign-on is off";
+    EXPECT_EQ(m_states->count(), 0);
+
+    // The host turns single sign-on on with the login window's settings.
+    m_store->showLoginWindow(QJsonObject { { "imSetting", QJsonObject { { "singleSignOn", true } } } }, {}, nullptr);
+    dialogResult("PantouraLoginSelf", accountLogin("8", "ann", "", "0"));
+    ASSERT_TRUE(m_store->isLogin());
+    m_states->clear();
+    m_stateInfos->clear();
+    sendAsOther(wire("ID_DOORLANE_IPC_USERKICKOFF", {}));
+    EXPECT_FALSE(m_store->isLogin());
+    ASSERT_EQ(m_states->count(), 1);
+    EXPECT_EQ(m_states->first().first().value<LoginState>(), KickedOff);
+    EXPECT_EQ(
+        m_stateInfos->first().first().toJsonObject(), (QJsonObject { { "LoginState", "2" }, { "LoginType", "" } }));
+}
+
+} // namespace

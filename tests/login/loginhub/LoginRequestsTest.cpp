@@ -25,7 +25,7 @@ TEST_F(LoginApiFixture, PasswordLoginIsSignedAndEncodedAndMarkedAccountLogin)
     OperatorRecorder recorder(op.get());
     op->loginProcess("13800000000", "p w~&", 2, false);
     ASSERT_TRUE(recorder.waitFor(1));
-    EXPECT_EQ(recorder.events, QStringList{"info:AccountLogin"});
+    EXPECT_EQ(recorder.events, QStringList { "info:AccountLogin" });
 
     const auto seen = requestsTo(*m_cloud, "/api/userstep/login");
     ASSERT_EQ(seen.size(), 1u);
@@ -50,7 +50,8 @@ struct ReplyCase
 };
 
 class LoginReplyTable : public LoginApiFixture, public ::testing::WithParamInterface<ReplyCase>
-{ };
+{
+};
 
 TEST_P(LoginReplyTable, EachReplyHasExactlyOneOutcome)
 {
@@ -79,15 +80,15 @@ TEST_P(LoginReplyTable, EachReplyHasExactlyOneOutcome)
 
 INSTANTIATE_TEST_SUITE_P(Replies, LoginReplyTable,
     ::testing::Values(
-        ReplyCase{"Success", 200, R"({"success":true,"message":"ok"})", false, false, {"info:AccountLogin"}},
-        ReplyCase{"Failure", 200, R"({"success":false,"message":"bad"})", false, false, {"login:false:bad"}},
-        ReplyCase{"Unauthorised", 401, R"({"error":"x"})", false, false, {"auth"}},
-        ReplyCase{"ServerError", 500, R"({"success":true})", false, false, {"net:api/userstep/login"}},
-        ReplyCase{"Html", 200, "<html>oops</html>", false, false, {"net:api/userstep/login"}},
-        ReplyCase{"EmptyObject", 200, "{}", false, false, {"login:false:"}},
-        ReplyCase{"Array", 200, R"([{"success":true}])", false, false, {"login:false:"}},
-        ReplyCase{"ClosedPort", 0, "", false, true, {"net:api/userstep/login"}},
-        ReplyCase{"Silence", 0, "", true, false, {"net:api/userstep/login", "timeout"}}),
+        ReplyCase { "Success", 200, R"({"success":true,"message":"ok"})", false, false, { "info:AccountLogin" } },
+        ReplyCase { "Failure", 200, R"({"success":false,"message":"bad"})", false, false, { "login:false:bad" } },
+        ReplyCase { "Unauthorised", 401, R"({"error":"x"})", false, false, { "auth" } },
+        ReplyCase { "ServerError", 500, R"({"success":true})", false, false, { "net:api/userstep/login" } },
+        ReplyCase { "Html", 200, "<html>oops</html>", false, false, { "net:api/userstep/login" } },
+        ReplyCase { "EmptyObject", 200, "{}", false, false, { "login:false:" } },
+        ReplyCase { "Array", 200, R"([{"success":true}])", false, false, { "login:false:" } },
+        ReplyCase { "ClosedPort", 0, "", false, true, { "net:api/userstep/login" } },
+        ReplyCase { "Silence", 0, "", true, false, { "net:api/userstep/login", "timeout" } }),
     [](const ::testing::TestParamInfo<ReplyCase> &info) { return std::string(info.param.name); });
 
 TEST_F(LoginApiFixture, LoginAfterUsbDiskCheckRoutesBothRepliesToThePasswordHandler)
@@ -97,13 +98,13 @@ TEST_F(LoginApiFixture, LoginAfterUsbDiskCheckRoutesBothRepliesToThePasswordHand
     OperatorRecorder recorder(op.get());
     op->checkMakeUpanLogin("u", "p");
     ASSERT_TRUE(recorder.waitFor(1));
-    EXPECT_EQ(recorder.events, QStringList{R"(upan:false:{"a":1}:no)"});
+    EXPECT_EQ(recorder.events, QStringList { R"(upan:false:{"a":1}:no)" });
 
     recorder.events.clear();
     op->checkMakeUpanLogin("u", "p");
     op->loginProcess("u", "p", 0, false);
     ASSERT_TRUE(recorder.waitFor(2));
-    EXPECT_EQ(recorder.events, (QStringList{"login:false:no", "login:false:no"}));
+    EXPECT_EQ(recorder.events, (QStringList { "login:false:no", "login:false:no" }));
 }
 
 TEST_F(LoginApiFixture, LoginKindClearsOnlyOnSuccess)
@@ -128,7 +129,7 @@ TEST_F(LoginApiFixture, LoginKindClearsOnlyOnSuccess)
     op->autoFaceLogin("good1");
     op->autoFaceLogin("bad");
     ASSERT_TRUE(recorder.waitFor(3));
-    EXPECT_EQ(recorder.events, (QStringList{"login:false:expired", "info:FaceLogin", "info:"}));
+    EXPECT_EQ(recorder.events, (QStringList { "login:false:expired", "info:FaceLogin", "info:" }));
     EXPECT_EQ(requestsTo(*m_cloud, "/api/userstep/LoginByUpanToken").size(), 3u);
 }
 
@@ -142,7 +143,7 @@ TEST_F(LoginApiFixture, AccountTokenAnswersOnlyOnSuccess)
     m_cloud->setReply("POST", "/api/login/token", 200, R"({"success":true,"message":"ok","data":{"token":"t2"}})");
     op->loginToken("7");
     ASSERT_TRUE(recorder.waitFor(2));
-    EXPECT_EQ(recorder.events, (QStringList{"token:false::gone", "token:true:t2:ok"}));
+    EXPECT_EQ(recorder.events, (QStringList { "token:false::gone", "token:true:t2:ok" }));
 }
 
 TEST_F(LoginApiFixture, SisterBrandTokenKeepsTheRecordAndAddsTheTokenOnSuccess)
@@ -150,13 +151,13 @@ TEST_F(LoginApiFixture, SisterBrandTokenKeepsTheRecordAndAddsTheTokenOnSuccess)
     auto op = makeOperator();
     OperatorRecorder recorder(op.get());
     m_cloud->setReply("GET", "/api/userstep/oylatoken", 200, R"({"success":false,"data":"x"})");
-    op->oylaUidConvertToken(QJsonObject{{"uid", 42}, {"name", "n"}});
+    op->oylaUidConvertToken(QJsonObject { { "uid", 42 }, { "name", "n" } });
     ASSERT_TRUE(recorder.waitFor(1));
     m_cloud->setReply("GET", "/api/userstep/oylatoken", 200, R"({"success":true,"data":"oy-1"})");
-    op->oylaUidConvertToken(QJsonObject{{"uid", "43"}});
+    op->oylaUidConvertToken(QJsonObject { { "uid", "43" } });
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.events,
-        (QStringList{R"(oyla:false:{"name":"n","uid":42})", R"(oyla:true:{"OylaToken":"oy-1","uid":"43"})"}));
+        (QStringList { R"(oyla:false:{"name":"n","uid":42})", R"(oyla:true:{"OylaToken":"oy-1","uid":"43"})" }));
     const auto seen = requestsTo(*m_cloud, "/api/userstep/oylatoken");
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].field("uid"), "42");
@@ -169,7 +170,7 @@ TEST_F(LoginApiFixture, ScanCodeLoginSignsWithAuthAndSendsNoMarker)
     OperatorRecorder recorder(op.get());
     op->startCodeLogin("en str&x", "login");
     ASSERT_TRUE(recorder.waitFor(1));
-    EXPECT_EQ(recorder.events, QStringList{"code:true"});
+    EXPECT_EQ(recorder.events, QStringList { "code:true" });
     const auto seen = requestsTo(*m_cloud, "/v1/web/redirect/pcenter");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].authScheme, "auth");
@@ -198,9 +199,9 @@ TEST_F(LoginApiFixture, TwoOperatorsEachGetOnlyTheirOwnAnswer)
     second->checkUserExist("13800000002");
     ASSERT_TRUE(firstRecorder.waitFor(1));
     ASSERT_TRUE(secondRecorder.waitFor(1));
-    EXPECT_EQ(firstRecorder.events, QStringList{"exists:true:one"});
+    EXPECT_EQ(firstRecorder.events, QStringList { "exists:true:one" });
     // Success with an empty user id means the number is not registered.
-    EXPECT_EQ(secondRecorder.events, QStringList{"exists:false:two"});
+    EXPECT_EQ(secondRecorder.events, QStringList { "exists:false:two" });
 }
 
 TEST_F(LoginApiFixture, ReceiverWithNestedEventLoopSeesTheNextReply)
@@ -238,9 +239,9 @@ TEST_F(LoginApiFixture, LogsHoldNoPasswordTokenOrDigest)
     ASSERT_EQ(seen.size(), 2u);
     const QString all = captured.join("\n");
     EXPECT_FALSE(captured.isEmpty());
-    for (const QString &secret : {QString("hunter2pw"), QString("tok-secret-9"), QString("restauth"),
+    for (const QString &secret : { QString("hunter2pw"), QString("tok-secret-9"), QString("restauth"),
              QString::fromStdString(seen[0].field("restauth")), QString::fromStdString(seen[1].field("restauth")),
-             QString(kCommonKey)})
+             QString(kCommonKey) })
         EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
 }
 
@@ -261,8 +262,8 @@ TEST_F(LoginApiFixture, DemoAccountAnswersPasswordAndTokenLogins)
     op->loginToken(QString::fromStdString(account.uid));
     ASSERT_TRUE(recorder.waitFor(4));
     EXPECT_EQ(recorder.events,
-        (QStringList{"login:false:wrong user name or password", "info:AccountLogin", "info:CodeLogin",
-            "token:true:" + QString::fromStdString(account.token) + ":ok"}));
+        (QStringList { QString::fromUtf8("login:false:账号或密码错误"), "info:AccountLogin", "info:CodeLogin",
+            "token:true:" + QString::fromStdString(account.token) + ":ok" }));
 }
 
 TEST_F(LoginApiFixture, DemoAccountRefusesIncompleteProfilesAndAnswersUnknownRegionsEmpty)

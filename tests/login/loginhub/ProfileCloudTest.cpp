@@ -25,7 +25,8 @@ const char *const kLoginReply = R"({"success":true,"message":"ok","data":{"uid":
 void keepScreenshot(QWidget *widget, const QString &name)
 {
     QDir().mkpath(QStringLiteral("artefacts"));
-    EXPECT_TRUE(widget->grab().save(QStringLiteral("artefacts/") + name + QStringLiteral(".png"))) << name.toStdString();
+    EXPECT_TRUE(widget->grab().save(QStringLiteral("artefacts/") + name + QStringLiteral(".png")))
+        << name.toStdString();
 }
 
 } // namespace
@@ -120,6 +121,24 @@ TEST_F(ProfileCloudTest, SavedProfileGoesOutInTwoStepsAndReachesTheStore)
     box(form, "gradeComboBox")->setCurrentIndex(1);
     EXPECT_EQ(box(form, "gradeComboBox")->currentText(), "Grade 8");
     form->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Ann Lee"));
+
+    // The subject was shown once: its grades were asked for once.
+    QTest::qWait(200);
+    EXPECT_EQ(requestsTo(*m_cloud, "/api/res/classBySubjectid").size(), 1u);
+    // Late answers never undo the user's choice: one repeating the list shown, one for a subject
+    // no longer selected.
+    const auto lateAnswer = [&](const char *subjectId, QStringList names) {
+        QVariantList grades;
+        for (const QString &name : names)
+            grades << QVariantMap { { "techName", name }, { "subjectId", QString::fromLatin1(subjectId) } };
+        ASSERT_TRUE(QMetaObject::invokeMethod(m_dialog, "sglGetGrades", Q_ARG(QVariantList, grades)));
+        QCoreApplication::processEvents();
+    };
+    lateAnswer("1", { "Grade 7", "Grade 8" });
+    EXPECT_EQ(box(form, "gradeComboBox")->currentText(), "Grade 8") << "a repeated list reset the choice";
+    lateAnswer("2", { "Year 1" });
+    EXPECT_EQ(box(form, "gradeComboBox")->currentText(), "Grade 8") << "another subject's list replaced the grades";
+    EXPECT_EQ(box(form, "gradeComboBox")->count(), 2);
 
     // "North" finds one school; the no-school row follows it.
     ASSERT_TRUE(searchSchools(form, QStringLiteral("North"), 2));

@@ -200,7 +200,7 @@ TEST_F(UpanPages, MakingWritesTheAccountKeyToEveryChosenDriveAndNamesTheOnesThat
     typeAccount(page, "13800000001", "secret-pw");
     page.findChild<QPushButton *>("completeBtn")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !label(&page, "errorTwo")->text().isEmpty(); }, 8000));
-    EXPECT_EQ(label(&page, "errorTwo")->text(), "ID_OPERATION_FAILEDSTICK_C");
+    EXPECT_EQ(label(&page, "errorTwo")->text(), "ID_OPERATION_FAILED: STICK_C");
     EXPECT_EQ(done.size(), 1);
     EXPECT_EQ(page.findChildren<KsLineEdit *>("lineEdit").at(1)->text(), "secret-pw");
 }
@@ -352,6 +352,37 @@ TEST_F(UpanPages, KeyLoginPageReportsResultsAndRebuildsNothingOnAShowing)
     EXPECT_FALSE(page.nativeEventFilter("xcb_generic_event_t", nullptr, nullptr));
 }
 
+// The host's translation reaches the USB-disk pages: they look their texts up as "QObject".
+class HostTexts : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return qstrcmp(context, "QObject") == 0 && qstrncmp(source, "ID_", 3) == 0
+            ? QStringLiteral("host:") + QLatin1String(source)
+            : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(UpanPages, PagesShowTheHostsTexts)
+{
+    HostTexts host;
+    QCoreApplication::installTranslator(&host);
+    KsUpanAutoLogin page(1.0);
+    page.initWidget(pageSettings());
+    EXPECT_EQ(label(&page, "tipLabel")->text(), "host:ID_UPAN_AUTO_LOGIN_TIP");
+    page.slotHttpNetError(false, "whatever");
+    EXPECT_EQ(label(&page, "errorLabel")->text(), "host:ID_NetWork_Connect_Error");
+    KsMakeUpanForLogin make(1.0);
+    make.initWidget(pageSettings());
+    QStringList texts;
+    for (QLabel *l : make.findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("host:ID_UPAN_MAKE")) << texts.join(" | ").toStdString();
+    QCoreApplication::removeTranslator(&host);
+}
+
 TEST_F(UpanPages, CellNamesAndTheSuccessMessage)
 {
     QFont font("Microsoft YaHei");
@@ -410,8 +441,8 @@ TEST_F(UpanPages, Screenshots)
 
     QWidget host;
     auto *toast = new KsMakeUpanLoginOk(1.0, &host);
-    toast->initWidget({ { "message_one", QCoreApplication::translate("KsMakeUpanForLogin", "ID_MAKE_LOGIN_UPAN_SUCCESS") },
-        { "message_two", QCoreApplication::translate("KsMakeUpanForLogin", "ID_INSERT_UPAN_AUTO_LOGIN") },
+    toast->initWidget({ { "message_one", QCoreApplication::translate("QObject", "ID_MAKE_LOGIN_UPAN_SUCCESS") },
+        { "message_two", QCoreApplication::translate("QObject", "ID_INSERT_UPAN_AUTO_LOGIN") },
         { "type", "makeUpanOk" } });
     toast->resize(206, 144);
     toast->show();

@@ -16,6 +16,7 @@ void FakeClound::reset()
 {
     m_calls.clear();
     uploadingAnswer = true;
+    online = true;
     m_callbacks.clear();
     m_userActions.clear();
     m_feedbacks.clear();
@@ -191,8 +192,8 @@ QString FakeClound::getSaveFileName(QWidget *, const QString &caption, const QSt
 {
     record(QStringLiteral("getSaveFileName"));
     auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    m_lastSaveDialog = QStringList { caption, dir, filter, fileName, flag(cloudEnabled), flag(localEnabled),
-        flag(fixedName) };
+    m_lastSaveDialog
+        = QStringList { caption, dir, filter, fileName, flag(cloudEnabled), flag(localEnabled), flag(fixedName) };
     return saveFileNameAnswer;
 }
 

@@ -15,6 +15,8 @@
 class FakeClound : public QObject, public IKsClound
 {
     Q_OBJECT
+    // The network state the real panel shows as its property "online".
+    Q_PROPERTY(bool online MEMBER online)
 public:
     FakeClound();
     ~FakeClound() override;
@@ -51,6 +53,7 @@ public:
     // The second argument of every uploadFiles call, oldest first.
     QList<bool> uploadRetryFlags() const { return m_uploadRetryFlags; }
     bool loggedIn = false;
+    bool online = true;
 
     // What the real panel does on a network-state report and on a login or logout.
     void notifyNetStatus(bool online);

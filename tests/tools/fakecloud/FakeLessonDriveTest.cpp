@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -158,6 +159,59 @@ TEST_F(FakeLessonDriveTest, UploadBecomesALessonWhosePreviewServesTheSameBytes)
     page = client().Get(link.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString().c_str());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->body, "short");
+}
+
+// As the cloud drive does: the root lists the lessons' folder, the folder lists the kept upload
+// with the fields the file dialog reads, and its id leads, through "api/pan/filesinfo", to an
+// address serving the same bytes.
+TEST_F(FakeLessonDriveTest, DriveListsTheLessonsFolderAndTheUploadInside)
+{
+    const std::string video = bytes(100000);
+    ASSERT_TRUE(put("/wpan/10001/1/Lesson 3.2.mp4", video));
+
+    const QJsonObject root = post("/api/pan/list", { { "uid", "10001" }, { "folder_id", "0" } });
+    ASSERT_TRUE(root.value("success").toBool());
+    const QJsonArray folders = root.value("data").toObject().value("folders").toArray();
+    ASSERT_EQ(folders.size(), 1);
+    const QJsonObject folder = folders.at(0).toObject();
+    EXPECT_EQ(folder.value("Folder_ID").toString(), QStringLiteral("1"));
+    EXPECT_EQ(folder.value("Folder_FID").toString(), QStringLiteral("0"));
+    EXPECT_EQ(folder.value("Folder_Name").toString(), QString::fromUtf8("我的微课"));
+    EXPECT_EQ(folder.value("User_id").toString(), QStringLiteral("10001"));
+    EXPECT_TRUE(QDateTime::fromString(folder.value("Folder_Date").toString(), "yyyy-MM-dd hh:mm:ss").isValid());
+    EXPECT_TRUE(root.value("data").toObject().value("files").toArray().isEmpty());
+
+    const QJsonObject inside = post("/api/pan/list", { { "uid", "10001" }, { "folder_id", "1" } });
+    const QJsonArray files = inside.value("data").toObject().value("files").toArray();
+    ASSERT_EQ(files.size(), 1);
+    const QJsonObject file = files.at(0).toObject();
+    EXPECT_EQ(file.value("F_Filename").toString(), QStringLiteral("Lesson 3.2.mp4"));
+    EXPECT_EQ(file.value("F_Ext").toString(), QStringLiteral("mp4"));
+    EXPECT_EQ(file.value("F_Filesize").toString(), QString::number(video.size()));
+    EXPECT_EQ(file.value("User_id").toString(), QStringLiteral("10001"));
+    EXPECT_EQ(file.value("Folder_id").toString(), QStringLiteral("1"));
+    EXPECT_TRUE(QDateTime::fromString(file.value("F_Filedate").toString(), "yyyy-MM-dd hh:mm:ss").isValid());
+    const std::string id = file.value("F_ID").toString().toStdString();
+    ASSERT_FALSE(id.empty());
+
+    const QJsonObject info = post("/api/pan/filesinfo", { { "uid", "10001" }, { "F_ID_LIST", "[" + id + "]" } });
+    ASSERT_TRUE(info.value("success").toBool()) << QJsonDocument(info).toJson().toStdString();
+    const QJsonObject described = info.value("data").toArray().at(0).toObject();
+    EXPECT_EQ(described.value("F_Filename").toString(), QStringLiteral("Lesson 3.2.mp4"));
+    EXPECT_EQ(described.value("F_Filesize").toString(), QString::number(video.size()));
+    for (const QString &address : { described.value("downloadUrl").toString(), file.value("F_Url").toString() }) {
+        const QUrl url(address);
+        ASSERT_EQ(url.port(), server->port()) << address.toStdString();
+        auto got = client().Get(url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString().c_str());
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->status, 200);
+        EXPECT_TRUE(got->body == video) << got->body.size() << " bytes";
+    }
+    // Another user's id or a made-up one finds nothing.
+    EXPECT_FALSE(
+        post("/api/pan/filesinfo", { { "uid", "10002" }, { "F_ID_LIST", "[" + id + "]" } }).value("success").toBool());
+    EXPECT_FALSE(
+        post("/api/pan/filesinfo", { { "uid", "10001" }, { "F_ID_LIST", "[2e2e2f2e2e]" } }).value("success").toBool());
 }
 
 struct RefusedUpload

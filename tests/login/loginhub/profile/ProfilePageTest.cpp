@@ -58,7 +58,8 @@ protected:
     KsRegisterMoreInfoPage *m_page = nullptr;
 };
 
-TEST_F(ProfilePage, GradesAreAskedForTheFirstSubjectTheProfileSubjectAndOnceMore)
+// One request per subject shown: the list's filling asks nothing for the subjects it passes.
+TEST_F(ProfilePage, GradesAreAskedOnceForTheSubjectTheListEndsOn)
 {
     m_settings["subjectName"] = "Physics";
     m_settings["gradeName"] = "G2";
@@ -67,14 +68,16 @@ TEST_F(ProfilePage, GradesAreAskedForTheFirstSubjectTheProfileSubjectAndOnceMore
     QStringList asked;
     for (const auto &call : m_dialog.callsTo("sltGetGrades"))
         asked << call.args.value(0).toString();
-    EXPECT_EQ(asked, QStringList({ "s1", "s2", "s2" }));
+    EXPECT_EQ(asked, QStringList({ "s2" }));
     answerGrades({ "G1", "G2", "G3" });
     EXPECT_EQ(box("gradeComboBox")->currentText(), "G2");
 
-    // A second list in the same showing replaces the first.
+    // A second list in the same showing replaces the first, and asks nothing new.
     answerSubjects();
     EXPECT_EQ(box("subjectComboBox")->count(), 2);
     EXPECT_EQ(box("subjectComboBox")->currentText(), "Physics");
+    EXPECT_EQ(m_dialog.callsTo("sltGetGrades").size(), 1);
+    EXPECT_EQ(box("gradeComboBox")->currentText(), "G2");
 }
 
 TEST_F(ProfilePage, SearchSkipsEmptyAndUnchangedTextsAndOnePressAfterAPick)

@@ -11,7 +11,9 @@
 #include "KsAVPlayWidget.h"
 #include "KsCloudKeys.h"
 #include "KsFileListWidget.h"
+#include "KsFileOptWidget.h"
 #include "KsListWidget.h"
+#include "KsUploadButton.h"
 #include "KsZebUploadWidget.h"
 #include "PlayerSamples.h"
 #include "ScopedEnv.h"
@@ -29,6 +31,7 @@
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -119,6 +122,7 @@ protected:
         tavoFailOnConnectWarnings();
         const QString recordings = s->home.path() + QStringLiteral("/Documents/Corvisa/TavoZeb");
         video = recordings + QStringLiteral("/a.mp4");
+        QFile::remove(video); // the suite's home is shared: a fresh copy for each test
         ASSERT_TRUE(PlayerSamples::copyClip(video));
         ASSERT_NO_FATAL_FAILURE(writeTable(recordings));
         KsFileListWidget::setPlayerFactory(&KsAVPlayWidget::createForFileList);
@@ -225,12 +229,12 @@ TEST_F(CloudRoad, LoginFolderNameUploadAndLessonWhoseQrCodeServesTheUpload)
     EXPECT_TRUE(puts[0].authOk);
     EXPECT_EQ(puts[0].field("bucket"), "local");
 
-    // One lesson record, of that upload and the typed name (without what follows its last dot).
+    // One lesson record, of that upload and the typed name, whole.
     const auto lessons = requestsTo("/api/weike/create");
     ASSERT_EQ(lessons.size(), 1u);
     EXPECT_TRUE(lessons[0].authOk);
     EXPECT_EQ(lessons[0].field("url"), "/wpan/10001/1/a.mp4");
-    EXPECT_EQ(lessons[0].field("name"), "Road lesson 1");
+    EXPECT_EQ(lessons[0].field("name"), "Road lesson 1.2");
     EXPECT_EQ(lessons[0].field("uid"), "10001");
     EXPECT_EQ(lessons[0].field("file_size"), std::to_string(recorded.size()));
     EXPECT_EQ(lessons[0].field("duration"), "3");
@@ -254,6 +258,92 @@ TEST_F(CloudRoad, LoginFolderNameUploadAndLessonWhoseQrCodeServesTheUpload)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_EQ(sha256(QByteArray::fromStdString(page->body)), sha256(recorded));
+}
+
+// The cloud goes away while a lesson is being uploaded and comes back: the failed upload is
+// ended (its estimate stops) and the same file goes again, from the dialog's start button and
+// later from the media list, each time arriving whole.
+TEST_F(CloudRoad, UploadCutByTheCloudGoingAwayIsRetriedFromTheDialogAndFromTheList)
+{
+    IKsClound *cloud = IKsClound::getInstance();
+    QObject *panel = cloud->getObject();
+    const QString kept = QString::fromStdString(s->drive->storedPath("/wpan/10001/1/a.mp4"));
+    const QByteArray recorded = fileBytes(video);
+    ASSERT_FALSE(recorded.isEmpty());
+
+    // The user names the lesson whenever the dialog waits for a name, and presses start.
+    QString name;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        KsZebUploadWidget *d = dialog();
+        if (!name.isEmpty() && d && d->isVisible() && d->stage() == Stage::Editing) {
+            d->nameEdit()->setText(name);
+            name.clear();
+            QTest::mouseClick(d->startButton(), Qt::LeftButton);
+        }
+    });
+    user.start();
+
+    // The cloud takes the upload's request and goes away before it answers.
+    const auto cutNextUpload = [&](const char *step) {
+        fakecloud::Route hold;
+        hold.silent = true;
+        s->cloud->setRoute("PUT", "/api/pan/upload", hold);
+        s->cloud->clearRequests();
+        QFile::remove(kept);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo("/api/pan/upload").empty(); }, 60000))
+            << step << ": no upload reached the cloud";
+        QSignalSpy errors(panel, SIGNAL(sgnlError(QString, int)));
+        s->cloud->stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog()->stage() == Stage::Editing; }, 60000))
+            << step << ": the failure never reached the dialog";
+        ASSERT_GE(errors.count(), 1) << step;
+        EXPECT_EQ(errors.first().at(0).toString(), kIndex) << step;
+        EXPECT_EQ(dialog()->errorLabel()->text(), QCoreApplication::translate("QObject", "ID_NET_UPLOAD_ERROR"))
+            << step;
+        EXPECT_EQ(dialog()->startButton()->text(), QCoreApplication::translate("QObject", "ID_START_UPLOAD")) << step;
+        // The dead upload's estimate is stopped: no progress for it any more.
+        QSignalSpy progress(panel, SIGNAL(sgnlUploadProgress(QString, int)));
+        QTest::qWait(2500);
+        EXPECT_EQ(progress.count(), 0) << step << ": the estimate of the failed upload still runs";
+        EXPECT_TRUE(cloud->isUploading(false)) << step << ": the failed upload is still counted as pending";
+        // Back at the same address, with the drive keeping uploads again.
+        s->drive = fakecloud::FakeLessonDrive::install(s->cloud->router(), s->store.path().toStdString());
+        ASSERT_TRUE(s->cloud->start()) << step;
+    };
+    const auto expectArrivedWhole = [&](const char *step, const QString &lesson) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog()->stage() == Stage::Shared; }, 60000))
+            << step
+            << ": the retry did not reach the share page; error: " << dialog()->errorLabel()->text().toStdString();
+        EXPECT_EQ(sha256(fileBytes(kept)), sha256(recorded)) << step;
+        const auto lessons = requestsTo("/api/weike/create");
+        ASSERT_EQ(lessons.size(), 1u) << step;
+        EXPECT_EQ(QString::fromStdString(lessons[0].field("name")), lesson) << step;
+        EXPECT_TRUE(cloud->isUploading(false)) << step << ": nothing may stay pending";
+    };
+
+    // First attempt from the list; the retry from the dialog's start button.
+    name = QStringLiteral("Retry lesson 1");
+    list->fileOptWidget()->pbUpload->click();
+    ASSERT_NO_FATAL_FAILURE(cutNextUpload("dialog"));
+    s->cloud->clearRequests();
+    name = QStringLiteral("Retry lesson 1");
+    ASSERT_NO_FATAL_FAILURE(expectArrivedWhole("dialog", QStringLiteral("Retry lesson 1")));
+
+    // Once more cut; the user closes the dialog and starts again from the list.
+    QTest::mouseClick(dialog()->findChild<QPushButton *>("btnclose"), Qt::LeftButton);
+    name = QStringLiteral("Retry lesson 2");
+    list->videoList()->setCurrentRow(0);
+    list->fileOptWidget()->pbUpload->click();
+    ASSERT_NO_FATAL_FAILURE(cutNextUpload("list"));
+    QTest::mouseClick(dialog()->findChild<QPushButton *>("btnclose"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->fileOptWidget()->pbUpload->isEnabled(); }, 15000));
+    s->cloud->clearRequests();
+    name = QStringLiteral("Retry lesson 2");
+    list->fileOptWidget()->pbUpload->click();
+    ASSERT_NO_FATAL_FAILURE(expectArrivedWhole("list", QStringLiteral("Retry lesson 2")));
+    user.stop();
 }
 
 } // namespace

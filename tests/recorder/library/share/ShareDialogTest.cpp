@@ -113,6 +113,7 @@ struct BucketFailure
 {
     const char *name;
     bool answer; // false: no answer comes at all
+    const char *reason; // the key the dialog shows
 };
 
 void PrintTo(const BucketFailure &c, std::ostream *os)
@@ -133,7 +134,7 @@ TEST_P(ShareBucketFailure, DropsTheStartAndTellsTheUser)
     if (c.answer)
         emit cloud().sigBucketResult(ShareSupport::bucketAnswer(QString()));
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->stage() == Stage::Editing; }, 5000)) << c.name;
-    expectEditableWith(QStringLiteral("ID_NET_ERROR"));
+    expectEditableWith(QLatin1String(c.reason));
     // An answer that comes too late starts nothing.
     emit cloud().sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("F")));
     QTest::qWait(20);
@@ -141,13 +142,25 @@ TEST_P(ShareBucketFailure, DropsTheStartAndTellsTheUser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShareBucketFailure,
-    ::testing::Values(BucketFailure { "empty_folder", true }, BucketFailure { "no_answer", false }),
+    ::testing::Values(BucketFailure { "empty_folder", true, "ID_UPLOAD_ERROR_CLOUD" },
+        BucketFailure { "no_answer", false, "ID_UPLOAD_ERROR_TIMEOUT" }),
     [](const ::testing::TestParamInfo<BucketFailure> &info) { return std::string(info.param.name); });
+
+TEST_F(ShareDialog, StartWhileOfflineAsksNothingAndSaysWhy)
+{
+    cloud().online = false;
+    dialog->resetAndShow();
+    QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+    expectEditableWith(QStringLiteral("ID_UPLOAD_ERROR_OFFLINE"));
+    EXPECT_TRUE(cloud().bucketRequests().isEmpty());
+    EXPECT_EQ(started->count(), 0);
+}
 
 struct UploadFailure
 {
     const char *name;
     std::function<void(FakeClound &)> fail;
+    const char *reason; // the key the dialog shows
 };
 
 void PrintTo(const UploadFailure &c, std::ostream *os)
@@ -169,7 +182,7 @@ TEST_P(ShareUploadFailure, BackToTheNamePageAndNoLinkIsShown)
     EXPECT_EQ(dialog->stage(), Stage::Uploading);
 
     GetParam().fail(panel);
-    expectEditableWith(QStringLiteral("ID_NET_UPLOAD_ERROR"));
+    expectEditableWith(QLatin1String(GetParam().reason));
     // A record answer that still comes (for the failed upload) shows nothing.
     dialog->showShareLink(kLink);
     EXPECT_FALSE(dialog->sharePage()->isVisible());
@@ -177,10 +190,17 @@ TEST_P(ShareUploadFailure, BackToTheNamePageAndNoLinkIsShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShareUploadFailure,
-    ::testing::Values(UploadFailure { "finished_false", [](FakeClound &p) { emit p.sgnlUploadFinished("9", false); } },
-        UploadFailure { "error", [](FakeClound &p) { emit p.sgnlError("9", 3); } },
-        UploadFailure {
-            "start_false", [](FakeClound &p) { emit p.sgnlUploadStart("9", false, IKsClound::FileInfo()); } }),
+    ::testing::Values(UploadFailure { "finished_false", [](FakeClound &p) { emit p.sgnlUploadFinished("9", false); },
+                          "ID_UPLOAD_ERROR_CLOUD" },
+        UploadFailure { "error", [](FakeClound &p) { emit p.sgnlError("9", 3); }, "ID_NET_UPLOAD_ERROR" },
+        UploadFailure { "error_offline",
+            [](FakeClound &p) {
+                p.online = false;
+                emit p.sgnlError("9", 3);
+            },
+            "ID_UPLOAD_ERROR_OFFLINE" },
+        UploadFailure { "start_false", [](FakeClound &p) { emit p.sgnlUploadStart("9", false, IKsClound::FileInfo()); },
+            "ID_NET_UPLOAD_ERROR" }),
     [](const ::testing::TestParamInfo<UploadFailure> &info) { return std::string(info.param.name); });
 
 TEST_F(ShareDialog, FinishedUploadShowsTheLinkAsAQrCodeAndCopiesIt)

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -52,6 +55,54 @@ TEST(PlayerAndShareTranslation, WindowsShowTheChineseTexts)
         EXPECT_EQ(dialog.lessonLabel()->text(), QString::fromUtf8("勾股定理"));
         QTest::qWait(50);
         EXPECT_TRUE(dialog.grab().toImage().save(QDir::current().filePath("screenshot_recorder_share_zh.png")));
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+// Each reason an upload did not go is shown whole: every line of its text fits the label.
+TEST(PlayerAndShareTranslation, UploadErrorReasonsAreShownWhole)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(":/TavoZeb_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    FakeClound &panel = fakeCloundInstance();
+    panel.reset();
+    struct Reason
+    {
+        const char *key;
+        std::function<void()> fail;
+    };
+    const Reason reasons[] = {
+        { "ID_NET_UPLOAD_ERROR", [&] { emit panel.sgnlError(QStringLiteral("5"), 3); } },
+        { "ID_UPLOAD_ERROR_CLOUD", [&] { emit panel.sgnlUploadFinished(QStringLiteral("5"), false); } },
+        { "ID_UPLOAD_ERROR_OFFLINE",
+            [&] {
+                panel.online = false;
+                emit panel.sgnlError(QStringLiteral("5"), 3);
+            } },
+    };
+    for (const Reason &r : reasons) {
+        panel.online = true;
+        KsZebUploadWidget dialog(nullptr, 1.0);
+        dialog.resetAndShow();
+        QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+        emit panel.sigBucketResult(
+            QJsonObject { { "success", true }, { "data", QJsonObject { { "upload_path", "F" } } } });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.stage() == KsZebUploadWidget::Stage::Uploading; }, 5000));
+        emit panel.sgnlUploadStart(QStringLiteral("5"), true, IKsClound::FileInfo());
+        r.fail();
+        QLabel *error = dialog.errorLabel();
+        const QString text = QCoreApplication::translate("QObject", r.key);
+        ASSERT_NE(text, QLatin1String(r.key));
+        EXPECT_EQ(error->text(), text) << r.key;
+        QTest::qWait(50);
+        // Word-wrapped lines of the text at the label's width, each one line of the font high.
+        const QFontMetrics metrics(error->font());
+        const QRect needed = metrics.boundingRect(QRect(0, 0, error->width(), 10000), Qt::TextWordWrap, text);
+        EXPECT_GE(error->height(), needed.height()) << r.key << " needs " << needed.height() << " px";
+        EXPECT_GE(error->width(), needed.width()) << r.key;
+        EXPECT_TRUE(dialog.grab().toImage().save(
+            QDir::current().filePath(QStringLiteral("screenshot_recorder_share_%1.png").arg(QLatin1String(r.key)))));
     }
     QCoreApplication::removeTranslator(&translator);
 }

@@ -206,7 +206,7 @@ TEST_F(UploadRoad, LoginFolderNameUploadProgressRecordAndQrCode)
     // The lesson record.
     ASSERT_EQ(cloud().weikeRecords().size(), 1);
     const QMap<QString, QString> record = cloud().weikeRecords().first();
-    EXPECT_EQ(record.value("name"), QStringLiteral("Lesson 1"));
+    EXPECT_EQ(record.value("name"), QStringLiteral("Lesson 1.2"));
     EXPECT_EQ(record.value("source"), QStringLiteral("1"));
     EXPECT_EQ(record.value("file_size"), QString::number(QFileInfo(video).size()));
     EXPECT_EQ(record.value("duration"), QStringLiteral("3"));
@@ -236,6 +236,7 @@ struct FailureCase
     const char *name;
     std::function<void(UploadRoadFailure &)> end;
     bool dialogTold; // the panel reports it, so the dialog hears it too
+    const char *reason = ""; // what the dialog then says
 };
 
 void PrintTo(const FailureCase &c, std::ostream *os)
@@ -273,7 +274,7 @@ TEST_P(UploadRoadFailure, PostsNoRecordLeavesTheDialogEditableAndShowsNoLink)
     EXPECT_TRUE(player->getFileOptWidget()->pbUpload->isIdle()) << c.name;
     if (c.dialogTold) {
         EXPECT_EQ(dialog()->stage(), Stage::Editing) << c.name;
-        EXPECT_EQ(dialog()->errorLabel()->text(), QStringLiteral("ID_NET_UPLOAD_ERROR")) << c.name;
+        EXPECT_EQ(dialog()->errorLabel()->text(), QLatin1String(c.reason)) << c.name;
         EXPECT_EQ(dialog()->startButton()->text(), QStringLiteral("ID_START_UPLOAD")) << c.name;
         EXPECT_FALSE(dialog()->nameEdit()->isReadOnly()) << c.name;
     }
@@ -286,14 +287,81 @@ TEST_P(UploadRoadFailure, PostsNoRecordLeavesTheDialogEditableAndShowsNoLink)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, UploadRoadFailure,
-    ::testing::Values(
-        FailureCase { "transfer ended badly",
-            [](UploadRoadFailure &) { emit fakeCloundInstance().sgnlUploadFinished(kIndex, false); }, true },
-        FailureCase {
-            "transfer error", [](UploadRoadFailure &) { emit fakeCloundInstance().sgnlError(kIndex, 3); }, true },
+    ::testing::Values(FailureCase { "transfer ended badly",
+                          [](UploadRoadFailure &) { emit fakeCloundInstance().sgnlUploadFinished(kIndex, false); },
+                          true, "ID_UPLOAD_ERROR_CLOUD" },
+        FailureCase { "transfer error", [](UploadRoadFailure &) { emit fakeCloundInstance().sgnlError(kIndex, 3); },
+            true, "ID_NET_UPLOAD_ERROR" },
         FailureCase { "cancelled from the row",
             [](UploadRoadFailure &road) { road.uploadingRow()->cancelButton()->click(); }, false }),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return "case" + std::to_string(info.index); });
+
+// A start pressed again in the dialog after its upload failed sends the same file again, with
+// the name typed then; the panel is told to forget the failed transfer first.
+TEST_F(UploadRoad, StartAgainInTheDialogAfterAFailureSendsTheFileAgain)
+{
+    cloud().loggedIn = true;
+    ASSERT_NO_FATAL_FAILURE(answerNameDialog(QStringLiteral("First"), [this] { list->onUploadClicked(); }));
+    ASSERT_EQ(cloud().uploads().size(), 1);
+    emit cloud().sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
+    emit cloud().sgnlError(kIndex, 3);
+    ASSERT_EQ(dialog()->stage(), Stage::Editing);
+    EXPECT_TRUE(cloud().cancels().contains(qMakePair(kIndex, true)));
+
+    dialog()->nameEdit()->setText(QStringLiteral("Second try"));
+    QTest::mouseClick(dialog()->startButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog()->stage(), Stage::WaitingBucket);
+    emit cloud().sigBucketResult(ShareSupport::bucketAnswer(QStringLiteral("G")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return cloud().uploads().size() == 2; }, 5000)) << "the start sent nothing";
+    EXPECT_EQ(cloud().uploads().last().value(kIndex), qMakePair(video, QStringLiteral("G/a.mp4")));
+    EXPECT_EQ(cloud().uploadRetryFlags().last(), false);
+
+    emit cloud().sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
+    EXPECT_TRUE(row()->isUploading());
+    emit cloud().sgnlUploadFinished(kIndex, true);
+    ASSERT_EQ(cloud().weikeRecords().size(), 1);
+    EXPECT_EQ(cloud().weikeRecords().first().value("name"), QStringLiteral("Second try"));
+    EXPECT_EQ(cloud().weikeRecords().first().value("url"), QStringLiteral("G/a.mp4"));
+    EXPECT_EQ(dialog()->stage(), Stage::Uploaded);
+}
+
+struct TitleCase
+{
+    const char *typed;
+    const char *sent;
+};
+
+void PrintTo(const TitleCase &c, std::ostream *os)
+{
+    *os << c.typed;
+}
+
+class UploadRoadTitle : public UploadRoad, public ::testing::WithParamInterface<TitleCase>
+{
+};
+
+// The lesson record carries the typed title whole; only a typed ".mp4" at its end is left out.
+TEST_P(UploadRoadTitle, LessonRecordKeepsTheTypedTitle)
+{
+    const QString typed = QString::fromUtf8(GetParam().typed);
+    cloud().loggedIn = true;
+    ASSERT_NO_FATAL_FAILURE(answerNameDialog(typed, [this] { list->onUploadClicked(); }));
+    emit cloud().sgnlUploadStart(kIndex, true, IKsClound::FileInfo());
+    emit cloud().sgnlUploadFinished(kIndex, true);
+    ASSERT_EQ(cloud().weikeRecords().size(), 1);
+    EXPECT_EQ(cloud().weikeRecords().first().value("name"), QString::fromUtf8(GetParam().sent));
+    emit cloud().sigCreateWeikeResult(ShareSupport::recordAnswer(kLink));
+    EXPECT_EQ(dialog()->lessonLabel()->text(), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, UploadRoadTitle,
+    ::testing::Values(TitleCase { "Ch. 3 fractions", "Ch. 3 fractions" },
+        TitleCase { "Maths/Physics week 2", "Maths/Physics week 2" },
+        TitleCase { "Lesson 3.2 review.mp4", "Lesson 3.2 review" }, TitleCase { "Review.MP4", "Review" },
+        TitleCase { "notes.mp4.txt", "notes.mp4.txt" }, TitleCase { ".mp4", ".mp4" },
+        TitleCase { "  two  spaces  ", "  two  spaces  " }, TitleCase { "C:\\work\\a.b", "C:\\work\\a.b" },
+        TitleCase { "勾股定理 第1.5节", "勾股定理 第1.5节" }, TitleCase { "分数 🍕 day.1", "分数 🍕 day.1" }),
+    [](const ::testing::TestParamInfo<TitleCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST_F(UploadRoad, PlayerUploadShowsItsProgressAndASecondClickCancels)
 {
