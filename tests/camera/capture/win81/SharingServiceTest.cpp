@@ -260,7 +260,8 @@ TEST_F(SharingServicePath, PicturesComeBackAfterTheServiceIsKilled)
     EXPECT_EQ(after.size(), before.size()) << after.join(' ').toStdString();
 
     capture->closeCamera();
-    const bool finished = second.state() == QProcess::NotRunning || second.waitForFinished(60000);
+    // A guard against a hang only (150 reads take some 20 s, far more on a busy machine).
+    const bool finished = second.state() == QProcess::NotRunning || second.waitForFinished(180000);
     const QByteArray output = second.readAllStandardOutput();
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(second.exitCode(), 0) << "the other client's last read failed: " << output.toStdString();
