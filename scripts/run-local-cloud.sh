@@ -10,14 +10,22 @@
 #     through TAVO_CA_FILE) finds the demo account's face token in any face, the AI face
 #     service's config.txt (TAVO_AI_CONFIG_DIR) names it, the camera list names the virtual
 #     camera (set TAVO_VIRTUAL_CAMERA=1 to use it), and registration pages are served under "web/".
-# Arguments go to TavoZeb. Run scripts/build.sh first (it is run here when a program is missing).
+# Arguments go to TavoZeb. With "--netcoretest" first, the network centre's test program
+# NetcoreTest runs instead (login window, the sample picture's upload into build/localcloud/uploads;
+# further arguments go to it, e.g. "--chart"). Run scripts/build.sh first (it is run here when a
+# program is missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVO_BUILD_DIR:-$root/build}
 bin=$build/bin
 account=${TAVO_DEMO_ACCOUNT:-13800000000:demo1234}
+program=TavoZeb
+if [ "${1:-}" = "--netcoretest" ]; then
+    program=NetcoreTest
+    shift
+fi
 
-if [ ! -x "$bin/fakecloud" ] || [ ! -x "$bin/TavoZeb" ]; then
+if [ ! -x "$bin/fakecloud" ] || [ ! -x "$bin/$program" ]; then
     "$root/scripts/build.sh"
 fi
 if [ -z "${DISPLAY:-}" ]; then
@@ -180,10 +188,20 @@ cp "$root/resources/fonts/60-tavo-yahei.conf" "${XDG_CONFIG_HOME:-$HOME/.config}
 
 echo "run-local-cloud: fake cloud at $host (log: $state/fakecloud.log, uploads: $state/uploads)"
 echo "run-local-cloud: log in as ${account%%:*} with password ${account#*:}, or by any face (virtual camera)"
-# The recorder in the background, so that a stop request to this script reaches it at once (it
+if [ "$program" = NetcoreTest ]; then
+    # Its sample picture and test data of this run.
+    mkdir -p "$state/netcoretest"
+    if [ ! -e "$state/netcoretest/sample_1920x1080.jpg" ]; then
+        ffmpeg -v error -f lavfi -i testsrc=size=1920x1080:rate=1 -frames:v 1 -y \
+            "$state/netcoretest/sample_1920x1080.jpg"
+    fi
+    printf '[samples]\nfolder=%s\n' "$state/netcoretest" >"$state/netcoretest.ini"
+    export TAVO_NETCORETEST_INI=$state/netcoretest.ini
+fi
+# The program in the background, so that a stop request to this script reaches it at once (it
 # ends through its event loop, a running recording kept) and the clean-up runs after it.
 TAVO_SYSTEM_SETTINGS=$state/sys TAVO_NET_STATE=online TAVO_CA_FILE=$state/tls.pem TAVO_AI_CONFIG_DIR=$state/ai \
-    "$bin/TavoZeb" "$@" &
+    "$bin/$program" "$@" &
 appPid=$!
 trap 'kill -TERM "$appPid" 2>/dev/null || true' INT TERM HUP
 status=0

@@ -43,6 +43,11 @@ public:
 
     // The service is ready and was started; false makes the updater quit.
     bool initServer();
+    // After initServer() answered false: true when the service is not installed and cannot be
+    // (no installer, or its installation failed); false when it was left alone or not renewed.
+    bool serviceMissing() const { return m_serviceMissing; }
+    // The user asked for the check (a click), not a scheduled run: failures are shown.
+    bool startedByUser() const { return m_autoUpdate; }
     bool updateServer();
     // While another updater runs, the service is left alone (with the notice when the user asked
     // for the check): false, and the updater quits.
@@ -61,6 +66,7 @@ private:
     double m_ScaleFactor = 1.0;
     QString m_installPath;
     bool m_autoUpdate = false;
+    bool m_serviceMissing = false;
     QJsonObject m_command;
     QTranslator *m_translator = nullptr;
     IKsNetWorkManager *m_networkManager = nullptr;

@@ -10,10 +10,13 @@ bool ApplicationConfig::initServer()
 {
     qDebug() << "ApplicationConfig  initServer";
     bool ready;
-    if (!m_service->checkServerInstalled())
+    m_serviceMissing = false;
+    if (!m_service->checkServerInstalled()) {
         ready = m_service->checkInstallPackage() && m_service->installServer();
-    else
+        m_serviceMissing = !ready;
+    } else {
         ready = !m_service->checkServerNeedUpdate() || updateServer();
+    }
     if (!ready)
         return false;
     m_service->startServer();

@@ -15,7 +15,25 @@ QString KsUpdateData::appNameOf(const QString &url)
     return QFileInfo(QUrl(url).path()).baseName();
 }
 
-void KsUpdateData::parseVersionReply(const QJsonObject &reply)
+KsUpdateData::DigestSource KsUpdateData::digestSourceOf(const QString &updateHost)
+{
+    return QUrl(updateHost.trimmed()).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        ? DigestSource::Https
+        : DigestSource::Untrusted;
+}
+
+QJsonArray KsUpdateData::withoutDigests(const QJsonArray &references)
+{
+    QJsonArray out;
+    for (const QJsonValue &value : references) {
+        QJsonObject element = value.toObject();
+        element.remove("sha256");
+        out.append(element);
+    }
+    return out;
+}
+
+void KsUpdateData::parseVersionReply(const QJsonObject &reply, DigestSource source)
 {
     if (!reply.value("success").toBool(false))
         return;
@@ -26,20 +44,26 @@ void KsUpdateData::parseVersionReply(const QJsonObject &reply)
     m_mainApp.insert("url", address);
     m_mainApp.insert("displayname", displayName);
     m_mainApp.insert("version", data.value("version").toString());
-    // An optional digest of the main installer: the service installs only a file that matches it.
-    if (data.contains("sha256"))
+    // An optional digest of the main installer: the service installs only a file that matches
+    // it. An answer anyone on the way could have changed vouches for nothing.
+    const bool trusted = source == DigestSource::Https;
+    if (trusted && data.contains("sha256"))
         m_mainApp.insert("sha256", data.value("sha256").toString());
-    m_references = data.value("reference").toArray();
+    const QJsonArray references = data.value("reference").toArray();
+    m_references = trusted ? references : withoutDigests(references);
     m_versionReply = reply;
 }
 
-void KsUpdateData::setMainApp(const QJsonObject &entry)
+void KsUpdateData::setMainApp(const QJsonObject &entry, DigestSource source)
 {
     m_mainApp = entry;
+    if (source != DigestSource::Https)
+        m_mainApp.remove("sha256");
     const QJsonDocument document = QJsonDocument::fromJson(entry.value("reference").toString().toUtf8());
     const QJsonObject reference = document.isObject() ? document.object() : QJsonObject();
     const QJsonObject data = reference.value("data").toObject();
-    m_references = data.value("reference").toArray();
+    const QJsonArray references = data.value("reference").toArray();
+    m_references = source == DigestSource::Https ? references : withoutDigests(references);
     m_versionReply = data;
 }
 

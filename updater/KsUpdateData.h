@@ -20,8 +20,16 @@ public:
     void setParams(const QJsonObject &params) { m_params = params; }
     QString paramValue(const QString &key) const { return m_params.value(key).toString(); }
 
+    // Where a version answer came from decides whether its "sha256" digests count: only an
+    // answer that came over https may vouch for a package; any other answer's digests are
+    // dropped, so its packages need an https address on a trusted host (UpdatePackageGate).
+    enum class DigestSource { Https, Untrusted };
+    // The source of the answers that the update host (the application property "host") gives,
+    // directly or through the update service: https only when that host is an https address.
+    static DigestSource digestSourceOf(const QString &updateHost);
+
     // Service route: the entry's "reference" text carries the reply whose "data" holds the packages.
-    void setMainApp(const QJsonObject &entry);
+    void setMainApp(const QJsonObject &entry, DigestSource source);
     QJsonObject mainApp() const { return m_mainApp; }
     QString mainAppValue(const QString &key) const { return m_mainApp.value(key).toString(); }
 
@@ -29,7 +37,7 @@ public:
     QJsonArray references() const { return m_references; }
 
     // Direct route: a reply without "success" changes nothing.
-    void parseVersionReply(const QJsonObject &reply);
+    void parseVersionReply(const QJsonObject &reply, DigestSource source);
 
     DownloadList downloadList() const { return m_downloadList; }
     void setDownloadList(const DownloadList &list) { m_downloadList = list; }
@@ -43,6 +51,8 @@ public:
     static DownloadList buildDownloadList(const QJsonArray &references);
 
 private:
+    static QJsonArray withoutDigests(const QJsonArray &references);
+
     QJsonObject m_versionReply;
     QJsonObject m_mainApp;
     QJsonObject m_params;

@@ -149,12 +149,13 @@ void KsUpdateMainPage::showDowndingFrame(bool main)
     showWindow(false);
 }
 
-void KsUpdateMainPage::showDownloadFailedFrame()
+void KsUpdateMainPage::showDownloadFailedFrame(bool checkFailed)
 {
     setCloseEnabled(true);
     setTitlePicture(true);
     if (m_uiBuilt) {
         setPage(0);
+        m_errorText->setText(QObject::tr(checkFailed ? "ID_PACKAGE_CHECK_FAIL" : "ID_DOWNLOAD_FAIL"));
         m_progressBar->setStyleSheet(m_progressFailedStyle);
         setDownloadPageMargins(18);
         m_errorRow->show();

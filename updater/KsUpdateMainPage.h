@@ -68,7 +68,9 @@ public:
     void showSearchVerFrame();
     void showFindNewFrame();
     void showDowndingFrame(bool main);
-    void showDownloadFailedFrame();
+    // A package that failed its check (its digest, or no way to verify it) says so instead of
+    // "download failed".
+    void showDownloadFailedFrame(bool checkFailed = false);
     void showInstallingFrame(bool main);
     void showInstallFailedFrame();
     void showInstallSucessFrame();
@@ -143,7 +145,7 @@ private:
     void decideInstall(const QString &serverVersion);
     void sendAppCentreCommand();
     void downloadApp();
-    void downloadFinished(bool ok);
+    void downloadFinished(bool ok, bool checkFailed = false);
     void closeWindow();
     void armWait(Wait wait);
     void onWaitExpired();
@@ -186,6 +188,9 @@ private:
     QString m_sCurAppName;
     bool m_bNetCheckPending = false;
     Wait m_wait = Wait::None;
+    // The service's version answer ran past its bound: the error page shows, but an answer that
+    // still comes is handled (the service has no time limit of its own to keep to).
+    bool m_serviceCheckLate = false;
     std::unique_ptr<UpdateServiceLink> m_pIPC;
     KsUpdateData *m_pUpdateData = nullptr;
     IKsNetWorkManager *m_networkManager = nullptr;
@@ -204,6 +209,7 @@ private:
     QLabel *m_percentLabel = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QWidget *m_errorRow = nullptr;
+    QLabel *m_errorText = nullptr;
     QLabel *m_searchTip = nullptr;
     QMovie *m_searchMovie = nullptr;
     QMovie *m_installMovie = nullptr;

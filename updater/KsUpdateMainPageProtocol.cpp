@@ -173,7 +173,8 @@ void KsUpdateMainPage::slotVersionCheckResult(QJsonObject jsonObj)
     if (m_wait != Wait::DirectCheck || m_bClosing)
         return;
     armWait(Wait::None);
-    m_pUpdateData->parseVersionReply(jsonObj);
+    // The answer came from the update host: its digests count when that host is https.
+    m_pUpdateData->parseVersionReply(jsonObj, KsUpdateData::digestSourceOf(appProperty("host")));
     buildReferenceList(m_pUpdateData->references());
     if (m_searchMovie)
         m_searchMovie->stop();
@@ -318,7 +319,7 @@ void KsUpdateMainPage::downloadApp()
     showDowndingFrame(m_bMainApp);
     if (!allowed) {
         m_bDownloading = false;
-        downloadFinished(false);
+        downloadFinished(false, true);
         return;
     }
     armWait(Wait::Transfer);
@@ -350,8 +351,13 @@ void KsUpdateMainPage::slotReceiveIPCMsg(QString sReceiveMsg)
 
 void KsUpdateMainPage::receiveVersionFromServer(const QJsonObject &event)
 {
-    if (event.value("appname").toString() != m_pUpdateData->paramValue("productmodel") || m_wait != Wait::ServiceCheck)
+    if (event.value("appname").toString() != m_pUpdateData->paramValue("productmodel"))
         return;
+    if (m_wait != Wait::ServiceCheck && !m_serviceCheckLate)
+        return;
+    if (m_serviceCheckLate)
+        qDebug() << "KsUpdateMainPage: the service's version answer came after its bound";
+    m_serviceCheckLate = false;
     armWait(Wait::None);
     setCloseEnabled(true);
     if (m_searchMovie)
@@ -365,8 +371,10 @@ void KsUpdateMainPage::receiveVersionFromServer(const QJsonObject &event)
                                     .toObject()
                                     .value("firewarename")
                                     .toString();
-    m_pUpdateData->setMainApp(QJsonObject { { "url", QString() }, { "appname", event.value("appname").toString() },
-        { "displayname", displayName }, { "version", serverVersion }, { "reference", reference } });
+    m_pUpdateData->setMainApp(
+        QJsonObject { { "url", QString() }, { "appname", event.value("appname").toString() },
+            { "displayname", displayName }, { "version", serverVersion }, { "reference", reference } },
+        KsUpdateData::digestSourceOf(appProperty("host")));
     buildReferenceList(m_pUpdateData->references());
     if (serverVersion == localVersion) {
         if (m_bNeedUI)
@@ -391,10 +399,11 @@ void KsUpdateMainPage::downloadFinishFromServer(const QJsonObject &event)
     if (event.value("msg").toObject().value("customField_1").toString() != m_sCurAppName || !m_bDownloading)
         return;
     m_bDownloading = false;
-    downloadFinished(event.value("result").toBool());
+    // The service tells a package whose digest did not match from one it could not fetch.
+    downloadFinished(event.value("result").toBool(), event.value("msg").toObject().value("checkFailed").toBool());
 }
 
-void KsUpdateMainPage::downloadFinished(bool ok)
+void KsUpdateMainPage::downloadFinished(bool ok, bool checkFailed)
 {
     deleteStopDialog();
     if (ok) {
@@ -410,7 +419,7 @@ void KsUpdateMainPage::downloadFinished(bool ok)
     }
     m_bInstalling = false;
     armWait(Wait::None);
-    showDownloadFailedFrame();
+    showDownloadFailedFrame(checkFailed);
     if (!m_bNeedUI)
         closeWindow();
 }
@@ -456,10 +465,12 @@ void KsUpdateMainPage::onWaitExpired()
     case Wait::ServiceCheck:
         if (m_searchMovie)
             m_searchMovie->stop();
-        if (m_bNeedUI)
+        if (m_bNeedUI) {
+            m_serviceCheckLate = true;
             showNoticePage(8);
-        else
+        } else {
             closeWindow();
+        }
         return;
     case Wait::Transfer:
         if (m_bInstalling) {

@@ -341,6 +341,8 @@ QWidget *KsUpdateMainPage::buildErrorRow()
     icon->setScaledContents(true);
     icon->setPixmap(QPixmap(QString(kImages) + "ID_ERROR.png"));
     auto *text = new QLabel(QObject::tr("ID_DOWNLOAD_FAIL"));
+    text->setObjectName("errorText");
+    m_errorText = text;
     text->setFixedHeight(px(20));
     text->setStyleSheet(QString("QLabel{border:0px;background-color:#ffffff;font-family :Microsoft YaHei;font-size: "
                                 "%1px;color: #555555;}")

@@ -3,6 +3,7 @@
 #include "IKsScenarioManager.h"
 #include "KsScenarioManager.h"
 #include "KsScenarioSingleApp.h"
+#include "KsToolTipHelp.h"
 #include "KsUpdateMainPage.h"
 #include "SystemSettingsPath.h"
 #include "TavoPaths.h"
@@ -12,6 +13,7 @@
 
 #include <QDebug>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -44,6 +46,21 @@ void applyWaitBounds()
     KsUpdateMainPage::setWaitBounds(bounds);
 }
 
+// The user clicked for an update: say why nothing follows, until the tip has faded.
+void showServiceMissingTip(QCoreApplication &app)
+{
+    KsToolTipHelp *tip = KsToolTipHelp::instance();
+    tip->showTip(QObject::tr("ID_UPDATE_SERVICE_MISSING"));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [tip] {
+        if (!tip->isVisible())
+            QCoreApplication::quit();
+    });
+    poll.start(100);
+    app.exec();
+    qDebug() << "main: the user was told that the update service is missing";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -71,7 +88,14 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (!config.initServer()) {
-        qDebug() << "main updateServer app exit";
+        if (!config.serviceMissing()) {
+            qDebug() << "main updateServer app exit";
+            return 0;
+        }
+        qWarning() << "main: the local update service is not installed and cannot be installed"
+                   << "(no installer beside the updater, or its installation failed): no update check";
+        if (config.startedByUser())
+            showServiceMissingTip(app);
         return 0;
     }
 

@@ -69,3 +69,8 @@ std::string SharedNames::textureName(uint32_t handle)
 {
     return sessionPrefix("tusbtex") + std::to_string(handle);
 }
+
+std::vector<std::string> SharedNames::sessionPrefixes()
+{
+    return { sessionPrefix("tusb").substr(1), sessionPrefix("tusbtex").substr(1) };
+}

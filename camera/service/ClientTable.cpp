@@ -17,6 +17,21 @@ ClientTable::Entry *ClientTable::findEntry(pid_t pid, const std::wstring &camera
     return nullptr;
 }
 
+void ClientTable::setHolder(pid_t pid, const std::wstring &cameraId, bool holds)
+{
+    std::lock_guard<std::mutex> lock(m_holdersMutex);
+    if (holds)
+        m_holders.emplace(pid, cameraId);
+    else
+        m_holders.erase({ pid, cameraId });
+}
+
+bool ClientTable::holdsReference(pid_t pid, const std::wstring &cameraId) const
+{
+    std::lock_guard<std::mutex> lock(m_holdersMutex);
+    return m_holders.count({ pid, cameraId }) != 0;
+}
+
 bool ClientTable::onOpenCamera(pid_t pid, const std::wstring &cameraId)
 {
     Entry *entry = findEntry(pid, cameraId);
@@ -31,6 +46,7 @@ bool ClientTable::onOpenCamera(pid_t pid, const std::wstring &cameraId)
     }
     resetIdle();
     ++entry->heldReferences;
+    setHolder(pid, cameraId, true);
     ServiceLog::info("onOpenCamera  show items:");
     for (const auto &item : m_processes)
         ServiceLog::info(ServiceLog::utf8(item.first));
@@ -42,7 +58,8 @@ bool ClientTable::takeReference(pid_t pid, const std::wstring &cameraId)
     Entry *entry = findEntry(pid, cameraId);
     if (!entry || entry->heldReferences == 0)
         return false;
-    --entry->heldReferences;
+    if (--entry->heldReferences == 0)
+        setHolder(pid, cameraId, false);
     return true;
 }
 
@@ -51,8 +68,10 @@ void ClientTable::dropReferences(const std::wstring &cameraId)
     const auto it = m_processes.find(cameraId);
     if (it == m_processes.end())
         return;
-    for (Entry &entry : it->second)
+    for (Entry &entry : it->second) {
         entry.heldReferences = 0;
+        setHolder(entry.process->pid(), cameraId, false);
+    }
 }
 
 std::vector<std::wstring> ClientTable::removeEnded()
@@ -63,6 +82,7 @@ std::vector<std::wstring> ClientTable::removeEnded()
         for (auto e = entries.begin(); e != entries.end();) {
             if (e->process->hasEnded()) {
                 ServiceLog::info("WAIT_TIMEOUT != WaitForSingleObject((*itHdllst)->m_h, 1)");
+                setHolder(e->process->pid(), it->first, false);
                 e = entries.erase(e);
             } else {
                 ++e;

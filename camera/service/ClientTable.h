@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     // which are removed too.
     std::vector<std::wstring> removeEnded();
 
+    // Whether pid holds a reference on cameraId now. Takes only a small lock of its own, not
+    // the table's: frame reads ask at every frame and must not wait behind a slow open.
+    bool holdsReference(pid_t pid, const std::wstring &cameraId) const;
+
     std::vector<std::wstring> cameraIds() const;
     size_t entryCount(const std::wstring &cameraId) const;
 
@@ -56,9 +61,13 @@ private:
         int heldReferences = 0;
     };
     Entry *findEntry(pid_t pid, const std::wstring &cameraId);
+    void setHolder(pid_t pid, const std::wstring &cameraId, bool holds);
 
     std::recursive_mutex m_mutex;
     std::map<std::wstring, std::vector<Entry>> m_processes;
+    // The (process, camera) pairs with a held reference, mirrored from m_processes.
+    mutable std::mutex m_holdersMutex;
+    std::set<std::pair<pid_t, std::wstring>> m_holders;
     std::atomic<int> m_idle { kIdleTicks };
     std::atomic<bool> m_closing { false };
 };

@@ -292,19 +292,22 @@ void TUsbCamera::sampleRun()
     VideoFormat format;
     while (!m_bStop) {
         std::this_thread::sleep_for(kPassPause);
-        if (m_bStop || !m_readerReady) {
-            ServiceLog::error("if (m_bStop || !m_reader)  \r\n");
+        // Not ready yet is the normal state while the camera opens.
+        if (m_bStop || !m_readerReady)
             continue;
-        }
         applySizeRequest();
-        ServiceLog::error("start m_reader->ReadSample(  \r\n");
+        // A frame delivered normally logs nothing; a failure that repeats at every pass is
+        // logged once and counted.
         if (!waitSample(&sample, &format)) {
             if (!m_bStop)
-                ServiceLog::error("if (!pSample)  \r\n");
+                m_noSampleLog.hit();
             continue;
         }
+        m_noSampleLog.clear();
         if (processSample(sample, format) != FrameResult::kOk)
-            ServiceLog::error("processSample(pSample, &m_imgToUse);  \r\n");
+            m_processLog.hit();
+        else
+            m_processLog.clear();
     }
 }
 
@@ -343,7 +346,7 @@ void TUsbCamera::readRun()
                 --m_requests;
         }
         if (m_bStop) {
-            ServiceLog::error("readRun : if (m_bStop)  \r\n");
+            ServiceLog::info("readRun : if (m_bStop)");
             return;
         }
         answerRequest();
@@ -364,17 +367,18 @@ void TUsbCamera::answerRequest()
     if (m_imgProcessor.convert(m_frame.get(), 0, m_imgToUse) != FrameResult::kOk)
         return;
     if (m_imgProcessor.copyToStaging(m_imgToUse.get(), m_imgCpuAcess) != FrameResult::kOk) {
-        ServiceLog::error("readRun : m_imgProcessor.copy(m_imgToUse,&m_imgCpuAcess);  \r\n");
+        m_stagingLog.hit();
         return;
     }
+    m_stagingLog.clear();
     if (!m_frameSemaphore)
         return;
     if (m_block.isOpen()) {
         if (!FrameBlock::fits(m_imgCpuAcess->width(), m_imgCpuAcess->height())) {
-            ServiceLog::error("readRun : frame " + std::to_string(m_imgCpuAcess->width()) + "x"
-                + std::to_string(m_imgCpuAcess->height()) + " does not fit the frame block, skipped");
+            m_blockFitLog.hit();
             return;
         }
+        m_blockFitLog.clear();
         writeBlock(*m_imgCpuAcess.get());
     }
     m_frameSemaphore->release();

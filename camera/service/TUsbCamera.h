@@ -2,6 +2,7 @@
 
 #include "FrameDecoder.h"
 #include "IUSBCamera.h"
+#include "RepeatedLogLine.h"
 #include "SharedMemory.h"
 #include "TTexture2D.h"
 #include "TTextureCopier.h"
@@ -114,4 +115,9 @@ private:
     std::shared_ptr<TNamedSemaphore> m_frameSemaphore;
     std::string m_blockName;
     SharedMemory m_block;
+
+    RepeatedLogLine m_noSampleLog { "sampleRun: no sample from the device" };
+    RepeatedLogLine m_processLog { "sampleRun: a sample could not be made into the shared frame" };
+    RepeatedLogLine m_stagingLog { "readRun: the frame could not be copied for the frame block" };
+    RepeatedLogLine m_blockFitLog { "readRun: the frame does not fit the frame block, skipped" };
 };

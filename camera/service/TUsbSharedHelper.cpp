@@ -230,8 +230,8 @@ bool TUsbSharedHelper::readCamera(const std::wstring &cameraId)
         trace("readCamera", 1);
         return false;
     }
+    // Called for every frame: the normal path logs nothing.
     camera->signalReader();
-    trace("readCamera", 2);
     return true;
 }
 
@@ -244,7 +244,6 @@ bool TUsbSharedHelper::readHandle(const std::wstring &cameraId, int64_t *handle)
         return false;
     }
     camera->getSharedHandle(handle);
-    trace("readHandle", 2);
     return true;
 }
 

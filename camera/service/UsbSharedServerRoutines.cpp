@@ -47,10 +47,10 @@ bool UsbSharedServerRoutines::dispatch(uint32_t op, RpcReader &in, RpcWriter &ou
     case UsbSharedWire::SetCameraProperty:
         return setCameraProperty(in, out);
     case UsbSharedWire::ReadHandle:
-        return readHandle(in, out);
+        return readHandle(in, out, caller.pid);
     case UsbSharedWire::IsCameraOpened:
     case UsbSharedWire::ReadCamera:
-        return withCameraId(op, in, out);
+        return withCameraId(op, in, out, caller.pid);
     default:
         ServiceLog::error("unknown operation " + std::to_string(op));
         return false;
@@ -171,28 +171,44 @@ bool UsbSharedServerRoutines::setCameraProperty(RpcReader &in, RpcWriter &out)
     return true;
 }
 
-bool UsbSharedServerRoutines::readHandle(RpcReader &in, RpcWriter &out)
+bool UsbSharedServerRoutines::readHandle(RpcReader &in, RpcWriter &out, pid_t pid)
 {
     std::wstring cameraId;
     if (!readId(in, &cameraId))
         return false;
     const std::shared_ptr<TUsbSharedHelper> manager = m_manager();
     int64_t handle = 0;
-    const bool result = manager && manager->readHandle(cameraId, &handle);
+    const bool result = mayRead(pid, cameraId) && manager && manager->readHandle(cameraId, &handle);
     putResult(out, result);
     if (result)
         out.putInt64(handle);
     return true;
 }
 
-bool UsbSharedServerRoutines::withCameraId(uint32_t op, RpcReader &in, RpcWriter &out)
+bool UsbSharedServerRoutines::withCameraId(uint32_t op, RpcReader &in, RpcWriter &out, pid_t pid)
 {
     std::wstring cameraId;
     if (!readId(in, &cameraId))
         return false;
-    const bool isOpened = op == UsbSharedWire::IsCameraOpened;
-    ServiceLog::info(isOpened ? "function isCameraOpened called" : "function readCamera called");
     const std::shared_ptr<TUsbSharedHelper> manager = m_manager();
-    putResult(out, manager && (isOpened ? manager->isCameraOpened(cameraId) : manager->readCamera(cameraId)));
+    if (op == UsbSharedWire::IsCameraOpened) {
+        ServiceLog::info("function isCameraOpened called");
+        putResult(out, manager && manager->isCameraOpened(cameraId));
+        return true;
+    }
+    putResult(out, mayRead(pid, cameraId) && manager && manager->readCamera(cameraId));
     return true;
+}
+
+bool UsbSharedServerRoutines::mayRead(pid_t pid, const std::wstring &cameraId)
+{
+    // A reader without a reference would go unseen by the client check: the camera (and the
+    // service) could end under it. This is also how a client learns that the service it
+    // opened with has been replaced: it opens again and so registers.
+    if (m_clients.holdsReference(pid, cameraId)) {
+        m_refusedReads.clear();
+        return true;
+    }
+    m_refusedReads.hit();
+    return false;
 }

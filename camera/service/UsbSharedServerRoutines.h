@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalRpcServer.h"
+#include "RepeatedLogLine.h"
 
 #include <functional>
 #include <memory>
@@ -32,9 +33,12 @@ private:
     bool closeCamera(RpcReader &in, RpcWriter &out, pid_t pid);
     bool getCameraProperty(RpcReader &in, RpcWriter &out);
     bool setCameraProperty(RpcReader &in, RpcWriter &out);
-    bool readHandle(RpcReader &in, RpcWriter &out);
-    bool withCameraId(uint32_t op, RpcReader &in, RpcWriter &out);
+    bool readHandle(RpcReader &in, RpcWriter &out, pid_t pid);
+    bool withCameraId(uint32_t op, RpcReader &in, RpcWriter &out, pid_t pid);
+    // Frames are read only by a process that holds a reference on the camera.
+    bool mayRead(pid_t pid, const std::wstring &cameraId);
 
     ClientTable &m_clients;
     ManagerSource m_manager;
+    RepeatedLogLine m_refusedReads { "read refused: the caller holds no reference on the camera" };
 };

@@ -4,6 +4,7 @@
 #include "LocalRpcServer.h"
 #include "NamedObjects.h"
 #include "ServiceLog.h"
+#include "StaleSharedObjects.h"
 #include "TUsbSharedHelper.h"
 #include "UsbSharedServerRoutines.h"
 #include "UsbSharedWire.h"
@@ -49,6 +50,10 @@ int UsbSharedService::runMain()
 
     ServiceLog::configure(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
     ServiceLog::info("TavoUSBShared.exe  startup.");
+    // The instance lock is ours: what an instance before us could not remove is ours to remove.
+    const std::vector<std::string> stale = StaleSharedObjects::removeUnheld();
+    if (!stale.empty())
+        ServiceLog::info("removed " + std::to_string(stale.size()) + " shared objects left by an earlier instance");
 
     m_server = std::make_unique<LocalRpcServer>(UsbSharedWire::interfaceId(),
         [this](uint32_t op, RpcReader &in, RpcWriter &out, const LocalRpcServer::Caller &caller) {

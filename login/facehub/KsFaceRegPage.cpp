@@ -115,7 +115,8 @@ void KsFaceRegPage::slotFaceRegResultReturn(int code, int result, QString messag
         return;
     bool pollOn = true;
     if (code == 0 && result == 2) {
-        emit sigGoToNoGeneralTips(message, QStringLiteral("ID_FACE_REG_SUCCESS"));
+        // The user's own language, not the server's wording.
+        emit sigGoToNoGeneralTips(QObject::tr("ID_FACE_REG_SUCCESS"), QStringLiteral("ID_FACE_REG_SUCCESS"));
         m_pollTimer->stop();
         // Bound to the page: a page closed meanwhile sends nothing.
         QTimer::singleShot(m_successMs, this, &KsFaceRegPage::sigGoToFaceLogin);

@@ -68,10 +68,13 @@ KsFacehub::KsFacehub(std::shared_ptr<TCapture> capture)
     installTexts();
 }
 
-// The pages' texts travel with the plug-in, as the login plug-in's do: hosts carry only their
-// own. A host translator installed later still takes precedence.
+// The pages' texts come from the host's translations. A host that has none for them (the
+// face keys untranslated) gets the plug-in's own, so no key shows as it is; a host translator
+// installed later still takes precedence.
 void KsFacehub::installTexts()
 {
+    if (QCoreApplication::translate("QObject", "ID_FACE_STYLE") != QLatin1String("ID_FACE_STYLE"))
+        return;
     initFacehubTranslations();
     auto *texts = new QTranslator(this);
     if (texts->load(QStringLiteral(":/facehub/facehub_zh_CN.qm")))

@@ -437,8 +437,8 @@ void KsCommonLoginDialog::connectBindPage()
         Qt::UniqueConnection);
     connect(this, SIGNAL(sigloginResult(bool, QString)), m_bindPage.data(), SLOT(slotLoginResult(bool, QString)),
         Qt::UniqueConnection);
-    connect(m_bindPage.data(), &B::giveUpBind, this, &D::sltGoToOrganizationPageFromOrganizationBind,
-        Qt::UniqueConnection);
+    connect(
+        m_bindPage.data(), &B::giveUpBind, this, &D::sltGoToOrganizationPageFromOrganizationBind, Qt::UniqueConnection);
     connect(m_bindPage.data(), &B::sigGoToRegisterPage, this, &D::sltGoToRegisterPageFromOrganizationBind,
         Qt::UniqueConnection);
     connect(m_bindPage.data(), &B::sigGoToDownloadAppCodePage, this, &D::sltGoToDownloadAppCodePageFromOrganizationBind,
@@ -484,12 +484,16 @@ void KsCommonLoginDialog::showWarning(const QString &message, const QString &typ
     // A child that closes itself after its countdown.
     auto *tip = new KsCommonWarningWidget(m_scale, this);
     connect(tip, &KsCommonWarningWidget::sglWarningClose, this, &KsCommonLoginDialog::sltWarningClose);
-    tip->initWidget({ { QStringLiteral("message"), message }, { QStringLiteral("type"), type } });
     const int h = type == kPdfOpenFailed ? 80 : type.isEmpty() ? 40 : 130;
     const int left = type == kFaceRegSuccess ? 475 : 465;
-    tip->setGeometry(
-        x() + scaled(left, m_scale), y() + int((height() - h * m_scale) / 2), scaled(170, m_scale), scaled(h, m_scale));
+    // Sized before it is built: the toast lays its panels out at this size (a widget not yet
+    // sized is 100 x 30, which left the message unreadable), and grows for a longer message.
     tip->setFixedSize(scaled(170, m_scale), scaled(h, m_scale));
+    tip->initWidget({ { QStringLiteral("message"), message }, { QStringLiteral("type"), type } });
+    const int grown = tip->width() - scaled(170, m_scale);
+    const int top
+        = tip->height() == scaled(h, m_scale) ? int((height() - h * m_scale) / 2) : (height() - tip->height()) / 2;
+    tip->move(x() + scaled(left, m_scale) - grown / 2, y() + top);
     tip->showNormal();
     tip->activateWindow();
 }

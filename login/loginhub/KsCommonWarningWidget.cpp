@@ -61,13 +61,25 @@ void KsCommonWarningWidget::initWidget(const QVariantMap &settings)
     layout->addWidget(text);
     layout->addStretch();
     setWindowOpacity(0.9);
+    // The size its creator fixed is the least: a longer message makes the toast grow with it.
+    const QWidget *shown = tick ? success : text;
+    setFixedSize(qMax(width(), shown->width() + px(10, m_scale)), qMax(height(), shown->height() + px(10, m_scale)));
+}
+
+int KsCommonWarningWidget::wrappedHeight(QLabel *label, int width)
+{
+    // The style sheet's font applies once the label is polished.
+    label->ensurePolished();
+    return label->fontMetrics()
+        .boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap, label->text())
+        .height();
 }
 
 QWidget *KsCommonWarningWidget::buildSuccessPanel(const QString &message)
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("successPanel"));
-    panel->setFixedSize(width() - px(10, m_scale), height() - px(10, m_scale));
+    const int panelWidth = width() - px(10, m_scale);
     panel->setStyleSheet(QString::fromLatin1(panelStyle));
 
     const int side = px(34, m_scale);
@@ -84,8 +96,11 @@ QWidget *KsCommonWarningWidget::buildSuccessPanel(const QString &message)
     text->setStyleSheet(QStringLiteral("QLabel{border:0px;background-color:transparent;font-family:Microsoft "
                                        "YaHei;font-size: %1px;color:#ffffff;}")
                             .arg(decimal(14, m_scale)));
-    text->setFixedHeight(px(32, m_scale));
     text->setWordWrap(true);
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Two lines fit the design's height; more lines make the panel taller.
+    const int textHeight = qMax(px(32, m_scale), wrappedHeight(text, panelWidth));
+    text->setFixedSize(panelWidth, textHeight);
 
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -95,6 +110,8 @@ QWidget *KsCommonWarningWidget::buildSuccessPanel(const QString &message)
     layout->addWidget(text);
     layout->addStretch();
     layout->setAlignment(Qt::AlignCenter);
+    const int contentHeight = px(35, m_scale) + side + px(5, m_scale) + textHeight + px(10, m_scale);
+    panel->setFixedSize(panelWidth, qMax(height() - px(10, m_scale), contentHeight));
     return panel;
 }
 
@@ -102,22 +119,26 @@ QWidget *KsCommonWarningWidget::buildTextPanel(const QString &message)
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("textPanel"));
-    const int height = this->height() - px(10, m_scale);
-    panel->setFixedHeight(height);
     panel->setStyleSheet(QString::fromLatin1(panelStyle));
 
     auto *text = new QLabel(message, panel);
     text->setStyleSheet(QStringLiteral("QLabel{border:0px;background-color:transparent;font-family:Microsoft "
                                        "YaHei;font-size: %1px;color:#ffffff;border-radius:4px;}")
                             .arg(decimal(14, m_scale)));
-    text->setFixedHeight(height);
     text->setWordWrap(true);
+    // The label's width before layout (100) is the least; a longer message widens it up to a
+    // readable line, then wraps onto more lines.
+    text->ensurePolished();
+    const int lineWidth = text->fontMetrics().horizontalAdvance(message);
+    const int textWidth = qBound(text->width(), lineWidth, qMax(text->width(), px(360, m_scale)));
+    const int height = qMax(this->height() - px(10, m_scale), wrappedHeight(text, textWidth));
+    text->setFixedSize(textWidth, height);
+    panel->setFixedHeight(height);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text);
     layout->setAlignment(Qt::AlignCenter);
-    // The label is not laid out yet: its width is still the default one.
-    panel->setFixedWidth(px(text->width() + 58 * m_scale, 1.0));
+    panel->setFixedWidth(px(textWidth + 58 * m_scale, 1.0));
     return panel;
 }
 

@@ -4,6 +4,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QLabel;
+
 // The dark toast the login dialog shows over itself: a tick and a message after a registration
 // or a password reset, a plain message otherwise. It closes itself three seconds after it was
 // made and reports its type.
@@ -13,7 +15,8 @@ class KsCommonWarningWidget : public QWidget
 public:
     explicit KsCommonWarningWidget(double scale, QWidget *parent = nullptr);
 
-    // Builds at the toast's current size: fix the size first.
+    // Builds at the toast's current size, so fix the size first; a message that needs more
+    // room makes the toast larger (fixed again), never smaller.
     void initWidget(const QVariantMap &settings);
     QString getStyleValue(const QString &key);
 
@@ -29,6 +32,7 @@ public slots:
 private:
     QWidget *buildSuccessPanel(const QString &message);
     QWidget *buildTextPanel(const QString &message);
+    static int wrappedHeight(QLabel *label, int width);
 
     double m_scale;
     QVariantMap m_settings;

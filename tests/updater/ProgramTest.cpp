@@ -161,11 +161,17 @@ protected:
 
 TEST_F(ProgramTest, WithoutServiceAndInstallerTheRunEndsAtTheServiceStep)
 {
-    EXPECT_EQ(run(argument()), 0);
-    const QString text = log();
-    EXPECT_TRUE(text.contains(QRegularExpression("\\d\\d:\\d\\d:\\d\\d \\d\\d\\d Debug: main updateServer app exit")))
-        << text.toStdString();
-    EXPECT_FALSE(text.contains("main ScenarioApp.exec()"));
+    // A scheduled check says why in the log only; a check the user asked for also in a tip.
+    for (const bool byUser : { false, true }) {
+        SCOPED_TRACE(byUser);
+        EXPECT_EQ(run(argument(byUser)), 0);
+        const QString text = log();
+        EXPECT_TRUE(text.contains(QRegularExpression("\\d\\d:\\d\\d:\\d\\d \\d\\d\\d Warning: main: the local update "
+                                                     "service is not installed and cannot be installed")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("main ScenarioApp.exec()"));
+        EXPECT_EQ(text.contains("main: the user was told that the update service is missing"), byUser);
+    }
 }
 
 TEST_F(ProgramTest, MissingServiceIsInstalledStartedAndTheEventLoopRuns)

@@ -39,8 +39,10 @@ TEST_F(UpdateDataTest, DirectReplyGivesTheMainEntryAndOnlyASuccessfulReplyCounts
 {
     KsUpdateData data;
     const QJsonArray refs { reference("https://h/r/Lib_1.2.exe", "Lib", "1.2") };
-    data.parseVersionReply(QJsonObject { { "success", false },
-        { "data", QJsonObject { { "firewareurl", "https://h/Tool_2.1.exe" }, { "reference", refs } } } });
+    data.parseVersionReply(
+        QJsonObject { { "success", false },
+            { "data", QJsonObject { { "firewareurl", "https://h/Tool_2.1.exe" }, { "reference", refs } } } },
+        KsUpdateData::DigestSource::Https);
     EXPECT_TRUE(data.mainApp().isEmpty());
     EXPECT_TRUE(data.references().isEmpty());
     EXPECT_TRUE(data.versionReply().isEmpty());
@@ -49,7 +51,7 @@ TEST_F(UpdateDataTest, DirectReplyGivesTheMainEntryAndOnlyASuccessfulReplyCounts
         { "data",
             QJsonObject { { "firewareurl", "https://h/dl/Tool_2.1.exe" }, { "firewarename", "Tool" },
                 { "version", "2.1.0" }, { "reference", refs } } } };
-    data.parseVersionReply(reply);
+    data.parseVersionReply(reply, KsUpdateData::DigestSource::Https);
     EXPECT_EQ(data.mainAppValue("appname"), "Tool_2");
     EXPECT_EQ(data.mainAppValue("url"), "https://h/dl/Tool_2.1.exe");
     EXPECT_EQ(data.mainAppValue("displayname"), "Tool");
@@ -59,8 +61,9 @@ TEST_F(UpdateDataTest, DirectReplyGivesTheMainEntryAndOnlyASuccessfulReplyCounts
 
     // Without an address the display name names the package, and the address stays empty.
     KsUpdateData bare;
-    bare.parseVersionReply(QJsonObject {
-        { "success", true }, { "data", QJsonObject { { "firewarename", "Tavo Zeb" }, { "version", "3.0" } } } });
+    bare.parseVersionReply(QJsonObject { { "success", true },
+                               { "data", QJsonObject { { "firewarename", "Tavo Zeb" }, { "version", "3.0" } } } },
+        KsUpdateData::DigestSource::Https);
     EXPECT_EQ(bare.mainAppValue("appname"), "Tavo Zeb");
     EXPECT_TRUE(bare.mainApp().contains("url"));
     EXPECT_EQ(bare.mainAppValue("url"), "");
@@ -72,13 +75,15 @@ TEST_F(UpdateDataTest, ServiceReferenceTextGivesReferencesAndABadTextNone)
     const QJsonArray refs { reference("https://h/A.exe", "A", "1") };
     const QJsonObject inner { { "firewarename", "Tool" }, { "reference", refs } };
     const QString text = QString::fromUtf8(QJsonDocument(QJsonObject { { "data", inner } }).toJson());
-    data.setMainApp(QJsonObject { { "url", "" }, { "appname", "TZ" }, { "reference", text } });
+    data.setMainApp(
+        QJsonObject { { "url", "" }, { "appname", "TZ" }, { "reference", text } }, KsUpdateData::DigestSource::Https);
     EXPECT_EQ(data.references(), refs);
     EXPECT_EQ(data.versionReply(), inner);
 
     for (const QString &bad : { QString("not json"), QString("[1,2]"), QString() }) {
         KsUpdateData other;
-        other.setMainApp(QJsonObject { { "appname", "TZ" }, { "version", "2" }, { "reference", bad } });
+        other.setMainApp(QJsonObject { { "appname", "TZ" }, { "version", "2" }, { "reference", bad } },
+            KsUpdateData::DigestSource::Https);
         EXPECT_TRUE(other.references().isEmpty()) << bad.toStdString();
         EXPECT_TRUE(other.versionReply().isEmpty());
         EXPECT_EQ(other.mainAppValue("appname"), "TZ");
@@ -120,9 +125,49 @@ TEST_F(UpdateDataTest, ADigestGivenByTheReplyTravelsWithItsEntry)
     EXPECT_EQ(
         KsUpdateData::buildDownloadList(QJsonArray { withDigest }).value("Lib").value("sha256").toString(), "ab12");
     KsUpdateData data;
-    data.parseVersionReply(QJsonObject { { "success", true },
-        { "data", QJsonObject { { "firewareurl", "http://h/Main.exe" }, { "sha256", "cd34" } } } });
+    data.parseVersionReply(
+        QJsonObject { { "success", true },
+            { "data", QJsonObject { { "firewareurl", "http://h/Main.exe" }, { "sha256", "cd34" } } } },
+        KsUpdateData::DigestSource::Https);
     EXPECT_EQ(data.mainAppValue("sha256"), "cd34");
+}
+
+// A digest vouches for a package only when the answer carrying it came over https: anyone on
+// the way of a plain answer could have put in the digest of a package of their own.
+TEST_F(UpdateDataTest, DigestsOfAnAnswerThatDidNotComeOverHttpsAreDropped)
+{
+    const struct
+    {
+        const char *host;
+        KsUpdateData::DigestSource source;
+    } hosts[] = {
+        { "https://update.example.test/", KsUpdateData::DigestSource::Https },
+        { " HTTPS://127.0.0.1:8443", KsUpdateData::DigestSource::Https },
+        { "http://update.example.test/", KsUpdateData::DigestSource::Untrusted },
+        { "update.example.test", KsUpdateData::DigestSource::Untrusted },
+        { "", KsUpdateData::DigestSource::Untrusted },
+    };
+    for (const auto &h : hosts)
+        EXPECT_EQ(KsUpdateData::digestSourceOf(h.host), h.source) << h.host;
+
+    QJsonObject ref = reference("http://h/Lib.exe", "Lib", "1");
+    ref.insert("sha256", "ab12");
+    const QJsonObject inner { { "firewareurl", "http://h/Main.exe" }, { "sha256", "cd34" },
+        { "reference", QJsonArray { ref } } };
+    for (const bool https : { true, false }) {
+        SCOPED_TRACE(https);
+        const auto source = https ? KsUpdateData::DigestSource::Https : KsUpdateData::DigestSource::Untrusted;
+        KsUpdateData direct;
+        direct.parseVersionReply(QJsonObject { { "success", true }, { "data", inner } }, source);
+        EXPECT_EQ(direct.mainApp().contains("sha256"), https);
+        EXPECT_EQ(KsUpdateData::buildDownloadList(direct.references()).value("Lib").contains("sha256"), https);
+
+        KsUpdateData service;
+        const QString text = QString::fromUtf8(QJsonDocument(QJsonObject { { "data", inner } }).toJson());
+        service.setMainApp(QJsonObject { { "url", "" }, { "sha256", "ef56" }, { "reference", text } }, source);
+        EXPECT_EQ(service.mainApp().contains("sha256"), https);
+        EXPECT_EQ(KsUpdateData::buildDownloadList(service.references()).value("Lib").contains("sha256"), https);
+    }
 }
 
 TEST(UpdatePackageGateTest, OnlyVerifiablePackagesPass)

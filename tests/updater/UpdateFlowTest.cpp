@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -35,6 +36,19 @@ protected:
             { "reference", QString::fromUtf8(QJsonDocument(QJsonObject { { "data", data } }).toJson()) } };
     }
     QLabel *label(const char *name) const { return m_page->findChild<QLabel *>(name); }
+    // Short bounds, and a cloud that never answers the version check.
+    void startUnanswered()
+    {
+        KsUpdateMainPage::WaitBounds bounds;
+        bounds.directCheckMs = 300;
+        bounds.serviceCheckMs = 300;
+        bounds.transferMs = 300;
+        KsUpdateMainPage::setWaitBounds(bounds);
+        fakecloud::Route silent;
+        silent.silent = true;
+        m_cloud->setRoute("GET", "/api/firewares/upwarenew", silent);
+        start();
+    }
     QProgressBar *bar() const { return m_page->findChild<QProgressBar *>("progressBar"); }
 
     QJsonObject m_reply;
@@ -233,20 +247,28 @@ TEST_F(UpdateFlowTest, DirectAnswersDecideThePage)
 
 TEST_F(UpdateFlowTest, SilentOrStuckWaitsEndAtTheirBounds)
 {
-    KsUpdateMainPage::WaitBounds bounds;
-    bounds.directCheckMs = 300;
-    bounds.serviceCheckMs = 300;
-    bounds.transferMs = 300;
-    KsUpdateMainPage::setWaitBounds(bounds);
     // The cloud never answers: the service is asked instead; the service never answers either.
-    fakecloud::Route silent;
-    silent.silent = true;
-    m_cloud->setRoute("GET", "/api/firewares/upwarenew", silent);
-    start();
+    startUnanswered();
     ASSERT_TRUE(waitForRequests("ID_Update_New_Version", 1));
     EXPECT_TRUE(waitForPages({ 1, 8 }));
     EXPECT_TRUE(m_page->findChild<QWidget *>("closeBtn")->isEnabled());
     // The held request is let go before the network centre waits for its worker.
+    m_page.reset();
+    m_tls->stop();
+    m_cloud->stop();
+    m_manager.reset();
+}
+
+TEST_F(UpdateFlowTest, AServiceAnswerAfterItsBoundIsStillHandled)
+{
+    startUnanswered();
+    ASSERT_TRUE(waitForRequests("ID_Update_New_Version", 1));
+    ASSERT_TRUE(waitForPages({ 1, 8 }));
+    m_fake->sendEvent(checkFinish("TavoZeb", "2.1.0", QJsonArray()));
+    EXPECT_TRUE(waitForPages({ 1, 8, 6 })) << "the newer version is offered after all";
+    m_fake->sendEvent(checkFinish("TavoZeb", "2.2.0", QJsonArray()));
+    QTest::qWait(100);
+    EXPECT_EQ(currentPage(), 6) << "only the first late answer counts";
     m_page.reset();
     m_tls->stop();
     m_cloud->stop();
@@ -287,26 +309,41 @@ TEST_F(UpdateFlowTest, OnlyVerifiablePackagesAreHandedToTheService)
         QString url;
         QString sha256;
         bool handed;
+        bool answerOverHttps = true;
     };
     const Case cases[] = {
         { "plain http", plainUrl("dl/TavoZeb_2.1.exe"), QString(), false },
         { "host outside the list", "https://localhost:1/dl/TavoZeb_2.1.exe", QString(), false },
         { "https on the update host", tlsUrl("dl/TavoZeb_2.1.exe"), QString(), true },
         { "plain http with a digest", plainUrl("dl/TavoZeb_2.1.exe"), QString(64, 'a'), true },
+        { "plain http with a digest of a plain answer", plainUrl("dl/TavoZeb_2.1.exe"), QString(64, 'a'), false,
+            false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_pages.clear();
+        if (!c.answerOverHttps) {
+            // Downloads stay allowed from the https host only.
+            QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", "TavoSoftwareUpdate")
+                .setValue("downloadHosts", QStringList { "127.0.0.1" });
+        }
         QJsonObject data { { "firewareurl", c.url }, { "firewarename", "Tavo Zeb" }, { "version", "2.1.0" } };
         if (!c.sha256.isEmpty())
             data.insert("sha256", c.sha256);
         setVersionReply(QJsonObject { { "success", true }, { "data", data } });
+        if (!c.answerOverHttps)
+            qApp->setProperty("host", plainUrl(""));
         start();
         ASSERT_TRUE(waitForPages({ 1, 6 }));
         click("ID_UPDATE_NOW");
         QTest::qWait(100);
         EXPECT_EQ(requests("ID_update_To_Server").size(), c.handed ? 1 : 0);
         EXPECT_EQ(m_page->findChild<QWidget *>("errorRow")->isVisibleTo(m_page.get()), !c.handed);
+        if (!c.handed)
+            EXPECT_EQ(m_page->findChild<QLabel *>("errorText")->text(), QObject::tr("ID_PACKAGE_CHECK_FAIL"));
+        qApp->setProperty("host", tlsUrl(""));
+        QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", "TavoSoftwareUpdate")
+            .remove("downloadHosts");
         if (c.handed && !c.sha256.isEmpty())
             EXPECT_EQ(requests("ID_update_To_Server")[0].value("sha256").toString(), c.sha256);
         m_page.reset();
@@ -387,4 +424,29 @@ TEST_F(UpdateFlowTest, AStopDialogThatClosedItselfIsNotDeletedAgainWhenTheDownlo
     EXPECT_EQ(m_page->stopDialog(), nullptr);
     EXPECT_EQ(m_page->findChildren<KsStopDownloadWidget *>().size(), 0);
     EXPECT_FALSE(m_page->findChild<QWidget *>("closeBtn")->isEnabled());
+}
+
+TEST_F(UpdateFlowTest, APackageThatFailsItsCheckSaysSoNotDownloadFailed)
+{
+    for (const bool checkFailed : { true, false }) {
+        SCOPED_TRACE(checkFailed);
+        replyNewer();
+        QJsonObject msg { { "customField_1", "$appname" } };
+        if (checkFailed)
+            msg.insert("checkFailed", true);
+        m_pages.clear();
+        start(QJsonObject { { "events",
+            QJsonObject { { "ID_update_To_Server",
+                QJsonArray {
+                    answer({ { "eventid", "ID_Server_Finished" }, { "msg", msg }, { "result", false } }) } } } } });
+        ASSERT_TRUE(waitForPages({ 1, 6 }));
+        click("ID_UPDATE_NOW");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_page->findChild<QWidget *>("errorRow")->isVisibleTo(m_page.get()); }, 10000));
+        EXPECT_EQ(m_page->findChild<QLabel *>("errorText")->text(),
+            QObject::tr(checkFailed ? "ID_PACKAGE_CHECK_FAIL" : "ID_DOWNLOAD_FAIL"));
+        m_page.reset();
+        m_manager.reset();
+        m_fake.reset();
+    }
 }

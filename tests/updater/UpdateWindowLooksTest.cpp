@@ -162,7 +162,7 @@ TEST_F(UpdateWindowLooksTest, Screenshots)
         qApp->setProperty("defaultColor", "#2C3E50");
         page->initStyle();
         page->updateData()->setParams(QJsonObject { { "curversion", "2.0.9" } });
-        page->updateData()->setMainApp(QJsonObject { { "version", "2.1.0" } });
+        page->updateData()->setMainApp(QJsonObject { { "version", "2.1.0" } }, KsUpdateData::DigestSource::Https);
         const QString suffix = scale == 1.0 ? QString() : "_1.25";
         page->showFindNewFrame();
         save(page.get(), "page6_find_new" + suffix);

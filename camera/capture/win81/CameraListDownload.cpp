@@ -39,7 +39,11 @@ std::string CameraListDownload::listUrl()
 {
     QSettings ini(versionIniPath(), QSettings::IniFormat);
     ini.setIniCodec("UTF-8");
+    // The maker's cloud host of version.ini serves the list; "cameraListHost" overrides it for
+    // an installation whose list lives elsewhere.
     QString host = ini.value(QStringLiteral("versionInformation/cameraListHost")).toString().trimmed();
+    if (host.isEmpty())
+        host = ini.value(QStringLiteral("versionInformation/cloudHost")).toString().trimmed();
     if (host.isEmpty())
         return {};
     if (!host.contains(QStringLiteral("://")))

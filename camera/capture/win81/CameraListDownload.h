@@ -9,8 +9,8 @@ class CameraListDownload
 public:
     // $XDG_DATA_HOME (else ~/.local/share) + "/Pendra/Corvanel/camera.json".
     static std::string defaultPath();
-    // "Camera/camera.json" on the host "cameraListHost" of version.ini (program folder, or the
-    // application's "workDir"); empty when no host is set.
+    // "Camera/camera.json" on the cloud host "cloudHost" of version.ini (program folder, or the
+    // application's "workDir"), or on "cameraListHost" when that is set; empty when neither is.
     static std::string listUrl();
     // A list is a JSON object with a "defaultUSBDevice" array.
     static bool isList(const std::string &text);

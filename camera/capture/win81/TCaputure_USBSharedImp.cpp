@@ -66,17 +66,27 @@ bool TCaputure_USBSharedImp::enumCamera(std::string &list)
     return true;
 }
 
+void TCaputure_USBSharedImp::rememberOpen(OpenKind kind)
+{
+    if (m_openKind == OpenKind::None)
+        m_openKind = kind;
+    m_reopenId = narrow(m_cameraId);
+}
+
 bool TCaputure_USBSharedImp::openCamera(const std::string &hardwareId)
 {
     const std::wstring id = wide(hardwareId);
-    if (!m_cameraId.empty())
+    if (!m_cameraId.empty()) {
+        rememberOpen(OpenKind::Block);
         return true;
+    }
     if (!m_service || !ensureService())
         return false;
     if (!m_service->openCamera(id, m_cameraId)) {
         m_cameraId.clear();
         return false;
     }
+    rememberOpen(OpenKind::Block);
     m_sharedMemName = SharedNames::sharedMemName(m_cameraId);
     m_semaphoreName = SharedNames::semaphoreName(m_cameraId);
     m_frameSemaphore = TNamedSemaphore::open(m_semaphoreName);
@@ -89,8 +99,10 @@ bool TCaputure_USBSharedImp::openCamera(const std::string &hardwareId)
 int TCaputure_USBSharedImp::openCameraGetHandle(const std::string &hardwareId, int width, int height)
 {
     const std::wstring id = wide(hardwareId);
-    if (!m_cameraId.empty())
+    if (!m_cameraId.empty()) {
+        rememberOpen(OpenKind::Texture);
         return 0;
+    }
     if (!m_service || !ensureService())
         return 1;
     // Also refused: a size whose pixels would not fit the frame block readImage writes.
@@ -100,10 +112,11 @@ int TCaputure_USBSharedImp::openCameraGetHandle(const std::string &hardwareId, i
     m_height = height;
     int64_t handle = 0;
     const bool opened = m_service->openCameraGetHandle(id, m_cameraId, &handle);
+    if (opened)
+        rememberOpen(OpenKind::Texture);
     if (handle == 0)
         return 2;
     m_sharedHandle = uint32_t(uint64_t(handle) & 0xFFFFFFFFu);
-    std::fprintf(stderr, "%lld\r\t", static_cast<long long>(handle));
     m_service->setCameraProperty(m_cameraId, kPropertyWidth, double(width));
     m_service->setCameraProperty(m_cameraId, kPropertyHeight, double(height));
     if (opened)
@@ -122,17 +135,59 @@ bool TCaputure_USBSharedImp::isCameraOpened()
 void TCaputure_USBSharedImp::closeCamera()
 {
     m_frameMapping.close();
+    m_openKind = OpenKind::None;
     if (!m_service || m_cameraId.empty())
         return;
-    if (m_service->closeCamera(m_cameraId))
+    // A refused close keeps the id only while the service still has the camera open. A service
+    // that is gone (or never knew the camera) has nothing left to close, and a kept id would
+    // make the next open answer success without asking it, so it would never be started again.
+    if (m_service->closeCamera(m_cameraId) || !m_service->isCameraOpened(m_cameraId))
         m_cameraId.clear();
+}
+
+void TCaputure_USBSharedImp::forgetCamera()
+{
+    m_cameraId.clear();
+    m_frameMapping.close();
+    m_frameSemaphore.reset();
+    m_sharedTexture.reset();
+}
+
+bool TCaputure_USBSharedImp::recover()
+{
+    if (!m_service || m_openKind == OpenKind::None)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_nextRecovery)
+        return false;
+    if (!m_lostReported) {
+        std::fprintf(stderr, "TCapture: the camera service lost camera %s; opening it again\n", m_reopenId.c_str());
+        m_lostReported = true;
+    }
+    const OpenKind kind = m_openKind;
+    forgetCamera();
+    const bool opened = kind == OpenKind::Block
+        ? openCamera(m_reopenId)
+        : (openCameraGetHandle(m_reopenId, m_width, m_height) != 1 && !m_cameraId.empty());
+    // Still to be recovered on the next read, unless the caller closes first.
+    m_openKind = kind;
+    if (!opened) {
+        m_nextRecovery = now + std::chrono::milliseconds(kRecoveryPauseMs);
+        return false;
+    }
+    std::fprintf(stderr, "TCapture: camera %s is open again\n", m_reopenId.c_str());
+    m_lostReported = false;
+    return true;
 }
 
 bool TCaputure_USBSharedImp::readFrame(void *destination)
 {
-    if (!m_service || m_cameraId.empty() || !destination)
+    if (!m_service || !destination)
         return false;
-    if (!m_service->readCamera(m_cameraId))
+    if (m_cameraId.empty() && !recover())
+        return false;
+    // Refused: the service does not serve this client's camera any more.
+    if (!m_service->readCamera(m_cameraId) && !(recover() && m_service->readCamera(m_cameraId)))
         return false;
     if (m_frameSemaphore && !m_frameSemaphore->wait(m_frameWaitMs))
         return false;
@@ -152,7 +207,9 @@ int TCaputure_USBSharedImp::sharedFrame(TTextureRef &frame)
         m_deviceMade = true;
     }
     int64_t handle = 0;
-    m_service->readHandle(m_cameraId, &handle);
+    // A refused read is no service (1), not "no frame yet" (2).
+    if (!readHandleOrRecover(&handle))
+        return 1;
     if (handle > 0)
         m_sharedHandle = uint32_t(uint64_t(handle) & 0xFFFFFFFFu);
     else if (handle == 0)
@@ -165,6 +222,15 @@ int TCaputure_USBSharedImp::sharedFrame(TTextureRef &frame)
     if (!m_sharedTexture || !m_sharedTexture->read(frame))
         return 1;
     return 0;
+}
+
+bool TCaputure_USBSharedImp::readHandleOrRecover(int64_t *handle)
+{
+    if (m_cameraId.empty() && m_openKind != OpenKind::None && !recover())
+        return false;
+    if (m_service->readHandle(m_cameraId, handle))
+        return true;
+    return recover() && m_service->readHandle(m_cameraId, handle);
 }
 
 int TCaputure_USBSharedImp::readTexture(TTexture2D **texture, int mode, int format)

@@ -6,6 +6,7 @@
 #include "TTexture2D.h"
 #include "TTextureCopier.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,9 +49,20 @@ public:
 
     static constexpr int kFrameWaitMs = 2000;
 
+    // After a failed recovery, how long reads wait before the next try.
+    static constexpr int kRecoveryPauseMs = 1000;
+
 private:
+    enum class OpenKind { None, Block, Texture };
+
     bool ensureService();
     int sharedFrame(TTextureRef &frame);
+    void rememberOpen(OpenKind kind);
+    // The service no longer serves our camera (it ended, or a new instance does not know this
+    // client): start it as at the first open and open the camera again the same way.
+    bool recover();
+    void forgetCamera();
+    bool readHandleOrRecover(int64_t *handle);
 
     std::shared_ptr<IUsbSharedHelper> m_service;
     ServiceStarter m_ensureService;
@@ -67,4 +79,10 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_frameWaitMs = kFrameWaitMs;
+    // The open that recovery repeats: how, and the camera id the service gave (also its
+    // hardware id). Kept from a successful open until closeCamera.
+    OpenKind m_openKind = OpenKind::None;
+    std::string m_reopenId;
+    std::chrono::steady_clock::time_point m_nextRecovery {};
+    bool m_lostReported = false;
 };

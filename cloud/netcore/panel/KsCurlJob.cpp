@@ -42,10 +42,11 @@ struct State
     bool writeFailed = false;
     bool announced = false;
     std::int64_t bytes = 0; // moved so far, either way
+    std::int64_t uploadSize = 0;
     Clock::time_point lastReport;
 };
 
-// Download progress goes to the owner at most this often.
+// Progress goes to the owner at most this often.
 constexpr auto kReportEvery = std::chrono::milliseconds(50);
 
 std::size_t readFile(char *buffer, std::size_t size, std::size_t count, void *user)
@@ -55,6 +56,13 @@ std::size_t readFile(char *buffer, std::size_t size, std::size_t count, void *us
         return CURL_READFUNC_ABORT;
     const std::size_t got = std::fread(buffer, 1, size * count, state->file);
     state->bytes += std::int64_t(got);
+    // Reported from the reads themselves: libcurl's progress callback would cost a third of
+    // the upload's speed.
+    const Clock::time_point now = Clock::now();
+    if (got > 0 && now - state->lastReport >= kReportEvery) {
+        state->lastReport = now;
+        (*state->progress)(state->bytes, state->uploadSize);
+    }
     return got;
 }
 
@@ -198,6 +206,7 @@ void KsCurlJob::run()
         curl_easy_setopt(c, CURLOPT_READFUNCTION, readFile);
         curl_easy_setopt(c, CURLOPT_READDATA, &state);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, size);
+        state.uploadSize = std::int64_t(size);
         // Large pieces: a streamed file goes out at the speed of the link, not of small reads.
         curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 2L * 1024 * 1024);
         curl_slist *list = curl_slist_append(nullptr, "Content-Type: application/octet-stream");
@@ -216,6 +225,8 @@ void KsCurlJob::run()
         }
         m_progress(state.bytes, state.bytes); // the last report, past the throttle
     }
+    if (m_request.kind == Kind::PutFile && code == CURLE_OK && outcome.status == 200)
+        m_progress(state.bytes, state.uploadSize);
     bool flushed = true;
     if (m_request.kind == Kind::GetFile)
         flushed = std::fflush(file.get()) == 0;

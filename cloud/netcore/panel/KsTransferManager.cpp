@@ -169,10 +169,10 @@ void KsTransferManager::onStarted(quint64 id)
 void KsTransferManager::onProgress(quint64 id, qint64 now, qint64 total)
 {
     auto it = m_transfers.find(id);
-    if (it == m_transfers.end() || it->second->kind != Download)
+    if (it == m_transfers.end() || it->second->kind == Avatar)
         return;
     Transfer *transfer = it->second.get();
-    if (total <= 0)
+    if (total <= 0 && transfer->kind == Download)
         total = qint64(transfer->request.value("fileSize").toDouble());
     if (total <= 0)
         return;
@@ -180,6 +180,13 @@ void KsTransferManager::onProgress(quint64 id, qint64 now, qint64 total)
     if (percent == transfer->lastPercent)
         return;
     transfer->lastPercent = percent;
+    if (transfer->kind == Upload) {
+        const QJsonObject &r = transfer->request;
+        emit signalUploadProgress(QJsonObject { { "index", r.value("index") }, { "remotePath", r.value("remotePath") },
+                                      { "localPath", r.value("localPath") } },
+            percent);
+        return;
+    }
     emit signalDownloadProgress(
         QJsonObject { { "index", transfer->request.value("index") } }, percent, QStringLiteral("%1%").arg(percent));
 }

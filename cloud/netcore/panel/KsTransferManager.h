@@ -54,6 +54,8 @@ signals:
     void signalDownloadProgress(QJsonObject info, int progress, QString text);
     void signalDownloadFinished(bool ok, QJsonObject info);
     void signalDownloadQueueEmpty(bool empty);
+    // Whole percents of an upload ("index", "remotePath", "localPath"), each once, before its end.
+    void signalUploadProgress(QJsonObject info, int progress);
     void signalUploadFinished(int result, QJsonObject info);
     void signalAvatarData(QPixmap &pixmap);
 

@@ -40,6 +40,14 @@
         <translation>Download Failed</translation>
     </message>
     <message>
+        <source>ID_PACKAGE_CHECK_FAIL</source>
+        <translation>Package Check Failed</translation>
+    </message>
+    <message>
+        <source>ID_UPDATE_SERVICE_MISSING</source>
+        <translation>The update service is not installed: reinstall the software to get updates</translation>
+    </message>
+    <message>
         <source>ID_RETRY_AGAIN</source>
         <translation>Click To Retry</translation>
     </message>

@@ -40,6 +40,14 @@
         <translation>Татаж чадсангүй</translation>
     </message>
     <message>
+        <source>ID_PACKAGE_CHECK_FAIL</source>
+        <translation>Багц шалгалтад тэнцсэнгүй</translation>
+    </message>
+    <message>
+        <source>ID_UPDATE_SERVICE_MISSING</source>
+        <translation>Шинэчлэлийн үйлчилгээ суугаагүй байна</translation>
+    </message>
+    <message>
         <source>ID_RETRY_AGAIN</source>
         <translation type="unfinished"></translation>
     </message>

@@ -40,6 +40,14 @@
         <translation>软件下载失败</translation>
     </message>
     <message>
+        <source>ID_PACKAGE_CHECK_FAIL</source>
+        <translation>软件包校验失败</translation>
+    </message>
+    <message>
+        <source>ID_UPDATE_SERVICE_MISSING</source>
+        <translation>未安装更新服务，无法检查更新，请重新安装本软件</translation>
+    </message>
+    <message>
         <source>ID_RETRY_AGAIN</source>
         <translation>点击重试</translation>
     </message>

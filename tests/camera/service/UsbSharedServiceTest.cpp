@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <random>
@@ -387,4 +388,51 @@ TEST(UsbSharedService, ACopyOfTheProgramLogsWithItsOwnConfiguration)
     QFile log(service.logDir() + QStringLiteral("/copy.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().startsWith("TavoUSBShared.exe  startup.\n"));
+}
+
+// Frames go only to a process that holds the camera: a reader the client check cannot see
+// could lose the camera (or the whole service) under it. Frames delivered normally log nothing.
+TEST(UsbSharedService, OnlyHoldersReadFramesAndReadsLogNothing)
+{
+    ServiceRunner service;
+    service.plug({ QStringLiteral("a") });
+    ASSERT_TRUE(service.start());
+    const auto helper = createUsbSharedHelperPS();
+    QString line;
+    const auto client = service.startClient(QStringLiteral("virtual:set:a"), &line);
+    ASSERT_EQ(line, QStringLiteral("opened virtual:set:a"));
+    int64_t handle = 0;
+    EXPECT_FALSE(helper->readHandle(kA, &handle)) << "open in another process only";
+    EXPECT_FALSE(helper->readCamera(kA));
+    EXPECT_TRUE(isOpen(*helper, kA));
+
+    std::wstring id;
+    ASSERT_TRUE(helper->openCamera(kA, id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helper->readHandle(kA, &handle) && handle > 0; }, 20000));
+    // The client check's own lines come with every tick, whatever the frames do.
+    const auto frameLines = [&service] {
+        QStringList lines = service.logText().split('\n', Qt::SkipEmptyParts);
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                        [](const QString &line) {
+                            return line.contains(QLatin1String("onCheckProcess"))
+                                || line.endsWith(QLatin1String(" - virtual:set:a"))
+                                || line.contains(QLatin1String("read refused"));
+                        }),
+            lines.end());
+        return lines;
+    };
+    const int linesBefore = frameLines().size();
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_TRUE(helper->readHandle(kA, &handle));
+        EXPECT_TRUE(helper->readCamera(kA));
+        QTest::qWait(20);
+    }
+    const QStringList lines = frameLines();
+    EXPECT_EQ(lines.size(), linesBefore) << "nothing per frame: " << lines.mid(linesBefore).join('\n').toStdString();
+
+    EXPECT_TRUE(helper->closeCamera(kA));
+    EXPECT_FALSE(helper->readHandle(kA, &handle)) << "closed by this process";
+    EXPECT_TRUE(service.logText().contains(QStringLiteral("read refused")));
+    client->kill();
+    client->waitForFinished(10000);
 }

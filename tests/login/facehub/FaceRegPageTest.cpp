@@ -15,10 +15,18 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// The plug-in's texts, compiled into its static library (outside any namespace, as the resource
+// function is).
+static void initFacehubTexts()
+{
+    Q_INIT_RESOURCE(facehub_translations);
+}
 
 namespace {
 
@@ -143,12 +151,18 @@ TEST_F(FaceRegPageTest, TwentyFifthAnswerExpiresTheCodeAndLaterOnesAreDropped)
 
 TEST_F(FaceRegPageTest, SuccessShowsTheTipThenFaceLogin)
 {
+    initFacehubTexts();
+    QTranslator texts;
+    ASSERT_TRUE(texts.load(QStringLiteral(":/facehub/facehub_zh_CN.qm")));
+    QCoreApplication::installTranslator(&texts);
     page->genFaceRegCode();
     QSignalSpy tips(page.get(), SIGNAL(sigGoToNoGeneralTips(QString, QString)));
     QSignalSpy back(page.get(), SIGNAL(sigGoToFaceLogin()));
     answer(0, 2);
+    QCoreApplication::removeTranslator(&texts);
     ASSERT_EQ(tips.size(), 1);
-    EXPECT_EQ(tips.at(0).at(0).toString(), QStringLiteral("msg"));
+    EXPECT_EQ(tips.at(0).at(0).toString(), QString::fromUtf8("人脸录入成功"))
+        << "the user's language, not the server's msg";
     EXPECT_EQ(tips.at(0).at(1).toString(), QStringLiteral("ID_FACE_REG_SUCCESS"));
     EXPECT_FALSE(page->isPolling());
     EXPECT_TRUE(back.isEmpty());

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,33 @@ protected:
 TEST_F(FacehubPluginTest, BringsThePagesTexts)
 {
     EXPECT_EQ(QCoreApplication::translate("QObject", "ID_WELCOM_YOU"), QString::fromUtf8("欢迎您"));
+}
+
+// A host with texts for the face pages (in its own language) keeps them: the plug-in adds its
+// Chinese ones only to a host that has none.
+class HostFaceTexts : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return QByteArray(source) == "ID_FACE_STYLE" ? QStringLiteral("Face the camera") : QString();
+    }
+};
+
+TEST(FacehubTexts, TheHostsTextsComeFirstThePluginsOwnOnlyFillIn)
+{
+    const auto text = [](const char *key) { return QCoreApplication::translate("QObject", key); };
+    {
+        HostFaceTexts host;
+        QCoreApplication::installTranslator(&host);
+        KsFacehub hub(std::make_shared<FakeCapture>());
+        EXPECT_EQ(text("ID_FACE_STYLE"), QStringLiteral("Face the camera"));
+        EXPECT_EQ(text("ID_WELCOM_YOU"), QStringLiteral("ID_WELCOM_YOU")) << "no Chinese forced on the host";
+        QCoreApplication::removeTranslator(&host);
+    }
+    KsFacehub hub(std::make_shared<FakeCapture>());
+    EXPECT_EQ(text("ID_FACE_STYLE"), QString::fromUtf8("请正对摄像头，保持光线充足"));
 }
 
 TEST_F(FacehubPluginTest, PagesAreMadeOnceAtTheirSize)

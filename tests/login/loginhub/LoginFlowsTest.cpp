@@ -5,6 +5,7 @@
 
 #include "KsLoginKeys.h"
 #include "KsLoginUtils.h"
+#include "LoginWidgetsSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -468,8 +469,8 @@ TEST_F(LoginFlowsTest, OrganisationBindingWindowIsConnectedOnceAndGoesWithTheDia
     m_org->setReply("*", "/api/union/unionbind", 200, R"({"success":false,"message":"no"})");
     auto settings = baseSettings();
     // Binding follows the inner form's login (the outer form hands the login to the host at once).
-    settings.insert("tabSetting", QJsonObject { { "organizationLogin",
-                                      QJsonObject { { "show", true }, { "type", "InnerOrganization" } } } });
+    settings.insert("tabSetting",
+        QJsonObject { { "organizationLogin", QJsonObject { { "show", true }, { "type", "InnerOrganization" } } } });
     ASSERT_NE(open(settings), nullptr);
     show(8);
     const auto bindWindow = [] {
@@ -631,6 +632,8 @@ TEST_P(LoginFlowsTips, StandBesideTheDialogAndReturnToLoginWhenTheTypeSaysSo)
         QRect(m_dialog->x() + int(c.left * 1.5), m_dialog->y() + int((m_dialog->height() - c.height * 1.5) / 2),
             int(170 * 1.5), h));
     EXPECT_EQ(tip->minimumSize(), tip->maximumSize());
+    QTest::qWait(20);
+    EXPECT_EQ(toastTextOverflow(tip, QStringLiteral("A tip")), QString()) << c.type;
     if (QByteArray(c.type) == "ID_FACE_REG_SUCCESS") {
         EXPECT_TRUE(tip->grab().save("screenshot_login_tip.png"));
     }

@@ -64,14 +64,53 @@ TEST_F(LoginWindowsTest, ToastShowsItsPanelClosesItselfAndReportsItsType)
             EXPECT_EQ(text->isVisible(), !c.tick) << c.type;
             QWidget *shown = c.tick ? success : text;
             EXPECT_EQ(shown->height(), px(c.height, scale) - px(10, scale));
-            if (!c.tick)
-                EXPECT_EQ(text->width(), int(100 + 58 * scale));
+            if (!c.tick) {
+                // The label's width before layout (100) plus 58 x s, unless the message needs more.
+                QLabel *label = text->findChild<QLabel *>();
+                ASSERT_NE(label, nullptr);
+                if (label->fontMetrics().horizontalAdvance(label->text()) <= 100)
+                    EXPECT_EQ(text->width(), int(100 + 58 * scale));
+                else
+                    EXPECT_GT(text->width(), int(100 + 58 * scale)) << "widened for a message wider than 100";
+            }
             if (scale == 1.0 || c.tick)
                 keepScreenshot(toast, QString("toast_%1").arg(c.tick ? "reg" : "plain"), scale);
 
             ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 3000)) << c.type;
             ASSERT_EQ(closed.count(), 1);
             EXPECT_EQ(closed.at(0).at(0).toString(), QString(c.type));
+        }
+    }
+}
+
+TEST_F(LoginWindowsTest, ToastGrowsUntilItsWholeMessageShows)
+{
+    const QString longChinese
+        = QString::fromUtf8("人脸录入成功，请回到电脑上使用人脸登录。下次登录时请正对摄像头，保持光线充足。");
+    const QString longPlain
+        = QStringLiteral("The verification code has expired, please ask for a new one and try again");
+    struct Case
+    {
+        const char *type;
+        int height;
+        QString message;
+    };
+    for (double scale : { 0.8, 1.0, 2.0 }) {
+        for (const Case &c : { Case { "ID_FACE_REG_SUCCESS", 130, QString::fromUtf8("人脸录入成功") },
+                 Case { "reg", 130, longChinese }, Case { "", 40, longPlain }, Case { "x", 130, longChinese } }) {
+            SCOPED_TRACE(std::string(c.type) + " " + std::to_string(scale));
+            QWidget dialog;
+            auto *toast = new KsCommonWarningWidget(scale, &dialog);
+            toast->setFixedSize(px(170, scale), px(c.height, scale));
+            toast->initWidget({ { "message", c.message }, { "type", c.type } });
+            toast->show();
+            QTest::qWait(10);
+            EXPECT_EQ(toastTextOverflow(toast, c.message), QString());
+            EXPECT_GE(toast->width(), px(170, scale)) << "never smaller than its creator made it";
+            EXPECT_GE(toast->height(), px(c.height, scale));
+            EXPECT_EQ(toast->minimumSize(), toast->maximumSize());
+            if (scale == 1.0)
+                keepScreenshot(toast, QStringLiteral("toast_fit_%1").arg(c.type), scale);
         }
     }
 }

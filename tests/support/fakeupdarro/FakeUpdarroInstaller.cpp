@@ -160,9 +160,12 @@ void FakeUpdarroInstaller::finishDownload(const QJsonObject &property, const QSt
 {
     const QString appName = property.value("appname").toString();
     const QString expected = property.value("sha256").toString().toLower();
-    const bool ok = downloaded && (expected.isEmpty() || sha256Of(target) == expected);
-    emit event(QJsonObject { { "eventid", "ID_Server_Finished" },
-        { "msg", QJsonObject { { "customField_1", appName } } }, { "result", ok } });
+    const bool checkFailed = downloaded && !expected.isEmpty() && sha256Of(target) != expected;
+    const bool ok = downloaded && !checkFailed;
+    QJsonObject msg { { "customField_1", appName } };
+    if (checkFailed)
+        msg.insert("checkFailed", true);
+    emit event(QJsonObject { { "eventid", "ID_Server_Finished" }, { "msg", msg }, { "result", ok } });
     if (ok)
         install(property, target);
 }

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -84,9 +85,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.c_str());
     }
-    void start()
+    void start(const QStringList &arguments = QStringList(), const QString &systemSettings = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!systemSettings.isEmpty())
+            env.insert("TAVO_SYSTEM_SETTINGS", systemSettings);
+        else
+            env.remove("TAVO_SYSTEM_SETTINGS");
         env.insert("HOME", home.path());
         env.insert("XDG_CONFIG_HOME", home.path() + "/config");
         env.insert("XDG_DATA_HOME", home.path() + "/data");
@@ -97,7 +102,7 @@ protected:
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(work.path());
         program.setProcessChannelMode(QProcess::SeparateChannels);
-        program.start(app.path() + "/NetcoreTest", QStringList());
+        program.start(app.path() + "/NetcoreTest", arguments);
         ASSERT_TRUE(program.waitForStarted(10000));
     }
     bool waitForError(const QString &text, int timeoutMs)
@@ -172,6 +177,50 @@ TEST_F(ProgramTest, OpensTheLoginWindowUploadsTheSampleAndDumpsACrashUnderItsWor
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(readAllText(work.path() + "/dmp/" + dumps[0]).contains("signal 11"));
     EXPECT_FALSE(QDir(app.path() + "/dmp").exists()) << "the dump goes under the working folder";
+}
+
+// As run-local-cloud-netcoretest.sh starts it: the signing keys of this run come from the
+// machine-wide settings folder, and the cloud checks every signature. The upload reports its
+// progress, and "--chart" opens the big chart window.
+TEST_F(ProgramTest, SignsWithTheMachineWideKeysReportsUploadProgressAndOpensTheChart)
+{
+    const std::string key = QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
+    QTemporaryDir sys;
+    ASSERT_TRUE(QDir().mkpath(sys.path() + "/Pendra"));
+    write(sys.path() + "/Pendra/CloudKeys.conf", "[General]\ncommonKey=" + key + "\n");
+    fakecloud::Keys keys;
+    keys.sessionKeys = { { "pcclient", key } };
+    fakecloud::Options options;
+    options.logRequests = false;
+    cloud = std::make_unique<fakecloud::FakeCloudServer>(keys, options);
+    ASSERT_TRUE(cloud->start());
+    fakecloud::Route upload;
+    upload.reply.body = R"({"success":true})";
+    cloud->setRoute("PUT", "/api/pan/upload", upload); // signature checked
+    write(app.path() + "/version.ini", "[versionInformation]\ncloudHost=" + cloud->baseUrl() + "\n");
+
+    const QString windowsBefore = namedWindows();
+    start({ "--chart", "120" }, sys.path());
+    EXPECT_TRUE(waitForError("fileUploadTest::slotUploadFinished upload true", 60000)) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("fileUploadTest::slotUploadProgress iProgress: 100")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("No such signal")) << errors.toStdString();
+    const auto seen = cloud->requests();
+    const auto put = std::find_if(seen.begin(), seen.end(), [](const auto &r) { return r.path == "/api/pan/upload"; });
+    ASSERT_NE(put, seen.end());
+    EXPECT_TRUE(put->authOk) << "signed with the keys of the machine-wide settings";
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        put->bodySha256, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString());
+
+    EXPECT_TRUE(waitForError("NetcoreTest: chart window open", 30000)) << errors.toStdString();
+    // The login window and the chart window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return namedWindows().count('\n') >= windowsBefore.count('\n') + 2; }, 30000));
+    QTest::qWait(1500);
+    QDir().mkpath("artefacts");
+    EXPECT_TRUE(runTool("ffmpeg",
+        { "-v", "error", "-f", "x11grab", "-video_size", "1920x1080", "-i", qEnvironmentVariable("DISPLAY"),
+            "-frames:v", "1", "-y", "artefacts/netcoretest_chart_window.png" }));
 }
 
 } // namespace

@@ -28,11 +28,15 @@ protected:
     }
     void TearDown() override { qApp->setProperty("workDir", QVariant()); }
 
-    void setHost(const std::string &host)
+    void setHost(const std::string &host, const std::string &key = "cameraListHost")
+    {
+        setIni(key + "=" + host + "\n");
+    }
+    void setIni(const std::string &lines)
     {
         QFile ini(m_dir.filePath(QStringLiteral("version.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[versionInformation]\ncameraListHost=" + QByteArray::fromStdString(host) + "\n");
+        ini.write("[versionInformation]\n" + QByteArray::fromStdString(lines));
     }
     void serve(int status, const std::string &body, const std::string &type = "application/json")
     {
@@ -126,4 +130,33 @@ TEST_F(SupportedCameraList, DownloadKeptAndServedWhenTheNextFails)
     text.clear();
     EXPECT_TRUE(list.download(text)) << "no host configured";
     EXPECT_EQ(text, kList);
+}
+
+// The list comes from the cloud host of version.ini; "cameraListHost" only overrides it.
+TEST_F(SupportedCameraList, FromTheCloudHostUnlessOverridden)
+{
+    const std::string tls = m_tls.baseUrl();
+    const struct
+    {
+        const char *what;
+        std::string ini;
+        std::string url;
+    } cases[] = {
+        { "cloud host only", "cloudHost=" + tls + "\n", tls + "Camera/camera.json" },
+        { "override", "cloudHost=https://127.0.0.1:1/\ncameraListHost=" + tls + "\n", tls + "Camera/camera.json" },
+        { "neither", "cloudAiApiHost=" + tls + "\n", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setIni(c.ini);
+        EXPECT_EQ(CameraListDownload::listUrl(), c.url);
+    }
+    serve(200, R"({"defaultUSBDevice":[{"cameraName":"From cloud"}]})");
+    // Not the length of the text before: settings files are re-read when size or time differ.
+    setIni("cloudHost=" + tls + "\n\n");
+    CameraListDownload download(m_copy);
+    ASSERT_TRUE(download.prepare());
+    std::string list;
+    EXPECT_TRUE(download.download(list));
+    EXPECT_NE(list.find("From cloud"), std::string::npos);
 }

@@ -12,6 +12,9 @@ public:
     bool openAnswer = true;
     int64_t openHandle = 0;
     int64_t readHandleValue = 0;
+    // false: the service went away (or does not know this client) for reads and closes.
+    bool serving = true;
+    bool closeAnswer = true;
     std::wstring cameraId = L"virtual:set:a";
     std::vector<std::string> calls;
 
@@ -24,6 +27,8 @@ public:
     bool openCameraGetHandle(const std::wstring &, std::wstring &id, int64_t *handle) override
     {
         calls.push_back("openCameraGetHandle");
+        if (!serving)
+            return false;
         id = cameraId;
         *handle = openHandle;
         return openAnswer;
@@ -31,23 +36,25 @@ public:
     bool openCamera(const std::wstring &, std::wstring &id) override
     {
         calls.push_back("openCamera");
+        if (!serving)
+            return false;
         id = cameraId;
         return openAnswer;
     }
     bool isCameraOpened(const std::wstring &) override
     {
         calls.push_back("isCameraOpened");
-        return true;
+        return serving;
     }
     bool readCamera(const std::wstring &) override
     {
         calls.push_back("readCamera");
-        return true;
+        return serving;
     }
     bool closeCamera(const std::wstring &) override
     {
         calls.push_back("closeCamera");
-        return true;
+        return serving && closeAnswer;
     }
     bool getCameraProperty(const std::wstring &, long, double *value) override
     {
@@ -63,6 +70,8 @@ public:
     bool readHandle(const std::wstring &, int64_t *handle) override
     {
         calls.push_back("readHandle");
+        if (!serving)
+            return false;
         *handle = readHandleValue;
         return true;
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstring>
@@ -195,4 +196,73 @@ TEST_F(SharingBackEnd, FrameReadsNeedTheFrameBlock)
     EXPECT_FALSE(capture().isCameraOpened());
     EXPECT_EQ(capture().getCameraProperty(3), 0.0) << "no camera";
     EXPECT_FALSE(capture().setCameraProperty(3, 640));
+}
+
+TEST_F(SharingBackEnd, AReadTheServiceRefusesStartsItAndOpensAgain)
+{
+    m_service->openHandle = m_service->readHandleValue = share(640, 480, 5);
+    ASSERT_EQ(capture().openCameraGetHandle("virtual:set:a", 640, 480), 0);
+    ASSERT_EQ(capture().readImage(m_block.data(), TextureFormat::kB8G8R8X8), 0);
+    ASSERT_EQ(m_starts, 1);
+
+    m_service->serving = false;
+    m_service->calls.clear();
+    EXPECT_EQ(capture().readImage(m_block.data(), TextureFormat::kB8G8R8X8), 1) << "no service, not no frame yet";
+    EXPECT_EQ(m_starts, 2) << "started again as at the first open";
+    EXPECT_EQ(calls("openCameraGetHandle"), 1);
+
+    m_service->serving = true;
+    m_service->readHandleValue = share(640, 480, 6);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return capture().readImage(m_block.data(), TextureFormat::kB8G8R8X8) == 0; }, 20000));
+    EXPECT_EQ(counterOf(m_block), 6u);
+    EXPECT_EQ(calls("openCameraGetHandle"), 2) << "opened again once the service served";
+    EXPECT_EQ(calls("setCameraProperty 3 640") + calls("setCameraProperty 4 480"), 2) << "at the size asked for";
+
+    // A closed camera is not opened again behind the caller's back.
+    capture().closeCamera();
+    m_service->calls.clear();
+    m_service->serving = false;
+    EXPECT_EQ(capture().readImage(m_block.data(), TextureFormat::kB8G8R8X8), 1);
+    EXPECT_EQ(calls("openCameraGetHandle"), 0);
+}
+
+TEST_F(SharingBackEnd, FrameBlockReadsComeBackToo)
+{
+    m_service->serving = true;
+    m_capture.reset();
+    capture().openCamera("virtual:set:a");
+    m_service->serving = false;
+    m_service->calls.clear();
+    EXPECT_FALSE(capture().readFrame(m_block.data()));
+    EXPECT_EQ(calls("openCamera"), 1) << "opened again the way it was";
+}
+
+TEST_F(SharingBackEnd, ACloseTheServiceCannotAnswerLetsTheNextOpenAskIt)
+{
+    const struct
+    {
+        const char *what;
+        bool serving, closeAnswer;
+        int opensAfter;
+    } cases[] = {
+        { "closed", true, true, 1 },
+        { "service gone", false, true, 1 },
+        { "refused while the camera stays open there", true, false, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_capture.reset();
+        m_service->serving = true;
+        m_service->openHandle = 5;
+        ASSERT_EQ(capture().openCameraGetHandle("virtual:set:a", 640, 480), 0);
+        m_service->serving = c.serving;
+        m_service->closeAnswer = c.closeAnswer;
+        capture().closeCamera();
+        m_service->serving = true;
+        m_service->closeAnswer = true;
+        m_service->calls.clear();
+        EXPECT_EQ(capture().openCameraGetHandle("virtual:set:a", 640, 480), 0);
+        EXPECT_EQ(calls("openCameraGetHandle"), c.opensAfter);
+    }
 }

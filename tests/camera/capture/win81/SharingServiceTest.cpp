@@ -1,9 +1,11 @@
 #include "FramePattern.h"
 #include "ScopedEnv.h"
+#include "SharedNames.h"
 #include "SharingServiceStart.h"
 #include "TCaptureFactory.h"
 #include "TCaputure_USBSharedImp.h"
 #include "TSharedFrameBlock.h"
+#include "UsbSharedWire.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,43 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The process that serves the sharing socket (its peer credentials), 0 when none does.
+pid_t servicePid()
+{
+    const std::string path = UsbSharedWire::socketPath();
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+        && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    ::close(fd);
+    return ok ? peer.pid : 0;
+}
+
+// This session's shared objects in /dev/shm.
+QStringList sessionObjects()
+{
+    QStringList names;
+    for (const QString &name : QDir(QStringLiteral("/dev/shm")).entryList(QDir::Files | QDir::System)) {
+        const std::string plain = (name.startsWith(QLatin1String("sem.")) ? name.mid(4) : name).toStdString();
+        for (const std::string &prefix : SharedNames::sessionPrefixes())
+            if (plain.rfind(prefix, 0) == 0)
+                names << name;
+    }
+    return names;
+}
 
 // No service at first: the test process is the client, and the service comes up through the
 // launcher at an install location of the test's own (a wrapper that records each start), with
@@ -134,8 +170,9 @@ TEST_F(SharingServicePath, FramesFromTheServiceStartedThroughTheLauncher)
         checkFrame(picture, 1920, 1080, false, 6.0);
     }
 
-    // A guard against a hang only: eight reads take about a second.
-    const bool finished = second.waitForFinished(60000);
+    // A guard against a hang only: eight reads take about a second. It may have ended already,
+    // during one of the waits above (then waitForFinished answers false).
+    const bool finished = second.state() == QProcess::NotRunning || second.waitForFinished(60000);
     const QByteArray output = second.readAllStandardOutput();
     ASSERT_TRUE(finished) << output.toStdString() << second.readAllStandardError().toStdString();
     EXPECT_EQ(second.exitCode(), 0) << output.toStdString() << second.readAllStandardError().toStdString();
@@ -173,4 +210,65 @@ TEST_F(SharingServicePath, NoLauncherNoService)
     EXPECT_FALSE(capture->enumCamera(list));
     EXPECT_EQ(list, "kept");
     EXPECT_EQ(starts(), 0);
+}
+
+// The service crashes under two running clients, this process and another: each one gets
+// pictures again, the service having been started anew, and the other client, which may find
+// the service already restarted by this one, keeps its camera after this one closed its own.
+TEST_F(SharingServicePath, PicturesComeBackAfterTheServiceIsKilled)
+{
+    writeLauncher(true);
+    std::shared_ptr<TCapture> capture = TCaptureFactory().newTCapture(TCaptureType_USBShared);
+    ASSERT_EQ(capture->openCameraGetHandle("virtual:tavo-camera-0", 640, 480), 0);
+    Picture picture;
+    ASSERT_EQ(capture->readImage(picture.bytes.data(), 88), 0);
+    const QStringList before = sessionObjects();
+    ASSERT_FALSE(before.isEmpty());
+
+    QProcess second;
+    second.start(QStringLiteral(TAVO_BIN_DIR "/tcapture_test_client"),
+        { QStringLiteral("virtual:tavo-camera-0"), QStringLiteral("640"), QStringLiteral("480"), QStringLiteral("150"),
+            QStringLiteral("recover") });
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.readAllStandardOutput().contains("counter"); }, 20000));
+
+    const pid_t killed = servicePid();
+    ASSERT_GT(killed, 0);
+    ASSERT_EQ(kill(killed, SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SharingServiceStart::serviceAnswers(); }, 10000));
+
+    // The read that finds the service gone starts it again (as the first open did) and may
+    // already bring a picture; a guard against a hang only.
+    const bool back = QTest::qWaitFor([&] { return capture->readImage(picture.bytes.data(), 88) == 0; }, 30000);
+    ASSERT_TRUE(back) << "no picture after the service was killed";
+    FramePattern::savePng(picture.packed(false), "tcapture-after-restart.png");
+    // Scaled from the camera's 16:9 to 4:3, so the bars move: the size and the counter tell.
+    EXPECT_EQ(picture.block().width, 640);
+    EXPECT_EQ(picture.block().height, 480);
+    uint32_t counter = 0;
+    EXPECT_TRUE(FramePattern::readCounter(picture.packed(false), &counter));
+    const pid_t restarted = servicePid();
+    EXPECT_NE(restarted, killed);
+    EXPECT_GE(starts(), 2) << "started again through the launcher";
+
+    // The killed instance's shared frame is gone; the new one has the same kinds of objects.
+    const QStringList after = sessionObjects();
+    for (const QString &name : before) {
+        if (name.startsWith(QLatin1String("tusbtex")))
+            EXPECT_FALSE(after.contains(name)) << name.toStdString();
+    }
+    EXPECT_EQ(after.size(), before.size()) << after.join(' ').toStdString();
+
+    capture->closeCamera();
+    // A guard against a hang only (150 reads take some 20 s, far more on a busy machine).
+    const bool finished = second.state() == QProcess::NotRunning || second.waitForFinished(180000);
+    const QByteArray output = second.readAllStandardOutput();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << "the other client's last read failed: " << output.toStdString();
+    // Its last second of reads came after this client had closed: it holds the camera itself.
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    ASSERT_GE(lines.size(), 10);
+    for (const QByteArray &line : lines.mid(lines.size() - 10))
+        EXPECT_TRUE(line.startsWith("counter")) << output.toStdString();
+    EXPECT_EQ(servicePid(), restarted) << "one service for both";
 }

@@ -173,3 +173,30 @@ TEST_F(TransferManagerTest, StalledTransfersFailAndCancelledOnesSayNothing)
     EXPECT_FALSE(downloads.at(0).at(0).toBool());
     EXPECT_FALSE(QFile::exists(work.path() + "/stuck.bin.part"));
 }
+
+// Upload progress: whole percents, each once, rising to 100 before the end is reported.
+TEST_F(TransferManagerTest, UploadReportsItsProgressBeforeItsEnd)
+{
+    fakecloud::Route stored;
+    stored.reply.body = R"({"success": true})";
+    stored.reply.contentType = "application/json";
+    cloud->setRoute("PUT", "/api/pan/upload", stored);
+    const QString local = writeFile("big.bin", QByteArray(24 * 1024 * 1024, 'p'));
+    std::vector<int> seen; // percents, then -1 for the end
+    QObject::connect(&manager, &KsTransferManager::signalUploadProgress, [&](QJsonObject info, int percent) {
+        EXPECT_EQ(info.value("index").toString(), QStringLiteral("u1"));
+        EXPECT_EQ(info.value("localPath").toString(), local);
+        seen.push_back(percent);
+    });
+    QObject::connect(&manager, &KsTransferManager::signalUploadFinished, [&](int result, QJsonObject) {
+        EXPECT_EQ(result, 0);
+        seen.push_back(-1);
+    });
+    manager.addUpload(QJsonObject { { "localPath", local }, { "remotePath", "/wpan/1/2/big.bin" },
+        { "bucketName", "b" }, { "replace", true }, { "index", "u1" } });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty() && seen.back() == -1; }, 60000));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], 100);
+    for (size_t i = 1; i + 1 < seen.size(); ++i)
+        EXPECT_GT(seen[i], seen[i - 1]);
+}
