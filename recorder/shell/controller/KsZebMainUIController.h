@@ -50,9 +50,9 @@ public:
     static QString videoTypeText(int recordTypeBits);
     // Where a window of the given size goes beside the reference rectangle inside the screen.
     static QPoint placeBeside(const QRect &screen, const QRect &reference, const QSize &size, int xMargin, int yMargin);
-    // The tip for a recording file that failed: "disk full" for ENOSPC and EDQUOT, for every
-    // other errno that the recording could not be written.
-    static QString writeFailureTip(int errnum);
+    // The tip for a recording file that failed (errno) in the given recording folder: disk
+    // full, no permission, folder not created, or that the recording could not be written.
+    static QString writeFailureTip(int errnum, const QString &folder = QString());
 
 public slots:
     void onOpenFolder();
@@ -112,6 +112,8 @@ private:
     void backToIdle();
     void sendUsage(const QString &event) const;
     void sendRecordUsage() const;
+    // After a stop the user did not ask for: the new recording in the player, if still due.
+    void playNewRecording();
     void startHotkeyThread();
     void stopHotkeyThread();
 
