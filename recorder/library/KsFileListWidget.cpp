@@ -155,6 +155,7 @@ void KsFileListWidget::initUI()
     initStyleSheet();
     QMetaObject::connectSlotsByName(this);
     m_lbNullTip->setAlignment(Qt::AlignCenter);
+    placeNullTipAbovePicture(s);
     m_lbTitle->setAlignment(Qt::AlignCenter);
     wireUI();
 
@@ -163,6 +164,16 @@ void KsFileListWidget::initUI()
             button->setAutoDefault(false);
     }
     on_m_swList_currentChanged(0);
+}
+
+void KsFileListWidget::placeNullTipAbovePicture(double s)
+{
+    // The text stands centred above the list's background picture (a play sign in the
+    // middle of the page, drawn at its own size) with 40 s of room below it, never on the
+    // picture: the bottom margin lifts the text's centre by half of itself.
+    m_lbNullTip->ensurePolished();
+    const int textHeight = m_lbNullTip->fontMetrics().height();
+    m_lbNullTip->setContentsMargins(0, 0, 0, kNullTipPicture + px(2 * kNullTipGap, s) + textHeight);
 }
 
 void KsFileListWidget::buildTitleBar(QWidget *container, double s)

@@ -134,6 +134,10 @@ private:
 
     void initUI();
     void buildTitleBar(QWidget *container, double s);
+    void placeNullTipAbovePicture(double s);
+    // The list background picture's size in pixels, and the room between it and the empty tip.
+    static constexpr int kNullTipPicture = 96;
+    static constexpr int kNullTipGap = 40;
     void buildBottomBar(QWidget *container, double s);
     void wireUI();
     void retranslateUi();

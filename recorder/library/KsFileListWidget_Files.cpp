@@ -4,8 +4,10 @@
 #include "IKsFileListPlayer.h"
 #include "IKsModuleFileManager.h"
 #include "KsFileOptWidget.h"
+#include "KsLineEdit.h"
 #include "KsListItemWidget.h"
 #include "KsListWidget.h"
+#include "KsRenameRule.h"
 #include "KsTipDialog.h"
 #include "TavoProcess.h"
 
@@ -315,13 +317,44 @@ void KsFileListWidget::onRenamed(QString index, QString newName)
     qDebug() << "KsFileListWidget::onRenamed" << index << newName;
     if (!m_pFileManager)
         return;
-    const QString newPath = m_pFileManager->renameFile(index, newName);
+    // The field the user typed in: the player's title or the row's name.
+    KsLineEdit *field = nullptr;
+    QWidget *playerWindow = m_pAVPlayWidget ? m_pAVPlayWidget->playerWindow() : nullptr;
+    if (playerWindow && sender() == playerWindow)
+        field = playerWindow->findChild<KsLineEdit *>();
+    QString oldPath;
+    QStringList otherNames;
+    for (const KsFileData &file : m_pFileManager->getFileDataList()) {
+        if (file.id == index)
+            oldPath = file.path;
+        else
+            otherNames << QFileInfo(file.path).fileName();
+    }
+    for (KsListWidget *list : { m_lwVideo, m_lwPicture }) {
+        if (KsListItemWidget *row = list->rowWidget(index)) {
+            if (oldPath.isEmpty())
+                oldPath = row->filePath();
+            if (!field)
+                field = row->nameEdit();
+        }
+    }
+    QString newPath;
+    const QString refusal = KsRenameRule::refusal(newName, oldPath, otherNames);
+    if (refusal.isEmpty()) {
+        newPath = m_pFileManager->renameFile(index, newName);
+        // The same path back means the file system kept the old name.
+        if (newPath == oldPath && !oldPath.isEmpty() && QFileInfo(oldPath).fileName() != newName && field)
+            field->showRefusal(QObject::tr("ID_RENAME_FAILED"));
+    } else if (field) {
+        qDebug() << "KsFileListWidget::onRenamed refused:" << refusal;
+        field->showRefusal(refusal);
+    }
     // The result belongs to the row of the renamed index, wherever the selection is now.
     for (KsListWidget *list : { m_lwVideo, m_lwPicture }) {
         KsListItemWidget *row = list->rowWidget(index);
         if (!row)
             continue;
-        // An empty answer (unknown index, same name) leaves the file where it was.
+        // An empty answer (refused, unknown index, same name) leaves the file where it was.
         row->updateFilePath(newPath.isEmpty() ? row->filePath() : newPath);
     }
 }

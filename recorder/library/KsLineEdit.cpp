@@ -1,29 +1,107 @@
 #include "KsLineEdit.h"
 
+#include "KsNameValidator.h"
+
 #include <QDebug>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTextCodec>
 #include <QToolTip>
 
 namespace {
 
 const char kOldTextProperty[] = "sOld";
-
-// CJK ideographs, ASCII letters and digits, underscore: nothing a file system or a share
-// link could trip over.
-const char kNamePattern[] = "^[\\x{4e00}-\\x{9fa5}A-Za-z0-9_]+$";
+const char kCounterStyle[] = "QLabel{background:transparent;color:%1;font-size:%2px;}";
 
 } // namespace
 
 KsLineEdit::KsLineEdit(QWidget *parent)
     : QLineEdit(parent)
+    , m_counter(new QLabel(this))
 {
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QLineEdit::textChanged, this, &KsLineEdit::onTextChanged);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kNamePattern)), this));
+    auto *rule = new KsNameValidator(this);
+    rule->setRefusedHandler([this]() {
+        // Only an edit the rule turns back: the name shown with its suffix at the end of an
+        // edit is checked too, and that is no refusal.
+        if (m_editing && !m_settingOwnText && !m_leaving)
+            showRefusal(QObject::tr("ID_NAME_INVALID_CHAR"));
+    });
+    setValidator(rule);
+    m_counter->setObjectName(QStringLiteral("nameCounter"));
+    m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_counter->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_counter->hide();
+}
+
+void KsLineEdit::setOwnText(const QString &text)
+{
+    m_settingOwnText = true;
+    setText(text);
+    m_settingOwnText = false;
+}
+
+void KsLineEdit::showRefusal(const QString &text)
+{
+    qDebug() << "KsLineEdit::showRefusal" << text;
+    m_lastRefusal = text;
+    QToolTip::showText(mapToGlobal(rect().bottomLeft()), text, this, QRect(), kRefusalShowMs);
+    emit sigRefused(text);
+}
+
+int KsLineEdit::counterWidth() const
+{
+    return m_counterShown ? m_counter->width() : 0;
+}
+
+void KsLineEdit::updateCounter()
+{
+    const int used = localByteCount(text());
+    m_counter->setText(QStringLiteral("%1/%2").arg(used).arg(m_maxBytes));
+    // Red once the next letter would no longer fit.
+    const bool full = used >= m_maxBytes;
+    const int fontPx = qMax(9, font().pixelSize() > 0 ? font().pixelSize() - 2 : 10);
+    m_counter->setStyleSheet(QString::fromLatin1(kCounterStyle)
+                                 .arg(full ? QStringLiteral("#ff2a3a") : QStringLiteral("#888888"))
+                                 .arg(fontPx));
+}
+
+void KsLineEdit::showCounter(bool on)
+{
+    m_counterShown = on;
+    if (on) {
+        updateCounter();
+        const int width = m_counter->fontMetrics().horizontalAdvance(QStringLiteral("00/00")) + 6;
+        m_counter->setGeometry(this->width() - width, 0, width, height());
+        setTextMargins(0, 0, width, 0);
+        m_counter->show();
+    } else {
+        m_counter->hide();
+        setTextMargins(0, 0, 0, 0);
+    }
+}
+
+void KsLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Characters outside the basic plane (emoji among them) never reach the name rule: the
+    // line edit drops them as unprintable. They are refused all the same, with a word.
+    const QString typed = event->text();
+    if (m_editing && !typed.isEmpty() && typed.at(0).isHighSurrogate()) {
+        showRefusal(QObject::tr("ID_NAME_INVALID_CHAR"));
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void KsLineEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    if (m_counterShown)
+        m_counter->setGeometry(width() - m_counter->width(), 0, m_counter->width(), height());
 }
 
 int KsLineEdit::localByteCount(const QString &text)
@@ -39,7 +117,7 @@ void KsLineEdit::setFileName(const QString &name, const QString &suffix)
 {
     m_name = name;
     m_suffix = suffix;
-    setText(name + suffix);
+    setOwnText(name + suffix);
 }
 
 void KsLineEdit::setEditing(bool editing)
@@ -66,12 +144,14 @@ void KsLineEdit::onTextChanged(const QString &text)
 
     if (localByteCount(text) > m_maxBytes) {
         const int cursor = cursorPosition();
-        setText(property(kOldTextProperty).toString());
+        setOwnText(property(kOldTextProperty).toString());
         setCursorPosition(cursor > m_maxBytes ? m_maxBytes : cursor - 1);
-        QToolTip::showText(mapToGlobal(rect().bottomLeft()), QObject::tr("ID_NAME_MAX_LEN"), this);
+        showRefusal(QObject::tr("ID_NAME_MAX_LEN"));
         return;
     }
     setProperty(kOldTextProperty, text);
+    if (m_counterShown)
+        updateCounter();
 }
 
 bool KsLineEdit::event(QEvent *event)
@@ -91,7 +171,8 @@ void KsLineEdit::focusInEvent(QFocusEvent *event)
         m_maxBytes -= m_suffix.length();
         m_limitLowered = true;
     }
-    setText(m_name);
+    showCounter(true);
+    setOwnText(m_name);
     QLineEdit::focusInEvent(event);
 }
 
@@ -101,11 +182,16 @@ void KsLineEdit::focusOutEvent(QFocusEvent *event)
     if (m_limitLowered) {
         if (!text().isEmpty())
             m_name = text();
+        else
+            showRefusal(QObject::tr("ID_NAME_EMPTY"));
         m_maxBytes += m_suffix.length();
         m_limitLowered = false;
     }
-    setText(m_name + m_suffix);
+    showCounter(false);
+    m_leaving = true;
+    setOwnText(m_name + m_suffix);
     QLineEdit::focusOutEvent(event);
+    m_leaving = false;
     emit editingFinished();
 
     setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));

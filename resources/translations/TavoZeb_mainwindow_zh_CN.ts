@@ -91,5 +91,45 @@
         <source>ID_ME_KNOW</source>
         <translation>我知道了</translation>
     </message>
+    <message>
+        <source>ID_HOTKEYS_UNREACHABLE</source>
+        <translation>快捷键不可用：%1。请用录制面板暂停或停止录制，面板会一直显示</translation>
+    </message>
+    <message>
+        <source>ID_HOTKEY_NAMED</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>ID_HOTKEY_NAME_START_PAUSE</source>
+        <translation>开始/暂停</translation>
+    </message>
+    <message>
+        <source>ID_HOTKEY_NAME_STOP</source>
+        <translation>停止录制</translation>
+    </message>
+    <message>
+        <source>ID_HOTKEY_NOT_SET</source>
+        <translation>未设置或无效</translation>
+    </message>
+    <message>
+        <source>ID_RECORD_STOPPED</source>
+        <translation>录制已停止</translation>
+    </message>
+    <message>
+        <source>ID_RECORD_NO_PERMISSION</source>
+        <translation>没有权限写入录制文件夹，录制已停止</translation>
+    </message>
+    <message>
+        <source>ID_RECORD_FOLDER_FAILED</source>
+        <translation>无法创建录制文件夹（磁盘可能已移除），录制已停止</translation>
+    </message>
+    <message>
+        <source>ID_DISK_LOW_TITLE</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>ID_DISK_LOW_BEFORE_RECORD</source>
+        <translation>录制文件夹所在磁盘仅剩 %1 MB，录制至少需要 %2 MB。请先清理磁盘空间再录制。</translation>
+    </message>
 </context>
 </TS>

@@ -25,6 +25,7 @@
 #include <QDebug>
 #include <QVariant>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -226,7 +227,8 @@ void KsMasterCommander::KsMasterCommanderPrivate::applyMouseSettings()
 
     KsCursorHighlight cursor;
     cursor.mode = settings->bIsDisplayMouseEffect ? 3 : 0;
-    cursor.diameter = int(settings->iMouseRadius * scale);
+    // A hand-edited radius is kept as stored; only a product beyond int is cut short.
+    cursor.diameter = int(qBound(double(INT_MIN), settings->iMouseRadius * scale, double(INT_MAX)));
     cursor.colour = QColor(255, 255, 95, 179);
     video->setCursorHighlight(&cursor);
 

@@ -1,6 +1,8 @@
 #include "KsDiskReserve.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace {
@@ -25,6 +27,18 @@ qint64 KsDiskReserve::systemFreeBytes(const QString &folder)
 {
     const QStorageInfo storage(folder);
     return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+qint64 KsDiskReserve::freeBytesForNewRecording(const QString &folder)
+{
+    bool ok = false;
+    const qint64 seamBytes = qEnvironmentVariable("TAVO_FREE_SPACE_BYTES").toLongLong(&ok);
+    if (ok)
+        return seamBytes;
+    QFileInfo info(QDir::cleanPath(folder));
+    while (!info.exists() && !info.isRoot() && info.path() != info.filePath())
+        info = QFileInfo(info.path());
+    return info.exists() ? systemFreeBytes(info.filePath()) : -1;
 }
 
 void KsDiskReserve::setProbe(FreeBytesProbe probe)

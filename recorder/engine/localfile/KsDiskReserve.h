@@ -28,6 +28,10 @@ public:
     static qint64 reserveFor(qint64 writtenBytes) { return kBaseBytes + writtenBytes * kWrittenPercent / 100; }
     // The free space the file system reports for the folder (statvfs through QStorageInfo).
     static qint64 systemFreeBytes(const QString &folder);
+    // The free space a recording in the folder would start with: the seam's bytes when
+    // TAVO_FREE_SPACE_BYTES is set, else the file system's for the folder or, while it does
+    // not exist yet, for the nearest folder above it; negative when unknown.
+    static qint64 freeBytesForNewRecording(const QString &folder);
 
     // Without a probe: the file system's answer, unless the environment variable
     // TAVO_FREE_SPACE_BYTES names the free bytes a recording starts with (a test seam for

@@ -13,14 +13,6 @@ namespace {
 
 const char *const kGroup = "Setting";
 
-// The ranges the settings dialog offers: a hand-edited or damaged file must not give values
-// that no control can show and no part of the recorder expects.
-const int kMinMouseRadius = 10; // the pointer-size slider's range
-const int kMaxMouseRadius = 40;
-const int kMaxOpActionType = 2; // transparent, shrink, hide
-const int kMaxQualityType = 1; // clear, smooth
-const int kMaxCloseType = 1; // exit, minimise to the tray
-
 int bitRateFor(int quality)
 {
     return quality != 0 ? 2000 : 4000;
@@ -76,8 +68,11 @@ void KsTavoSettingsData::loadFromFile()
     bIsRecordMouse = file.value("bIsRecordMouse", true).toBool();
     bIsRecordMouseEffect = file.value("bIsRecordMouseEffect", false).toBool();
     bIsDisplayMouseEffect = file.value("bIsDisplayMouseEffect", false).toBool();
-    iMouseRadius = qBound(kMinMouseRadius, file.value("iMouseRadius", 20).toInt(), kMaxMouseRadius);
-    opActionType = qBound(0, file.value("opActionType", 0).toInt(), kMaxOpActionType);
+    // Values outside the ranges the dialog offers are kept as stored: each reader has its rule
+    // for them (an unknown panel mode never hides the bar, a non-zero quality is "smooth", a
+    // non-zero close type goes to the tray, the dialog shows the nearest choice).
+    iMouseRadius = file.value("iMouseRadius", 20).toInt();
+    opActionType = file.value("opActionType", 0).toInt();
     const auto sequence = [&file](const char *key, const char *fallback) {
         return QKeySequence(file.value(key, fallback).toString(), QKeySequence::NativeText);
     };
@@ -86,8 +81,8 @@ void KsTavoSettingsData::loadFromFile()
     shortcuts[ShowOpWin] = sequence("eShortCutType_Show_Op_Win", "Ctrl+F11");
     recordTimeLength = file.value("recordTimeLength", 300).toInt();
     recordSegmentLength = file.value("recordSegmentLength", 5).toInt();
-    qualityType = qBound(0, file.value("qualityType", 0).toInt(), kMaxQualityType);
-    closeType = qBound(0, file.value("closeType", 0).toInt(), kMaxCloseType);
+    qualityType = file.value("qualityType", 0).toInt();
+    closeType = file.value("closeType", 0).toInt();
     file.endGroup();
     videoBitRateKbps = bitRateFor(qualityType);
     publishStopShortCut(shortcuts[Stop]);

@@ -400,7 +400,8 @@ void KsAVPlayWidget::setNameEditorLook(bool editing)
 
 void KsAVPlayWidget::fitNameEditor(const QString &text)
 {
-    m_leFileName->setFixedWidth(QFontMetrics(m_leFileName->font()).horizontalAdvance(text) + px(10, m_scale));
+    m_leFileName->setFixedWidth(
+        QFontMetrics(m_leFileName->font()).horizontalAdvance(text) + px(10, m_scale) + m_leFileName->counterWidth());
 }
 
 QWidget *KsAVPlayWidget::currentArea() const

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QVariant>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -48,7 +49,10 @@ int ksRecorderMain(int argc, char **argv)
     applySystemSettingsPath();
     QtSingleApplication app(KsRecorderStartup::kApplicationId, argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(-1));
+    // No polling of the network bearers. Qt starts its poll timer with this value as the
+    // interval and refuses a negative one with a warning at every start; the longest interval
+    // a timer takes never fires within a session.
+    qputenv("QT_BEARER_POLL_TIMEOUT", QByteArray::number(std::numeric_limits<int>::max()));
 
     const QJsonObject message = KsInstanceMessage::build(app.arguments());
     QObject::connect(&app, &QtSingleApplication::messageReceived, &app,

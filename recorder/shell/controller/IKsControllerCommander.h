@@ -34,6 +34,16 @@ public:
     virtual void repaintCamera() = 0;
 
     virtual void updateSettings() = 0;
+    // Whether the recordings folder has more free space than a recording needs to close its
+    // file; freeBytes gets the free space (negative when unknown), neededBytes that need.
+    virtual bool hasRoomToRecord(qint64 *freeBytes, qint64 *neededBytes) const
+    {
+        if (freeBytes)
+            *freeBytes = -1;
+        if (neededBytes)
+            *neededBytes = 0;
+        return true;
+    }
     virtual IKsModuleFileManager *getFileManager() const = 0;
     // The view the main window gets of the same coordinator (owned by this object).
     virtual IKsMainWidgetCommander *mainWidgetCommander() = 0;

@@ -1,7 +1,9 @@
 #include "KsControllerCommanderLink.h"
 
+#include "KsDiskReserve.h"
 #include "KsMasterCommander.h"
 #include "KsMasterCommanderLink.h"
+#include "KsTavoSettingsData.h"
 
 KsControllerCommanderLink::KsControllerCommanderLink(QObject *parent)
     : IKsControllerCommander(parent)
@@ -82,4 +84,16 @@ IKsModuleFileManager *KsControllerCommanderLink::getFileManager() const
 IKsMainWidgetCommander *KsControllerCommanderLink::mainWidgetCommander()
 {
     return m_mainWidgetLink;
+}
+
+bool KsControllerCommanderLink::hasRoomToRecord(qint64 *freeBytes, qint64 *neededBytes) const
+{
+    const qint64 free = KsDiskReserve::freeBytesForNewRecording(KsTavoSettingsData::instance()->uPath);
+    const qint64 needed = KsDiskReserve::reserveFor(0);
+    if (freeBytes)
+        *freeBytes = free;
+    if (neededBytes)
+        *neededBytes = needed;
+    // An unknown answer does not keep anyone from recording; the writer still watches.
+    return free < 0 || free > needed;
 }

@@ -25,6 +25,7 @@ public:
     QSize getCameraSize() const override;
     void repaintCamera() override;
     void updateSettings() override;
+    bool hasRoomToRecord(qint64 *freeBytes, qint64 *neededBytes) const override;
     IKsModuleFileManager *getFileManager() const override;
     IKsMainWidgetCommander *mainWidgetCommander() override;
 

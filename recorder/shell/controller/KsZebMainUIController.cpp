@@ -30,6 +30,28 @@ KsZebMainUIController::KsZebMainUIControllerPrivate::KsZebMainUIControllerPrivat
     , env(environment)
 { }
 
+QStringList KsZebMainUIController::KsZebMainUIControllerPrivate::unreachableRecordingKeys() const
+{
+    static const struct
+    {
+        int id;
+        const char *name;
+    } keys[] = { { KsTavoSettingsData::StartPause, "ID_HOTKEY_NAME_START_PAUSE" },
+        { KsTavoSettingsData::Stop, "ID_HOTKEY_NAME_STOP" } };
+    QStringList names;
+    if (!m_pHotkeyThread)
+        return names;
+    const QList<int> ids = m_pHotkeyThread->unreachableIds();
+    for (const auto &key : keys) {
+        if (!ids.contains(key.id))
+            continue;
+        const QString keyText = m_pHotkeyThread->shortcut(key.id).toString(QKeySequence::NativeText);
+        names << QObject::tr("ID_HOTKEY_NAMED")
+                     .arg(QObject::tr(key.name), keyText.isEmpty() ? QObject::tr("ID_HOTKEY_NOT_SET") : keyText);
+    }
+    return names;
+}
+
 void KsZebMainUIController::KsZebMainUIControllerPrivate::setBit(int bit, bool on)
 {
     if (on)
@@ -305,6 +327,9 @@ void KsZebMainUIController::onStartRecord()
         qWarning() << "KsZebMainUIController::onStartRecord no source chosen";
         return;
     }
+    // A recording without room to close its file would end within its first second.
+    if (d->m_eOperationState == StateIdle && !d->checkRoomToRecord())
+        return;
     // Only a start or a running recording locks the windows and project opening: in the other
     // states nothing would unlock them again before the next recording's stop.
     if (d->m_eOperationState != StateIdle && d->m_eOperationState != StateRecording)
@@ -346,8 +371,11 @@ void KsZebMainUIController::onCountDownFinished()
     }
     d->m_eOperationState = StateRecording;
     d->m_pCountDownWidget->hide();
-    const bool barHidden = d->m_pMainWidget->isCameraChecked() && d->m_pMainWidget->isFullScreenChecked()
-        && KsTavoSettingsData::instance()->opActionType == 2;
+    // Without its stop or start/pause hot key the bar is the only way to end the recording.
+    const QStringList unreachable = d->unreachableRecordingKeys();
+    d->m_pVideoCtrlWidget->setMustStayShown(!unreachable.isEmpty());
+    const bool barHidden = unreachable.isEmpty() && d->m_pMainWidget->isCameraChecked()
+        && d->m_pMainWidget->isFullScreenChecked() && KsTavoSettingsData::instance()->opActionType == 2;
     d->placeControlBar(!barHidden);
     const bool overlaps
         = d->m_pVideoCtrlWidget->geometry().intersects(d->m_pAreaDisplayWidget->getArea()) && d->hasScreenBit();
@@ -355,9 +383,19 @@ void KsZebMainUIController::onCountDownFinished()
     const int type = commanderRecordType(d->m_eRecordType);
     const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
     d->m_savedBeforeRecording = d->lastSavedId();
+    d->m_recordingFolder = KsTavoSettingsData::instance()->uPath + QLatin1Char('/') + name;
+    d->m_stopReason.clear();
     d->m_pMasterCommander->startToRecord(
         d->m_pMainWidget->selectedAudioDevices(), d->m_pAreaDisplayWidget->getArea(), type, name, name);
     d->m_pVideoCtrlWidget->startTiming();
+    if (auto *stop = d->m_pVideoCtrlWidget->findChild<QWidget *>(QStringLiteral("stop")))
+        qInfo() << "KsZebMainUIController::onCountDownFinished stop button at"
+                << stop->mapToGlobal(stop->rect().center()) << "shown" << d->m_pVideoCtrlWidget->isVisible();
+    if (!unreachable.isEmpty()) {
+        qWarning() << "KsZebMainUIController::onCountDownFinished hot keys out of reach:" << unreachable;
+        d->showTip(QObject::tr("ID_HOTKEYS_UNREACHABLE").arg(unreachable.join(QStringLiteral("、"))),
+            KsZebMainUIControllerPrivate::kLongTipSeconds);
+    }
 }
 
 void KsZebMainUIController::onPauseRecord(bool paused)
@@ -395,7 +433,16 @@ void KsZebMainUIController::onStopRecord()
         // A file that could not be written or closed is not the recording: the player would
         // open on nothing, or on an older one.
         const bool saved = d->recordingSaved();
-        if (saved && !d->m_bTerminating && d->m_pFileListWidget->player()) {
+        const bool play = saved && !d->m_bTerminating && d->m_pFileListWidget->player();
+        // Why the recording ended, when the user did not end it; nobody reads it at an exit.
+        const QString reason = d->m_bTerminating ? QString() : d->m_stopReason;
+        d->m_stopReason.clear();
+        if (play && !reason.isEmpty()) {
+            // The player would cover the reason: it opens once the user has read it.
+            d->showStopTip(reason, [this]() { playNewRecording(); });
+            return;
+        }
+        if (play) {
             d->m_pFileListWidget->playFile();
             d->m_pFileListWidget->showPlayer();
         } else {
@@ -404,9 +451,22 @@ void KsZebMainUIController::onStopRecord()
                        << "terminating:" << d->m_bTerminating;
             sendRecordUsage();
             backToIdle();
+            if (!reason.isEmpty())
+                d->showStopTip(reason, nullptr);
             return;
         }
     }
+    sendRecordUsage();
+}
+
+void KsZebMainUIController::playNewRecording()
+{
+    auto d = m_pData;
+    // The user may have left the player's state meanwhile (exit, another window).
+    if (d->m_eOperationState != StatePlaying)
+        return;
+    d->m_pFileListWidget->playFile();
+    d->m_pFileListWidget->showPlayer();
     sendRecordUsage();
 }
 
@@ -594,7 +654,11 @@ void KsZebMainUIController::restoreAllWidget()
         d->m_pVideoCtrlWidget->onShowOpWin(true);
         break;
     case StatePlaying:
-        d->m_pFileListWidget->showPlayer();
+        // While the reason of a stop is shown, the player has not opened yet.
+        if (d->m_stopTip)
+            d->showOnTop(d->m_stopTip);
+        else
+            d->m_pFileListWidget->showPlayer();
         break;
     case StateFileList:
         d->m_pFileListWidget->showNormal();

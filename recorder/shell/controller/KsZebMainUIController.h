@@ -50,14 +50,14 @@ public:
     static QString videoTypeText(int recordTypeBits);
     // Where a window of the given size goes beside the reference rectangle inside the screen.
     static QPoint placeBeside(const QRect &screen, const QRect &reference, const QSize &size, int xMargin, int yMargin);
-    // The tip for a recording file that failed: "disk full" for ENOSPC and EDQUOT, for every
-    // other errno that the recording could not be written.
-    static QString writeFailureTip(int errnum);
     // The one tip about recordings an earlier run left unfinished: repaired and listed, or kept
     // aside (named by path); empty when there were none.
     static QString interruptedRecordingsTip(const QStringList &recovered, const QStringList &keptAside);
     // Shows that tip once, for what the recorded-file manager repaired at start-up.
     void tellInterruptedRecordings();
+    // The tip for a recording file that failed (errno) in the given recording folder: disk
+    // full, no permission, folder not created, or that the recording could not be written.
+    static QString writeFailureTip(int errnum, const QString &folder = QString());
 
 public slots:
     void onOpenFolder();
@@ -117,6 +117,8 @@ private:
     void backToIdle();
     void sendUsage(const QString &event) const;
     void sendRecordUsage() const;
+    // After a stop the user did not ask for: the new recording in the player, if still due.
+    void playNewRecording();
     void startHotkeyThread();
     void stopHotkeyThread();
 

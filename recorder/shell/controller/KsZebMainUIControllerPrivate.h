@@ -5,8 +5,12 @@
 
 #include <QMetaObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
+
+#include <functional>
 
 class IKsControllerCommander;
 class KsCameraWidget;
@@ -44,7 +48,20 @@ public:
     QRect fitArea(const QRect &rect) const;
     void showCameraErrorToast(bool overCamera, bool hideLater);
     // A self-closing message in the middle of the screen.
-    void showTip(const QString &text);
+    void showTip(const QString &text, int seconds = kTipSeconds);
+    // Short tips, and tips of two clauses the user must act on.
+    static constexpr int kTipSeconds = 5;
+    static constexpr int kLongTipSeconds = 10;
+    // The start/pause and stop hot keys that cannot reach a recording, named for a tip
+    // ("停止录制（Ctrl+F9）"); empty when both work.
+    QStringList unreachableRecordingKeys() const;
+    // Why a recording stopped by itself, above every window until the user closes it; next
+    // (may be empty) runs after that.
+    void showStopTip(const QString &text, std::function<void()> next);
+    // A notice with a title and an OK button, on top until the user closes it.
+    void showNotice(const QString &title, const QString &text, std::function<void()> next);
+    // False, with a notice, when the recordings folder has too little room to record.
+    bool checkRoomToRecord();
     // The id the file manager gives as the last saved recording; empty when none.
     QString lastSavedId() const;
     // Whether the recording just stopped reached the list as a file that plays.
@@ -71,6 +88,11 @@ public:
     // The last saved recording when this one started: a stop that leaves it unchanged saved
     // nothing.
     QString m_savedBeforeRecording;
+    // The folder of the running (or last) recording.
+    QString m_recordingFolder;
+    // Set when the recording is ended by a fault rather than the user: told at the stop.
+    QString m_stopReason;
+    QPointer<QWidget> m_stopTip;
     // The program is ending on a signal: no player after the stop.
     bool m_bTerminating = false;
     // The two links of an area recorded with the camera inside it.

@@ -1,32 +1,52 @@
 // Recordings that end without the user's stop: a full disk, a file that cannot be written,
 // and the system asking the program to end.
+#include "DesktopOnTop.h"
 #include "IKsControllerCommander.h"
 #include "IKsModuleFileManager.h"
+#include "KsFileListWidget.h"
 #include "KsPromptToast.h"
+#include "KsTipOnlyDialog.h"
 #include "KsZebMainUIController.h"
 #include "KsZebMainUIControllerPrivate.h"
 #include "KsZebVideoCtrlWidget.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 
-// Long enough to read two short lines while the player or the main window comes up.
-const int kTipSeconds = 5;
 const int kTipFontSize = 14;
+
+// The nearest folder on the way to path that exists; empty when none does.
+QString nearestExistingFolder(const QString &path)
+{
+    QString folder = QDir::cleanPath(path);
+    while (!folder.isEmpty()) {
+        const QFileInfo info(folder);
+        if (info.exists())
+            return info.isDir() ? folder : QString();
+        const QString parent = info.path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return QString();
+}
 
 } // namespace
 
 using Private = KsZebMainUIController::KsZebMainUIControllerPrivate;
 
-void Private::showTip(const QString &text)
+void Private::showTip(const QString &text, int seconds)
 {
     // The toast deletes itself after its seconds.
-    QPointer<KsPromptToast> toast = new KsPromptToast(text, kTipSeconds, kTipFontSize, m_dScale, false, nullptr);
+    QPointer<KsPromptToast> toast = new KsPromptToast(text, seconds, kTipFontSize, m_dScale, false, nullptr);
     toast->showCentered();
 }
 
@@ -49,10 +69,63 @@ bool Private::recordingSaved() const
     return !id.isEmpty() && id != m_savedBeforeRecording;
 }
 
-QString KsZebMainUIController::writeFailureTip(int errnum)
+QString KsZebMainUIController::writeFailureTip(int errnum, const QString &folder)
 {
-    const bool diskFull = errnum == ENOSPC || errnum == EDQUOT;
-    return QObject::tr(diskFull ? "ID_DISK_FULL" : "ID_RECORD_WRITE_FAILED");
+    if (errnum == ENOSPC || errnum == EDQUOT)
+        return QObject::tr("ID_DISK_FULL");
+    if (errnum == EACCES || errnum == EPERM || errnum == EROFS)
+        return QObject::tr("ID_RECORD_NO_PERMISSION");
+    if (errnum == ENOENT || errnum == ENOTDIR) {
+        // The recording's folder is not there: it could not be made. A folder above it that
+        // may not be written to is a question of permission, not of the disk.
+        const QString existing = nearestExistingFolder(folder);
+        if (!existing.isEmpty() && ::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0)
+            return QObject::tr("ID_RECORD_NO_PERMISSION");
+        return QObject::tr("ID_RECORD_FOLDER_FAILED");
+    }
+    return QObject::tr("ID_RECORD_WRITE_FAILED");
+}
+
+void Private::showStopTip(const QString &text, std::function<void()> next)
+{
+    showNotice(QObject::tr("ID_RECORD_STOPPED"), text, std::move(next));
+}
+
+bool Private::checkRoomToRecord()
+{
+    qint64 freeBytes = -1;
+    qint64 neededBytes = 0;
+    if (m_pMasterCommander->hasRoomToRecord(&freeBytes, &neededBytes))
+        return true;
+    qWarning() << "KsZebMainUIController::checkRoomToRecord free" << freeBytes << "needed" << neededBytes;
+    const qint64 mb = 1024 * 1024;
+    showNotice(QObject::tr("ID_DISK_LOW_TITLE"),
+        QObject::tr("ID_DISK_LOW_BEFORE_RECORD").arg(freeBytes / mb).arg((neededBytes + mb - 1) / mb), nullptr);
+    return false;
+}
+
+void Private::showNotice(const QString &title, const QString &text, std::function<void()> next)
+{
+    qInfo() << "KsZebMainUIController::showStopTip" << title << text;
+    if (m_stopTip)
+        m_stopTip->close();
+    auto *tip = new KsTipOnlyDialog(nullptr);
+    tip->setAttribute(Qt::WA_DeleteOnClose);
+    tip->setInfo(title, text);
+    // It waits for the user: what comes next opens only after it, never over it.
+    QObject::connect(tip, &QDialog::finished, q, [next]() {
+        qInfo() << "KsZebMainUIController::showStopTip closed";
+        if (next)
+            next();
+    });
+    m_stopTip = tip;
+    const QRect screen = m_rcScreen.isValid() ? m_rcScreen : QRect(0, 0, 1920, 1080);
+    tip->move(screen.center() - QPoint(tip->width() / 2, tip->height() / 2));
+    desktopShowOnTop(tip);
+    tip->activateWindow();
+    const QWidget *ok = tip->findChild<QWidget *>(QStringLiteral("pbOK"));
+    qInfo() << "KsZebMainUIController::showStopTip at" << tip->geometry() << "OK at"
+            << (ok ? ok->mapToGlobal(ok->rect().center()) : QPoint());
 }
 
 QString KsZebMainUIController::interruptedRecordingsTip(const QStringList &recovered, const QStringList &keptAside)
@@ -83,7 +156,7 @@ void KsZebMainUIController::onDiskSpaceLow()
     qWarning() << "KsZebMainUIController::onDiskSpaceLow" << d->m_eOperationState;
     if (d->m_eOperationState != StateRecording)
         return;
-    d->showTip(QObject::tr("ID_DISK_SPACE_LOW"));
+    d->m_stopReason = QObject::tr("ID_DISK_SPACE_LOW");
     // The stop hot key's road: the file is closed while there is still room for its index.
     d->m_pVideoCtrlWidget->onStopBtnClicked();
 }
@@ -93,9 +166,15 @@ void KsZebMainUIController::onRecordingWriteFailed(int errnum)
     auto d = m_pData;
     qWarning() << "KsZebMainUIController::onRecordingWriteFailed"
                << "errno" << errnum << "state" << d->m_eOperationState;
-    d->showTip(writeFailureTip(errnum));
-    if (d->m_eOperationState == StateRecording)
+    const QString tip = writeFailureTip(errnum, d->m_recordingFolder);
+    if (d->m_eOperationState == StateRecording) {
+        d->m_stopReason = tip;
         d->m_pVideoCtrlWidget->onStopBtnClicked();
+        return;
+    }
+    // The file failed while it was being closed: the stop is already over.
+    if (!d->m_bTerminating)
+        d->showStopTip(tip, nullptr);
 }
 
 void KsZebMainUIController::onTerminationRequested(int signalNumber)

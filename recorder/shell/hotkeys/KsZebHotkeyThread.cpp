@@ -320,6 +320,22 @@ bool KsZebHotkeyThread::registrationDone() const
     return d->done;
 }
 
+QList<int> KsZebHotkeyThread::unreachableIds() const
+{
+    std::lock_guard<std::mutex> lock(d->resultMutex);
+    QList<int> ids;
+    for (auto it = d->shortcuts.cbegin(); it != d->shortcuts.cend(); ++it) {
+        if (!d->done || !d->results.value(it.key(), false))
+            ids << it.key();
+    }
+    return ids;
+}
+
+QKeySequence KsZebHotkeyThread::shortcut(int id) const
+{
+    return d->shortcuts.value(id);
+}
+
 void KsZebHotkeyThread::run()
 {
     X11Connection connection;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QMap>
 #include <QThread>
 
@@ -27,6 +28,10 @@ public:
     bool isRegistered(int id) const;
     // True once run() has registered (or failed to open the display).
     bool registrationDone() const;
+    // The ids of its shortcuts that no key press reaches: empty, unusable or taken keys, and
+    // every id while registration has not finished.
+    QList<int> unreachableIds() const;
+    QKeySequence shortcut(int id) const;
 
 signals:
     // One per press (holding the key down gives one); emitted on the hot-key thread.

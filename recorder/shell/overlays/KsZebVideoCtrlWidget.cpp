@@ -66,6 +66,9 @@ public:
     void endTiming();
     void applyIdleMode();
     void showBall();
+    // The panel mode in force: hiding and shrinking turn into see-through while the bar has
+    // to stay in sight.
+    int idleMode() const;
 
     KsZebVideoCtrlWidget *q_ptr;
     double scale;
@@ -87,6 +90,7 @@ public:
     QList<KsRecordSegment> segments;
     bool autoHide = false;
     bool warning = false;
+    bool mustStayShown = false;
 
     Q_DECLARE_PUBLIC(KsZebVideoCtrlWidget)
 };
@@ -239,11 +243,17 @@ void KsZebVideoCtrlWidgetPrivate::endTiming()
     refreshTime();
 }
 
+int KsZebVideoCtrlWidgetPrivate::idleMode() const
+{
+    const int mode = opActionType();
+    return mustStayShown && (mode == 1 || mode == 2) ? 0 : mode;
+}
+
 void KsZebVideoCtrlWidgetPrivate::applyIdleMode()
 {
     Q_Q(KsZebVideoCtrlWidget);
     stopIdleTimer();
-    switch (opActionType()) {
+    switch (idleMode()) {
     case 0:
         seeThrough = true;
         restyle(true);
@@ -428,7 +438,7 @@ void KsZebVideoCtrlWidget::showOnCurrentMode(const bool &autoHide)
     if (!autoHide) {
         d->stopIdleTimer();
         onShowOpWin(true);
-    } else if (opActionType() == 2) {
+    } else if (d->idleMode() == 2) {
         d->applyIdleMode();
     } else {
         d->idleTimer->start(kIdleTimeoutMs);
@@ -462,10 +472,23 @@ void KsZebVideoCtrlWidget::togglePause()
     d->pause->setChecked(!d->pause->isChecked());
 }
 
+void KsZebVideoCtrlWidget::setMustStayShown(bool on)
+{
+    Q_D(KsZebVideoCtrlWidget);
+    qDebug() << "KsZebVideoCtrlWidget::setMustStayShown" << on;
+    d->mustStayShown = on;
+}
+
+bool KsZebVideoCtrlWidget::mustStayShown() const
+{
+    Q_D(const KsZebVideoCtrlWidget);
+    return d->mustStayShown;
+}
+
 void KsZebVideoCtrlWidget::onShowOpWin(const bool &usetimer)
 {
     Q_D(KsZebVideoCtrlWidget);
-    const int op = opActionType();
+    const int op = d->idleMode();
     const bool hiddenAway = (op == 0 && d->seeThrough) || (op == 2 && isHidden()) || (op == 1 && d->ball->isVisible());
     if (!hiddenAway)
         return;

@@ -42,6 +42,10 @@ public:
     void hideOnCurrentMode();
     void setAutoHide(const bool &on);
     void togglePause();
+    // The bar is the only way to stop or pause the recording (a hot key is missing): it never
+    // hides or shrinks into the ball; left alone it only turns see-through.
+    void setMustStayShown(bool on);
+    bool mustStayShown() const;
 
     // The recorded time as the bar counts it (pauses excluded).
     qint64 recordedTimeMs() const;

@@ -434,6 +434,71 @@ TEST_F(editor_actions_Export, NoTargetChosenEndsTheActionAndStartsNothing)
     EXPECT_TRUE(actionNames().isEmpty());
 }
 
+// A mostly still recording, as the recorder writes it (25 pictures a second while the screen
+// moves, about 5 while it stands still), imported and exported on its own: every exported
+// picture is the source picture showing at that time.
+class editor_actions_ExportStill : public editor_actions_Export
+{
+public:
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir data;
+        qApp->setProperty("data_path", data.path());
+        s_dir = new QTemporaryDir;
+        // Luma 60 x the picture's time in seconds; 5 pictures a second from 1 s to 3 s.
+        ASSERT_TRUE(ffmpeg({ "-f", "lavfi", "-i",
+            "color=c=gray:size=320x240:rate=25:duration=4,geq=lum='60*T':cb=128:cr=128,"
+            "select='lt(t\\,1)+gte(t\\,3)+not(mod(n\\,5))'",
+            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=4", "-fps_mode", "vfr", "-c:v",
+            "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
+            fixture("still.mp4") }));
+        ASSERT_TRUE(QDir().mkpath(fixture("out")));
+        KsActionGuard::setClock([] { return g_nowMs; });
+        f()->toReleaseAllSource();
+        f()->newProject();
+        auto *add = static_cast<KsActionSourceAdd *>(f()->getActionSourceAdd({ fixture("still.mp4") }, false));
+        std::shared_ptr<IKsMediafeed> created;
+        QObject::connect(add, &KsActionSourceAdd::sourceCreated,
+            [&](QString, std::shared_ptr<IKsMediafeed> source) { created = source; });
+        trigger(add);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return created != nullptr; }, 60000));
+        QObject::disconnect(add, &KsActionSourceAdd::sourceCreated, nullptr, nullptr);
+        trigger(f()->getActionVideoAdd(created, INT64_MAX / 2));
+        ASSERT_TRUE(f()->canExportVideo());
+    }
+};
+
+TEST_F(editor_actions_ExportStill, PicturesKeepTheirRealTimes)
+{
+    ModalWatcher modals;
+    const QString out = fixture("out/still.mp4");
+    exportTo(out, formats(1280, 720, 25));
+    ASSERT_EQ(modals.tips.size(), 1);
+    const Probe probe(out);
+    EXPECT_NEAR(probe.duration, 4.0, 0.1) << "as long as the recording";
+    EXPECT_NEAR(probe.video.value("nb_read_frames").toString().toInt(), 100, 2);
+
+    // The grey in the middle of every exported picture, one byte each (full range).
+    QProcess decode;
+    decode.start("ffmpeg",
+        { "-v", "error", "-i", out, "-vf", "crop=16:16,scale=1:1", "-f", "rawvideo", "-pix_fmt", "gray", "-" });
+    ASSERT_TRUE(decode.waitForFinished(120000));
+    const QByteArray greys = decode.readAllStandardOutput();
+    ASSERT_GE(greys.size(), 95);
+    int checked = 0;
+    for (int k = 0; k < greys.size(); ++k) {
+        const qint64 ms = k * 40;
+        // The still part, away from the moments where one source picture follows another.
+        if (ms < 1000 || ms >= 3000 || ms % 200 == 0)
+            continue;
+        const double shownSeconds = (ms / 200 * 200) / 1000.0;
+        const double expected = (60.0 * shownSeconds - 16.0) * 255.0 / 219.0;
+        EXPECT_NEAR(uchar(greys[k]), expected, 5.0) << "exported picture " << k << " at " << ms << " ms";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 40);
+}
+
 } // namespace
 
 namespace {

@@ -314,3 +314,20 @@ TEST(editor_model_AudioConverterTest, KeepsItsStateAcrossPieces)
         largestStep = std::max(largestStep, std::abs(joined[i] - joined[i - 1]));
     EXPECT_LT(largestStep, 700);
 }
+
+// A mostly still recording (about 5 pictures a second) is read at its real times: a clip time
+// between two pictures gives the earlier one, never a picture counted at a nominal rate.
+TEST(editor_model_AVFrameProviderTest, StillScreenRecordingIsReadAtItsRealTimes)
+{
+    std::unique_ptr<Opened> opened
+        = openFile(MediaFixtures::stillScreenClip(), VideoFormat { KsChromaI420, 320, 240, 1, 25 });
+    EXPECT_NEAR(opened->source->getDuration() / 1000.0, 4000, 50);
+    for (qint64 atMs : { 500, 1100, 1300, 1990, 2100, 2500, 2990, 3100, 3500, 1500 }) {
+        SCOPED_TRACE(atMs);
+        std::shared_ptr<IKsVideoFrame> frame;
+        ASSERT_EQ(opened->source->getVideoFrame(atMs * 1000, frame), 0);
+        const int luma = frame->data[0][120 * frame->linesize[0] + 160];
+        const double expected = 60.0 * MediaFixtures::stillScreenPictureAt(atMs) / 1000.0;
+        EXPECT_NEAR(luma, expected, 3.0) << "the picture of " << MediaFixtures::stillScreenPictureAt(atMs) << " ms";
+    }
+}

@@ -50,6 +50,23 @@ QString MediaFixtures::sequenceClip()
     return path;
 }
 
+QString MediaFixtures::stillScreenClip()
+{
+    static const QString path = make("still.mp4",
+        { "-f", "lavfi", "-i",
+            "color=c=gray:size=320x240:rate=25:duration=4,geq=lum='60*T':cb=128:cr=128,"
+            "select='lt(t\\,1)+gte(t\\,3)+not(mod(n\\,5))'",
+            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=4", "-fps_mode", "vfr", "-c:v",
+            "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest" });
+    return path;
+}
+
+qint64 MediaFixtures::stillScreenPictureAt(qint64 atMs)
+{
+    const qint64 step = atMs >= 1000 && atMs < 3000 ? 200 : 40;
+    return atMs / step * step;
+}
+
 QString MediaFixtures::clip640x480()
 {
     static const QString path = make("vga.mp4",

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // Media files made by the ffmpeg program, once per process, and ffmpeg's own decode of them
 // as the reference the tests compare against.
@@ -13,6 +14,12 @@ QString sequenceClip();
 // 1 s of 640x480 and of 1920x1080 testsrc2 at 25 fps, without sound.
 QString clip640x480();
 QString clip1920x1080();
+// A mostly still screen at a variable frame rate, as the recorder writes one: 320x240
+// pictures whose luma is 60 x their time in seconds, 25 a second in the first and last second
+// and 5 a second from 1 s to 3 s, with 4 s of a 440 Hz sine.
+QString stillScreenClip();
+// The time in ms of the still screen's picture that shows at atMs.
+qint64 stillScreenPictureAt(qint64 atMs);
 // Output of ffmpeg with args (after "-hide_banner -loglevel error -y"); empty on failure.
 QByteArray ffmpegOutput(const QStringList &args);
 // Every picture of path as I420 at its own size, one after the other.

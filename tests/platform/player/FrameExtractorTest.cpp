@@ -76,3 +76,29 @@ TEST(FrameExtractorTest, OnlyTheNewestRequestReports)
 }
 
 } // namespace
+
+namespace {
+
+// The still screen's pictures stand for the time until the next one: a picture asked for
+// between two of them is the earlier one, as the player shows it.
+TEST(FrameExtractorTest, StillScreenPictureIsTheOneShowingAtTheTime)
+{
+    const QString clip = TestMedia::stillScreenPath();
+    const struct
+    {
+        qint64 atMs;
+        qint64 shownMs;
+        qint64 nextMs;
+    } cases[] = { { 1100, 1000, 1200 }, { 1750, 1600, 1800 }, { 2990, 2800, 3000 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.atMs);
+        const QImage at = FrameExtractor::extractAt(clip, c.atMs, QSize(320, 240));
+        const QImage shown = FrameExtractor::extractAt(clip, c.shownMs, QSize(320, 240));
+        const QImage next = FrameExtractor::extractAt(clip, c.nextMs, QSize(320, 240));
+        ASSERT_FALSE(at.isNull());
+        EXPECT_LT(TestMedia::meanDifference(at, shown), 2.0);
+        EXPECT_GT(TestMedia::meanDifference(at, next), 8.0);
+    }
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -399,3 +400,36 @@ TEST(MediaPlayerRealTimeTest, PlaysTheLastHalfSecondInRealTime)
 }
 
 } // namespace
+
+// A mostly still screen is recorded at about 5 pictures a second: the player shows each
+// picture from its own time until the next one's, never paced by a nominal frame rate.
+TEST_F(MediaPlayerTest, StillScreenRecordingPlaysAtItsRealTimes)
+{
+    clip = TestMedia::stillScreenPath();
+    startPlaying();
+    ASSERT_TRUE(TestMedia::waitUntil([&] { return player.duration() > 0; }));
+    EXPECT_NEAR(player.duration(), 4000, 50);
+    const QList<qint64> times = TestMedia::stillScreenFrameTimesMs();
+    // The grey the renderer shows for a picture of time t (luma 60 t, studio range).
+    auto grey = [](qint64 ms) { return std::clamp((60.0 * ms / 1000.0 - 16.0) * 255.0 / 219.0, 0.0, 255.0); };
+    for (qint64 at : { 500, 1100, 1300, 1990, 2100, 2500, 2900, 3100, 3500 }) {
+        SCOPED_TRACE(at);
+        stepClockTo(at);
+        EXPECT_NEAR(player.position(), at, 40) << "the position is the clock's time";
+        // The picture showing is the last one whose time has come.
+        qint64 shown = 0;
+        for (qint64 t : times) {
+            if (t <= at)
+                shown = t;
+        }
+        const double expected = grey(shown);
+        const bool ok = TestMedia::waitUntil(
+            [&] {
+                const QImage frame = output.frame();
+                return !frame.isNull() && std::abs(qGray(frame.pixel(160, 120)) - expected) <= 4;
+            },
+            3000);
+        EXPECT_TRUE(ok) << "grey " << (output.frame().isNull() ? -1 : qGray(output.frame().pixel(160, 120)))
+                        << ", the picture of " << shown << " ms is " << expected;
+    }
+}

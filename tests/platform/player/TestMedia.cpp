@@ -42,6 +42,32 @@ QString TestMedia::clipPath()
     return path;
 }
 
+QString TestMedia::stillScreenPath()
+{
+    static const QString path = [] {
+        const QString out = scratch().filePath("still.mp4");
+        runFfmpeg({ "-f", "lavfi", "-i",
+            "color=c=gray:size=320x240:rate=25:duration=4,geq=lum='60*T':cb=128:cr=128,"
+            "select='lt(t\\,1)+gte(t\\,3)+not(mod(n\\,5))'",
+            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=4", "-fps_mode", "vfr", "-c:v",
+            "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", out });
+        return out;
+    }();
+    return path;
+}
+
+QList<qint64> TestMedia::stillScreenFrameTimesMs()
+{
+    QList<qint64> times;
+    for (qint64 ms = 0; ms < 1000; ms += 40)
+        times << ms;
+    for (qint64 ms = 1000; ms < 3000; ms += 200)
+        times << ms;
+    for (qint64 ms = 3000; ms < 4000; ms += 40)
+        times << ms;
+    return times;
+}
+
 QString TestMedia::audioOnlyPath()
 {
     static const QString path = [] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -12,6 +13,12 @@ QString clipPath();
 // The same sound alone (M4A), and the same pictures alone (MP4).
 QString audioOnlyPath();
 QString videoOnlyPath();
+// A mostly still screen as the recorder writes it (variable frame rate): 320x240 pictures
+// whose luma is 60 x their time in seconds, 25 per second in the first and the last second
+// and 5 per second between 1 s and 3 s, with 4 s of sine.
+QString stillScreenPath();
+// Picture times of stillScreenPath in ms: 0, 40 .. 1000, 1200 .. 2800, 3000, 3040 .. 3960.
+QList<qint64> stillScreenFrameTimesMs();
 // Frame number index of path as decoded by the ffmpeg program, in RGB32.
 QImage ffmpegFrame(const QString &path, int index);
 // Mean absolute difference of the colour channels of two pictures of the same size (0..255),

@@ -113,8 +113,11 @@ TEST(KsTavoSettingsData, defaultFileResolvesThroughThePathsHelper)
     EXPECT_EQ(KsTavoSettingsData().iMouseRadius, 33);
 }
 
-TEST(KsTavoSettingsData, valuesOutsideTheirRangeAreReadAtTheNearestBound)
+TEST(KsTavoSettingsData, valuesOutsideTheDialogsRangesAreKeptAsStored)
 {
+    // Their readers have a rule for each (an unknown panel mode never hides the bar, a
+    // non-zero quality is smooth, a non-zero close type goes to the tray); a value that does
+    // not convert is the type's zero.
     struct Case
     {
         const char *key;
@@ -123,18 +126,16 @@ TEST(KsTavoSettingsData, valuesOutsideTheirRangeAreReadAtTheNearestBound)
         int KsTavoSettingsData::*field;
     };
     const Case cases[] = {
-        { "iMouseRadius", "9", 10, &KsTavoSettingsData::iMouseRadius },
-        { "iMouseRadius", "41", 40, &KsTavoSettingsData::iMouseRadius },
-        { "iMouseRadius", "-2147483648", 10, &KsTavoSettingsData::iMouseRadius },
-        { "iMouseRadius", "garbage", 10, &KsTavoSettingsData::iMouseRadius },
-        { "iMouseRadius", "25", 25, &KsTavoSettingsData::iMouseRadius },
-        { "opActionType", "-1", 0, &KsTavoSettingsData::opActionType },
-        { "opActionType", "3", 2, &KsTavoSettingsData::opActionType },
+        { "iMouseRadius", "9", 9, &KsTavoSettingsData::iMouseRadius },
+        { "iMouseRadius", "41", 41, &KsTavoSettingsData::iMouseRadius },
+        { "iMouseRadius", "garbage", 0, &KsTavoSettingsData::iMouseRadius },
+        { "opActionType", "77", 77, &KsTavoSettingsData::opActionType },
+        { "opActionType", "-1", -1, &KsTavoSettingsData::opActionType },
         { "opActionType", "2", 2, &KsTavoSettingsData::opActionType },
-        { "qualityType", "-7", 0, &KsTavoSettingsData::qualityType },
-        { "qualityType", "2", 1, &KsTavoSettingsData::qualityType },
-        { "closeType", "-1", 0, &KsTavoSettingsData::closeType },
-        { "closeType", "99", 1, &KsTavoSettingsData::closeType },
+        { "qualityType", "-7", -7, &KsTavoSettingsData::qualityType },
+        { "closeType", "99", 99, &KsTavoSettingsData::closeType },
+        { "closeType", "x", 0, &KsTavoSettingsData::closeType },
+        { "recordTimeLength", "-5", -5, &KsTavoSettingsData::recordTimeLength },
     };
     QTemporaryDir dir;
     int n = 0;
@@ -146,7 +147,7 @@ TEST(KsTavoSettingsData, valuesOutsideTheirRangeAreReadAtTheNearestBound)
         KsTavoSettingsData s(300, path);
         EXPECT_EQ(s.*c.field, c.expected);
     }
-    // The bit rate follows the corrected quality, not the stored number.
+    // Any non-zero quality is the smooth one.
     const QString path = dir.filePath("quality.ini");
     writeFile(path, "[Setting]\nqualityType=5\n");
     EXPECT_EQ(KsTavoSettingsData(300, path).videoBitRateKbps, 2000);

@@ -5,6 +5,8 @@
 #include "LibraryTestSupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
@@ -537,3 +539,56 @@ TEST(LibraryFileListGuid, DependsOnTheFirstMiBAndTheSecond)
 }
 
 } // namespace
+
+// A refused rename says why by the row's name, and the list never shows one name twice, even
+// for recordings in different folders.
+TEST_F(LibraryFileList, RefusedRenamesSayWhyAndNoTwoRowsShareAName)
+{
+    ASSERT_NO_FATAL_FAILURE(makeLibrary(2, 1));
+    // A recording of its own folder, as the recorder makes them.
+    const QString folder = recordings() + QStringLiteral("/20260101_101010123");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString lesson = folder + QString::fromUtf8("/第一课.mp4");
+    ASSERT_TRUE(QFile::copy(sampleVideo(), lesson));
+    manager->fileSaved(lesson.toUtf8().constData(), 5.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->videoList()->count() == 3; }, 5000));
+
+    const struct
+    {
+        const char *name;
+        QString newName;
+        const char *key;
+    } cases[] = {
+        { "taken in another folder", QString::fromUtf8("第一课.mp4"), "ID_NAME_TAKEN" },
+        { "escape", QStringLiteral("../escape.mp4"), "ID_NAME_INVALID_CHAR" },
+        { "taken, other case", QStringLiteral("VIDEO_1.mp4"), "ID_NAME_TAKEN" },
+        { "empty", QStringLiteral(".mp4"), "ID_NAME_EMPTY" },
+        { "taken in the same folder", QStringLiteral("video_1.mp4"), "ID_NAME_TAKEN" },
+        { "other suffix", QStringLiteral("x.avi"), "ID_NAME_INVALID_CHAR" },
+        { "emoji", QString::fromUtf8("a\xF0\x9F\x98\x80.mp4"), "ID_NAME_INVALID_CHAR" },
+        { "too long", QString(30, QLatin1Char('k')) + ".mp4", "ID_NAME_MAX_LEN" },
+    };
+    KsListItemWidget *row = nullptr;
+    for (int i = 0; i < list->videoList()->count(); ++i) {
+        KsListItemWidget *candidate = videoRow(i);
+        if (candidate->filePath() == videoPath(0))
+            row = candidate;
+    }
+    ASSERT_NE(row, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        emit list->videoList()->sigRenamed(row->fileIndex(), c.newName);
+        EXPECT_EQ(row->filePath(), videoPath(0));
+        EXPECT_EQ(row->nameEdit()->text(), QStringLiteral("video_0.mp4"));
+        EXPECT_EQ(row->nameEdit()->lastRefusal(), QObject::tr(c.key));
+        EXPECT_TRUE(QFileInfo::exists(videoPath(0)));
+    }
+
+    // A free name is taken without a word; afterwards it is taken for the others.
+    emit list->videoList()->sigRenamed(row->fileIndex(), QStringLiteral("lesson_2.mp4"));
+    EXPECT_EQ(row->filePath(), recordings() + QStringLiteral("/lesson_2.mp4"));
+    QStringList shown;
+    for (int i = 0; i < list->videoList()->count(); ++i)
+        shown << videoRow(i)->nameEdit()->text().toLower();
+    EXPECT_EQ(shown.removeDuplicates(), 0) << shown.join(' ').toStdString();
+}

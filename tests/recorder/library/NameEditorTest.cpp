@@ -4,11 +4,13 @@
 #include "LibraryTestSupport.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -243,3 +245,69 @@ TEST(LibraryFileOptBar, FourSquareButtonsInOrderWithTips)
 }
 
 } // namespace
+
+// Key presses carrying each character, as the keyboard or an input method sends them.
+static void typeText(QWidget *widget, const QString &text)
+{
+    const QVector<uint> points = text.toUcs4();
+    for (uint point : points) {
+        const QString one = QString::fromUcs4(&point, 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Every name the editor turns away says why, by the field; the length limit is in sight.
+TEST(LibraryNameEdit, EveryRefusalIsToldAndTheCounterShowsTheLimit)
+{
+    const struct
+    {
+        const char *name;
+        QString typed;
+        bool paste;
+        const char *key; // empty: accepted without a word
+        QString kept;
+    } cases[] = {
+        { "emoji", QString::fromUtf8("\xF0\x9F\x98\x80"), false, "ID_NAME_INVALID_CHAR", "" },
+        { "path escape", "../../escaped", true, "ID_NAME_INVALID_CHAR", "" },
+        { "slash", "a/b", true, "ID_NAME_INVALID_CHAR", "" },
+        { "space", "a b", false, "ID_NAME_INVALID_CHAR", "ab" },
+        { "200 letters pasted", QString(200, QLatin1Char('k')), true, "ID_NAME_MAX_LEN", "" },
+        { "typed past the limit", QString(19, QLatin1Char('k')), false, "ID_NAME_MAX_LEN", QString(18, 'k') },
+        { "fine", QString::fromUtf8("第一课_1"), false, "", QString::fromUtf8("第一课_1") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditingEditor e("old", ".mp4");
+        e.edit.selectAll();
+        e.edit.del();
+        QSignalSpy refused(&e.edit, &KsLineEdit::sigRefused);
+        if (c.paste)
+            e.edit.insert(c.typed);
+        else
+            typeText(&e.edit, c.typed);
+        EXPECT_EQ(e.edit.text(), c.kept);
+        if (*c.key) {
+            ASSERT_FALSE(refused.isEmpty()) << "refused without a word";
+            EXPECT_EQ(e.edit.lastRefusal(), QObject::tr(c.key));
+        } else {
+            EXPECT_TRUE(refused.isEmpty());
+        }
+        // The counter counts the bytes of the local encoding against the 18 of a name.
+        ASSERT_TRUE(e.edit.counter()->isVisibleTo(&e.edit));
+        EXPECT_EQ(e.edit.counter()->text(), QStringLiteral("%1/18").arg(KsLineEdit::localByteCount(e.edit.text())));
+    }
+
+    // The name set by the program (with its suffix) is no refusal, and leaving with an empty
+    // name keeps the old one and says so.
+    EditingEditor e("old", ".mp4");
+    EXPECT_TRUE(e.edit.lastRefusal().isEmpty());
+    e.edit.selectAll();
+    e.edit.del();
+    e.focusOut();
+    EXPECT_EQ(e.edit.text(), QStringLiteral("old.mp4"));
+    EXPECT_EQ(e.edit.lastRefusal(), QObject::tr("ID_NAME_EMPTY"));
+    EXPECT_FALSE(e.edit.counter()->isVisibleTo(&e.edit)) << "the counter only while editing";
+}

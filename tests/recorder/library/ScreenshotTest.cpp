@@ -45,4 +45,40 @@ TEST_F(LibraryScreenshot, VideoTabWithRowsIsDrawn)
     EXPECT_TRUE(teal) << "selected row background";
 }
 
+// An empty picture tab: its words stand above the play sign of the list's background, with
+// room between them, and never on it.
+TEST_F(LibraryScreenshot, EmptyTabTextStandsAboveThePlaySign)
+{
+    ScopedScale scale(1.0);
+    ASSERT_NO_FATAL_FAILURE(makeLibrary(2, 0));
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    QMetaObject::invokeMethod(list.get(), "on_m_pbPicture_clicked");
+    QWidget *tip = list->findChild<QWidget *>(QStringLiteral("m_lbNullTip"));
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->isVisible()) << "no pictures: the empty tip is the page";
+    QTest::qWait(100);
+
+    const QImage shot = list->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString file = QDir::current().filePath(QStringLiteral("screenshot_recorder_empty_picture_tab.png"));
+    EXPECT_TRUE(shot.save(file)) << file.toStdString();
+
+    // The play sign is a 96 px picture in the middle of the page; the text is light grey.
+    const QRect page(tip->mapTo(list.get(), QPoint(0, 0)), tip->size());
+    const QRect sign(page.center() - QPoint(48, 48), QSize(96, 96));
+    QRect text;
+    for (int y = page.top(); y <= page.bottom(); ++y) {
+        for (int x = page.left(); x <= page.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150 && !sign.contains(x, y))
+                text |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(text.isEmpty()) << "the empty tip's words are drawn";
+    EXPECT_FALSE(text.intersects(sign)) << "text " << text.top() << ".." << text.bottom() << " sign from "
+                                        << sign.top();
+    EXPECT_LT(text.bottom(), sign.top()) << "above the sign";
+    EXPECT_GE(sign.top() - text.bottom(), 30) << "with room below the text";
+}
+
 } // namespace

@@ -3,12 +3,19 @@
 #include "ControllerFixture.h"
 #include "IKsModuleFileManager.h"
 #include "KsPromptToast.h"
+#include "KsTipOnlyDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +43,22 @@ public:
     QString lastId;
 };
 
+// The visible notice that tells why a recording stopped; null when there is none.
+KsTipOnlyDialog *visibleStopTip()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *tip = qobject_cast<KsTipOnlyDialog *>(window); tip && tip->isVisible())
+            return tip;
+    }
+    return nullptr;
+}
+
+QString tipText(QWidget *tip)
+{
+    auto *label = tip ? tip->findChild<QLabel *>("lbTip") : nullptr;
+    return label ? label->text() : QString();
+}
+
 int visibleToasts()
 {
     int count = 0;
@@ -50,16 +73,47 @@ class ControllerEndingTest : public ControllerFixture
 
 } // namespace
 
-TEST_F(ControllerEndingTest, WriteFailureTipNamesAFullDiskOnlyForNoSpaceAndQuota)
+TEST_F(ControllerEndingTest, WriteFailureTipTellsDiskFullNoPermissionAndMissingFolderApart)
 {
+    QTemporaryDir root;
+    const QString recordings = root.filePath("TavoZeb");
+    QDir().mkpath(recordings);
+    QFile blocker(root.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     const struct
     {
         int errnum;
+        QString folder;
         const char *key;
-    } cases[] = { { ENOSPC, "ID_DISK_FULL" }, { EDQUOT, "ID_DISK_FULL" }, { EIO, "ID_RECORD_WRITE_FAILED" },
-        { EFBIG, "ID_RECORD_WRITE_FAILED" }, { EACCES, "ID_RECORD_WRITE_FAILED" }, { 0, "ID_RECORD_WRITE_FAILED" } };
+    } cases[] = {
+        { ENOSPC, recordings + "/r1", "ID_DISK_FULL" },
+        { EDQUOT, recordings + "/r1", "ID_DISK_FULL" },
+        { EACCES, recordings + "/r1", "ID_RECORD_NO_PERMISSION" },
+        { EPERM, recordings + "/r1", "ID_RECORD_NO_PERMISSION" },
+        { EROFS, recordings + "/r1", "ID_RECORD_NO_PERMISSION" },
+        // The folder is not there although its parent may be written: it could not be made.
+        { ENOENT, recordings + "/r1", "ID_RECORD_FOLDER_FAILED" },
+        // A file stands where a folder should be.
+        { ENOTDIR, root.filePath("file/r1"), "ID_RECORD_FOLDER_FAILED" },
+        // The drive is gone: nothing of the path is left.
+        { ENOENT, "/nonexistent-drive/Documents/Corvisa/TavoZeb/r1", "ID_RECORD_FOLDER_FAILED" },
+        { EIO, recordings + "/r1", "ID_RECORD_WRITE_FAILED" },
+        { EFBIG, recordings + "/r1", "ID_RECORD_WRITE_FAILED" },
+        { 0, QString(), "ID_RECORD_WRITE_FAILED" },
+    };
     for (const auto &c : cases)
-        EXPECT_EQ(KsZebMainUIController::writeFailureTip(c.errnum), QObject::tr(c.key)) << c.errnum;
+        EXPECT_EQ(KsZebMainUIController::writeFailureTip(c.errnum, c.folder), QObject::tr(c.key))
+            << c.errnum << " " << c.folder.toStdString();
+
+    // A folder above the recording that may not be written: a question of permission. Root
+    // may write anywhere, so only an ordinary user can see this case.
+    if (geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(recordings, QFile::ReadOwner | QFile::ExeOwner));
+        EXPECT_EQ(
+            KsZebMainUIController::writeFailureTip(ENOENT, recordings + "/r1"), QObject::tr("ID_RECORD_NO_PERMISSION"));
+        QFile::setPermissions(recordings, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 TEST_F(ControllerEndingTest, ReserveReachedStopsTheRecordingAsTheStopHotKeyWould)
@@ -77,9 +131,21 @@ TEST_F(ControllerEndingTest, ReserveReachedStopsTheRecordingAsTheStopHotKeyWould
     EXPECT_EQ(commander->stops, (QList<bool> { false })) << "kept, as the stop hot key keeps it";
     EXPECT_TRUE(events().contains("id_click_recording_stop"));
     EXPECT_EQ(controller->operationState(), 4);
+    // The reason first, on top and until it is read; the player would cover it.
+    KsTipOnlyDialog *tip = visibleStopTip();
+    ASSERT_NE(tip, nullptr) << "the user learns why it stopped";
+    EXPECT_EQ(tipText(tip), QObject::tr("ID_DISK_SPACE_LOW"));
+    EXPECT_TRUE(tip->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(visibleToasts(), toasts);
+    EXPECT_TRUE(player == nullptr || !player->m_window.isVisible()) << "not over the tip";
+    EXPECT_FALSE(events().contains("id_record")) << "the usage waits for the file in the player";
+    QTest::qWait(200);
+    EXPECT_TRUE(tip->isVisible()) << "stays until read";
+    tip->findChild<QPushButton *>("pbOK")->click();
     ASSERT_NE(player, nullptr);
-    EXPECT_TRUE(player->m_window.isVisible()) << "the closed file plays";
-    EXPECT_EQ(visibleToasts(), toasts + 1) << "the user learns why it stopped";
+    EXPECT_TRUE(player->m_window.isVisible()) << "the closed file plays after the tip";
+    EXPECT_TRUE(events().contains("id_record"));
+    EXPECT_EQ(visibleStopTip(), nullptr);
 }
 
 TEST_F(ControllerEndingTest, WriteFailureEndsTheRecordingWithATipAndOpensNoPlayer)
@@ -89,19 +155,19 @@ TEST_F(ControllerEndingTest, WriteFailureEndsTheRecordingWithATipAndOpensNoPlaye
     commander->fileManager = &files;
     recordFullScreen();
     ASSERT_EQ(controller->operationState(), 3);
-    const int toasts = visibleToasts();
     // Nothing new was saved: the last saved file is still the one of an earlier recording.
     emit commander->sigRecordingWriteFailed(ENOSPC);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !commander->stops.isEmpty(); }, 2000));
     EXPECT_EQ(commander->stops, (QList<bool> { false }));
-    EXPECT_EQ(visibleToasts(), toasts + 1);
+    EXPECT_EQ(tipText(visibleStopTip()), QObject::tr("ID_DISK_FULL"));
     EXPECT_EQ(controller->operationState(), 0) << "back to the main window";
     EXPECT_TRUE(d->m_pMainWidget->isVisible());
     EXPECT_TRUE(player == nullptr || !player->m_window.isVisible()) << "never the older recording";
 
-    // A failure reported while the stop closes the file only adds the tip.
+    // A failure reported while the stop closes the file only tells it.
     emit commander->sigRecordingWriteFailed(EIO);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleToasts() == toasts + 2; }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return tipText(visibleStopTip()) == QObject::tr("ID_RECORD_WRITE_FAILED"); }, 2000));
     EXPECT_EQ(commander->stops.size(), 1);
 }
 

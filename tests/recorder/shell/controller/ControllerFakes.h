@@ -71,6 +71,15 @@ public:
     bool startPreviewCamera() override;
     bool stopPreviewCamera() override;
     QSize getCameraSize() const override { return cameraSize; }
+    // Free bytes of the recordings folder the next start finds; negative: unknown (room).
+    qint64 freeBytes = -1;
+    qint64 neededBytes = 64LL * 1024 * 1024;
+    bool hasRoomToRecord(qint64 *free, qint64 *needed) const override
+    {
+        *free = freeBytes;
+        *needed = neededBytes;
+        return freeBytes < 0 || freeBytes > neededBytes;
+    }
     void repaintCamera() override { }
     void updateSettings() override;
     IKsModuleFileManager *getFileManager() const override { return fileManager; }

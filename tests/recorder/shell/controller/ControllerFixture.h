@@ -55,7 +55,7 @@ protected:
         env.editor = [this]() -> ITavoZebEdit * { return &editor; };
         env.cloud = []() -> IKsClound * { return &fakeCloundInstance(); };
         env.createHotkeyThread = [this](QObject *parent) {
-            auto *thread = new KsZebHotkeyThread(QMap<int, QKeySequence>(), parent);
+            auto *thread = new KsZebHotkeyThread(hotkeys, parent);
             hotkeyThreads << thread;
             return thread;
         };
@@ -125,6 +125,8 @@ protected:
     FakeControllerCommander *commander = nullptr;
     FakePlayer *player = nullptr;
     QList<QPointer<KsZebHotkeyThread>> hotkeyThreads;
+    // The shortcuts the next hot-key thread registers (none: nothing can fail).
+    QMap<int, QKeySequence> hotkeys;
     QList<Delayed> delayed;
     int exitAnswer = 1;
     int questions = 0;

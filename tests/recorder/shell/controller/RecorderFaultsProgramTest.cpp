@@ -11,10 +11,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -232,11 +235,21 @@ protected:
         QTest::qWait(1500);
     }
 
+    // The full-screen source; on a busy machine the main window may take a while to appear,
+    // so a click that found nothing is made again.
+    void chooseFullScreen()
+    {
+        for (int attempt = 0; attempt < 3 && !logHas("onShowFullScreenWidget"); ++attempt) {
+            ASSERT_TRUE(click(centreOf("full_screen")));
+            waitUntil([&] { return logHas("onShowFullScreenWidget"); }, 4000);
+        }
+        ASSERT_TRUE(logHas("onShowFullScreenWidget")) << log().toStdString();
+    }
+
     // Full screen, record, until the recording runs.
     void startRecording()
     {
-        ASSERT_TRUE(click(centreOf("full_screen")));
-        ASSERT_TRUE(waitUntil([&] { return logHas("onShowFullScreenWidget"); }, 5000)) << log().toStdString();
+        ASSERT_NO_FATAL_FAILURE(chooseFullScreen());
         ASSERT_TRUE(click(centreOf("record_btn")));
         ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::onCountDownFinished"); }, 15000))
             << log().toStdString();
@@ -250,6 +263,39 @@ protected:
         const QStringList files = findFiles(recordings, "*.mp4");
         EXPECT_EQ(files.size(), 1) << files.join(' ').toStdString();
         return files.value(0);
+    }
+
+    // The point a log line names as "<marker> QPoint(x,y)"; (-1,-1) when it is not logged.
+    QPoint loggedPoint(const QString &marker)
+    {
+        const QRegularExpression pattern(QRegularExpression::escape(marker) + ".*?QPoint\\((\\d+),(\\d+)\\)");
+        const QRegularExpressionMatch match = pattern.match(log());
+        return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
+    }
+
+    // The notice the program shows on top is really drawn on the test display (with its
+    // compositor): the panel's dark grey is on the screen where the notice stands.
+    void expectNoticeDrawn(const QString &artefact)
+    {
+        ASSERT_TRUE(waitUntil([&] { return logHas("showStopTip at"); }, 20000)) << log().toStdString();
+        const QRegularExpression pattern("showStopTip at QRect\\((\\d+),(\\d+) (\\d+)x(\\d+)\\)");
+        const QRegularExpressionMatch m = pattern.match(log());
+        ASSERT_TRUE(m.hasMatch()) << log().toStdString();
+        const QRect notice(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        // Inside the shadow margin, below the panel's rounded top edge.
+        const QPoint panel(notice.center().x(), notice.top() + 22);
+        bool drawn = false;
+        QImage shot;
+        waitUntil(
+            [&] {
+                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                drawn = shot.pixelColor(panel) == QColor("#292929");
+                return drawn;
+            },
+            10000);
+        shot.save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/") + artefact);
+        EXPECT_TRUE(drawn) << "the notice at " << notice.x() << "," << notice.y()
+                           << " is not on the screen: " << shot.pixelColor(panel).name().toStdString();
     }
 
     void expectPlaysAndListed(const QString &mp4, double minSeconds, double maxSeconds)
@@ -341,6 +387,12 @@ TEST_F(RecorderFaultsTest, RecordingNearTheEndOfTheDiskEndsByItselfAndPlays)
     ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::onDiskSpaceLow"); }, 90000))
         << log().toStdString();
     std::cout << "[ figures ] recorded until the reserve: " << recorded.elapsed() << " ms" << std::endl;
+    // Why it stopped comes first, on top and drawn; the player waits for it.
+    ASSERT_NO_FATAL_FAILURE(expectNoticeDrawn("faults_disk_low_tip.png"));
+    QTest::qWait(1500);
+    EXPECT_FALSE(logHas("KsAVPlayWidget::playFile")) << "the player would cover the tip";
+    const QPoint ok = loggedPoint("OK at");
+    ASSERT_TRUE(click(ok)) << ok.x() << "," << ok.y();
     ASSERT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 20000)) << log().toStdString();
     EXPECT_TRUE(logHas("KsZebVideoCtrlWidget::onStopBtnClicked")) << "the stop hot key's road";
     EXPECT_FALSE(logHas("KsLocalFileMgr::onFailed")) << log().toStdString();
@@ -439,4 +491,67 @@ TEST_F(RecorderFaultsTest, DiskFullDespiteTheReserveEndsTheRecordingWithATipAndL
     for (const QString &path : listedPaths(recordings + "/ZebData.db"))
         EXPECT_FALSE(path.endsWith(".mp4")) << path.toStdString();
     EXPECT_EQ(recorder.state(), QProcess::Running);
+}
+
+TEST_F(RecorderFaultsTest, DamagedHotKeysLeaveTheControlBarToStopTheRecording)
+{
+    MovingPicture picture;
+    picture.show();
+    const struct
+    {
+        const char *name;
+        QByteArray lines;
+    } cases[] = {
+        // As found: no hot key registers, no time limit, a panel mode no dialog offers.
+        { "panel mode 77",
+            "opActionType=77\neShortCutType_Start_Pause=Foo+Bar\neShortCutType_Stop=Nope\n"
+            "eShortCutType_Show_Op_Win=\nrecordTimeLength=-5\n" },
+        // A panel that hides itself, and only the stop key broken.
+        { "hiding panel", "opActionType=2\neShortCutType_Stop=\nrecordTimeLength=-5\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        artefactName = QString("faults_hotkeys_") + QString(c.name).replace(' ', '_');
+        writeSettings(c.lines);
+        QDir(recordings).removeRecursively();
+        QDir().mkpath(recordings);
+        m_log.clear();
+        startProgram();
+        startRecording();
+        ASSERT_TRUE(waitUntil([&] { return logHas("hot keys out of reach"); }, 5000)) << log().toStdString();
+        // Past the panel's idle time: it would have hidden by now.
+        QTest::qWait(7000);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/") + artefactName + ".png");
+        EXPECT_FALSE(logHas("\"id_record\"")) << "nothing ended the recording yet";
+        const QPoint stop = loggedPoint("stop button at");
+        ASSERT_GE(stop.x(), 0) << log().toStdString();
+        ASSERT_TRUE(click(stop));
+        ASSERT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 20000))
+            << "the bar's stop button ends the recording\n"
+            << log().toStdString();
+        const QStringList files = findFiles(recordings, "*.mp4");
+        ASSERT_EQ(files.size(), 1);
+        expectPlaysAndListed(files[0], 5.0, 60.0);
+        recorder.terminate();
+        EXPECT_TRUE(recorder.waitForFinished(20000));
+        TearDown();
+    }
+}
+
+TEST_F(RecorderFaultsTest, TooLittleFreeSpaceIsToldBeforeTheCountDown)
+{
+    env.insert("TAVO_FREE_SPACE_BYTES", QString::number(10LL * 1024 * 1024));
+    artefactName = "faults_no_room";
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(chooseFullScreen());
+    ASSERT_TRUE(click(centreOf("record_btn")));
+    ASSERT_NO_FATAL_FAILURE(expectNoticeDrawn("faults_no_room_tip.png"));
+    EXPECT_TRUE(logHas("checkRoomToRecord free 10485760")) << log().toStdString();
+    QTest::qWait(4000);
+    EXPECT_FALSE(logHas("onCountDownFinished")) << "no recording that would end at once";
+    EXPECT_TRUE(findFiles(recordings, "*.mp4").isEmpty());
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+    // Seconds after the start, with the cloud's network stack loaded: no timer was refused.
+    EXPECT_FALSE(logHas("Timers cannot have negative intervals")) << log().toStdString();
 }
