@@ -25,8 +25,9 @@
 
 namespace {
 
-// One frame of the 25 fps recording.
+// One frame of the 25 fps recording, and one AAC frame at 44.1 kHz.
 const double kFrameSeconds = 0.04;
+const double kAacFrameSeconds = 1024.0 / 44100;
 // A frame caught up after a late capture tick may carry the next stamp, so the video end
 // can lie one frame beyond the clock; a cut-off encoder tail is short by half a second.
 const double kEndToleranceSeconds = 2 * kFrameSeconds;
@@ -147,17 +148,28 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
     EXPECT_EQ(video->height, 1080);
     const double seconds = recordedMs / 1000.0;
     EXPECT_NEAR(seconds, 5.0, 0.5);
-    // The tail is in the file: both tracks last as long as the recording, to one frame.
-    EXPECT_NEAR(video->endSeconds, seconds, kEndToleranceSeconds) << "video packets " << video->packets;
-    EXPECT_NEAR(audio->endSeconds, seconds, kFrameSeconds);
+    // The sound starts with the picture and ends with the recording, to one AAC frame: its
+    // tail is padded up to the stop's clock time. (Measured from the sound's own first stamp,
+    // as this test once did, a sound that started late looked as if it had lost its tail.)
+    EXPECT_NEAR(audio->startSeconds, video->startSeconds, kAacFrameSeconds);
+    EXPECT_NEAR(audio->startSeconds + audio->endSeconds, seconds, kAacFrameSeconds);
+    // The picture's tail is in the file: its last frame was taken at most a frame before the
+    // stop. The file gives the last frame the length of the gap before it (it has no other),
+    // so on a busy machine, whose capture falls behind, the track may end that gap after the
+    // stop: that is the last picture held as long as the ones before it, not a late frame.
+    EXPECT_NEAR(video->lastStampSeconds, seconds, kEndToleranceSeconds + video->lastDurationSeconds)
+        << "video packets " << video->packets;
+    EXPECT_LE(video->lastStampSeconds, seconds + kFrameSeconds);
+    EXPECT_NEAR(video->endSeconds, video->lastStampSeconds + video->lastDurationSeconds, 0.001);
     // The 440 Hz test microphone is in the mix, not silence up to the clock.
     EXPECT_GT(audio->rmsDb, -40.0) << "decoded samples " << audio->samples;
     // Frames the capture could not take in time show as gaps in the stamps, never as extras;
     // a machine busy with other tests loses some, not a fifth.
     EXPECT_LE(video->packets, int(seconds * 25) + 1);
     EXPECT_GE(video->packets, int(seconds * 25 * 0.8));
-    std::cout << "recorded " << seconds << " s, video " << video->packets << " frames ending at " << video->endSeconds
-              << " s, audio ends at " << audio->endSeconds << " s, level " << audio->rmsDb << " dBFS" << std::endl;
+    std::cout << "recorded " << seconds << " s, video " << video->packets << " frames from " << video->startSeconds
+              << " s ending at " << video->endSeconds << " s, audio from " << audio->startSeconds << " s ending at "
+              << audio->endSeconds << " s, level " << audio->rmsDb << " dBFS" << std::endl;
 }
 
 TEST_F(CommanderRecording, DiscardedRecordingLeavesNoFolderAndNoRow)
