@@ -47,9 +47,15 @@ void fill(AudioDevInfo &info, const PulseEndpoint &e)
 } // namespace
 
 ISoundCapNotify::~ISoundCapNotify() = default;
+void ISoundCapNotify::onCaptureEndpointChanged(const char *) { }
 IEndPointChangedNotify::~IEndPointChangedNotify() = default;
 ILdSoundCapSrv::ILdSoundCapSrv() = default;
 ILdSoundCapSrv::~ILdSoundCapSrv() = default;
+
+long ILdSoundCapSrv::setFollowDefault(bool)
+{
+    return SoundCapErrors::NotOpened;
+}
 
 long CreateInstance(ILdSoundCapSrv **out)
 {
