@@ -46,6 +46,11 @@ void KsAudioDataMgr::bindSource(KsAudioSource &source, bool withState)
     n.stopped = [this](const std::string &id, long code) { onStopped(id, code); };
     if (withState)
         n.state = [this](const std::string &id, unsigned int state) { onState(id, state); };
+    if (!m_preview) {
+        // A recording goes on when a device goes away: from the system's default, or silence.
+        n.endpoint = [this](const std::string &id, const std::string &now) { onEndpointChanged(id, now); };
+        source.capture->setFollowDefault(true);
+    }
     if (!m_preview && source.format.sampleRate > 0 && source.format.blockAlign > 0)
         source.zeros.assign(static_cast<size_t>(source.format.sampleRate) * kZeroBufferMs / 1000
                 * static_cast<size_t>(source.format.blockAlign),

@@ -62,6 +62,7 @@ private:
     void onStarted(const std::string &id);
     void onStopped(const std::string &id, long code);
     void onState(const std::string &id, unsigned int state);
+    void onEndpointChanged(const std::string &id, const std::string &nowId);
     void onData(const std::string &id, const unsigned char *data, int frames);
     void pushToMixer(KsAudioSource &source, const unsigned char *data, int frames, int64_t nowMs);
     void pushSilence(KsAudioSource &source, int64_t frames, int64_t pts);

@@ -28,6 +28,12 @@ void KsAudioDataMgr::onState(const std::string &id, unsigned int state)
         m_callback->OnDeviceStateChanged(id.c_str(), state);
 }
 
+void KsAudioDataMgr::onEndpointChanged(const std::string &id, const std::string &nowId)
+{
+    if (m_callback)
+        m_callback->OnCaptureEndpointChanged(id.c_str(), nowId.c_str());
+}
+
 void KsAudioDataMgr::onData(const std::string &id, const unsigned char *data, int frames)
 {
     KsAudioSource *source = nullptr;

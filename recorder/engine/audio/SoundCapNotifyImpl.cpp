@@ -28,6 +28,12 @@ void SoundCapNotifyImpl::onVolumeChanged(float level, int muted)
         volume(m_deviceId, level, muted);
 }
 
+void SoundCapNotifyImpl::onCaptureEndpointChanged(const char *endpointId)
+{
+    if (endpoint)
+        endpoint(m_deviceId, endpointId ? std::string(endpointId) : std::string());
+}
+
 void SoundCapNotifyImpl::onAudioData(const unsigned char *bytes, int frames)
 {
     if (data)

@@ -16,6 +16,7 @@ public:
     std::function<void(const std::string &id, const unsigned char *data, int frames)> data;
     std::function<void(const std::string &id, float volume, int muted)> volume;
     std::function<void(const std::string &id, unsigned int state)> state;
+    std::function<void(const std::string &id, const std::string &nowId)> endpoint;
 
     explicit SoundCapNotifyImpl(std::string deviceId)
         : m_deviceId(std::move(deviceId))
@@ -28,6 +29,7 @@ public:
     void onDeviceStateChanged(const char *endpointId, unsigned long newState) override;
     void onVolumeChanged(float volume, int muted) override;
     void onAudioData(const unsigned char *data, int frames) override;
+    void onCaptureEndpointChanged(const char *endpointId) override;
 
     const std::string &deviceId() const { return m_deviceId; }
 
