@@ -218,8 +218,13 @@ int CaptureStream::deliverDue(Pace &pace, int chunkFrames, int &nextMs)
         first = false;
         int64_t frames = 0;
         const int64_t want = mayRead() ? std::min(budget, piece) : 0;
+        const int64_t readNs = m_clock();
+        const int64_t waiting = pending;
         const int n = m_reader->readAvailable(
             [&](const unsigned char *data, int count) {
+                // Whatever still waits behind these frames was captured after them.
+                const int64_t behind = std::max<int64_t>(0, waiting - frames - count);
+                m_captureEndNs = readNs - behind * 1000000000 / rate;
                 frames += count;
                 if (data && m_handlers.data)
                     m_handlers.data(data, count);
@@ -254,6 +259,7 @@ void CaptureStream::fillSilence(int64_t sinceNs, int64_t &silentFrames, int chun
     const int64_t elapsedUs = (m_clock() - sinceNs) / 1000;
     const int64_t chunkUs = chunkFrames * 1000000 / rate;
     while (elapsedUs - silentFrames * 1000000 / rate >= chunkUs) {
+        m_captureEndNs = sinceNs + (silentFrames + chunkFrames) * 1000000000 / rate;
         if (m_handlers.data)
             m_handlers.data(zeros, chunkFrames);
         silentFrames += chunkFrames;

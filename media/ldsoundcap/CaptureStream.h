@@ -54,6 +54,9 @@ public:
     long stop();
     void close();
     void setPause(bool pause) { m_paused = pause; }
+    // Inside the data handler: when the end of the frames handed over was captured, on the
+    // stream's clock (what the endpoint still held after them had been captured since).
+    int64_t captureEndNs() const { return m_captureEndNs; }
     // Loop turns completed by the capture thread since the object was made, for inspection.
     uint64_t loopTurns() const { return m_turns; }
 
@@ -96,4 +99,5 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_paused { false };
     std::atomic<uint64_t> m_turns { 0 };
+    int64_t m_captureEndNs = 0; // capture thread only
 };

@@ -87,6 +87,9 @@ public:
     // sound the stream now carries, the opened one or the default standing in for it, or ""
     // while there is none and the stream carries silence.
     virtual void onCaptureEndpointChanged(const char *endpointId);
+    // The library calls this one: onAudioData with the time the frames' end was captured, on
+    // the steady clock in nanoseconds. By default it forgets the time.
+    virtual void onAudioDataAt(const unsigned char *data, int frames, int64_t captureEndNs);
 };
 
 class LDSOUNDCAP_EXPORT IEndPointChangedNotify

@@ -21,7 +21,7 @@ SoundCapCoreAudioApi::SoundCapCoreAudioApi()
         [this](const unsigned char *data, int frames) {
             ISoundCapNotify *n = m_notify;
             if (n && data && frames)
-                n->onAudioData(data, frames);
+                n->onAudioDataAt(data, frames, m_stream.captureEndNs());
         },
         [this](long code) {
             if (ISoundCapNotify *n = m_notify)

@@ -48,6 +48,11 @@ void fill(AudioDevInfo &info, const PulseEndpoint &e)
 
 ISoundCapNotify::~ISoundCapNotify() = default;
 void ISoundCapNotify::onCaptureEndpointChanged(const char *) { }
+
+void ISoundCapNotify::onAudioDataAt(const unsigned char *data, int frames, int64_t)
+{
+    onAudioData(data, frames);
+}
 IEndPointChangedNotify::~IEndPointChangedNotify() = default;
 ILdSoundCapSrv::ILdSoundCapSrv() = default;
 ILdSoundCapSrv::~ILdSoundCapSrv() = default;

@@ -41,7 +41,9 @@ void KsAudioDataMgr::fillOutputRecord(const KsAudioParams &p)
 void KsAudioDataMgr::bindSource(KsAudioSource &source, bool withState)
 {
     SoundCapNotifyImpl &n = *source.notify;
-    n.data = [this](const std::string &id, const unsigned char *data, int frames) { onData(id, data, frames); };
+    n.data = [this](const std::string &id, const unsigned char *data, int frames, int64_t capturedNs) {
+        onData(id, data, frames, capturedNs);
+    };
     n.started = [this](const std::string &id) { onStarted(id); };
     n.stopped = [this](const std::string &id, long code) { onStopped(id, code); };
     if (withState)

@@ -37,7 +37,13 @@ void SoundCapNotifyImpl::onCaptureEndpointChanged(const char *endpointId)
 void SoundCapNotifyImpl::onAudioData(const unsigned char *bytes, int frames)
 {
     if (data)
-        data(m_deviceId, bytes, frames);
+        data(m_deviceId, bytes, frames, 0);
+}
+
+void SoundCapNotifyImpl::onAudioDataAt(const unsigned char *bytes, int frames, int64_t captureEndNs)
+{
+    if (data)
+        data(m_deviceId, bytes, frames, captureEndNs);
 }
 
 } // namespace KsAudioModule
