@@ -15,8 +15,10 @@ packages=(
     libjsoncpp-dev libqrencode-dev libpulse-dev libudev-dev libssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev
     # X11
     libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxi-dev libxtst-dev libxrandr-dev
-    # test environment: virtual display, compositor, sound server, fonts, helpers
+    # test environment: virtual display, compositor, sound server, fonts, helpers; CPU load beside
+    # the timing benchmarks
     openssl curl pulseaudio xvfb xauth xcompmgr xdotool x11-utils zbar-tools libgl1-mesa-dri fonts-wqy-microhei fontconfig
+    stress-ng
     # fonts of the title (fontconfig and FreeType)
     libfontconfig-dev libfreetype-dev
     # the QR-code command line, the reference of the login-code benchmark

@@ -54,11 +54,12 @@ long CaptureStream::start()
 
 long CaptureStream::stop()
 {
-    if (m_reader)
-        m_reader->stop();
     m_wakeups.setStop();
     if (m_thread.joinable())
         m_thread.join();
+    // The thread may have moved to another endpoint: the one it ended on stops.
+    if (ICaptureEndpointReader *r = reader())
+        r->stop();
     m_paused = false;
     return 0;
 }
@@ -66,9 +67,42 @@ long CaptureStream::stop()
 void CaptureStream::close()
 {
     stop();
+    std::lock_guard<std::mutex> guard(m_readerLock);
     if (m_reader)
         m_reader->setReadyHandler(nullptr);
     m_reader.reset();
+}
+
+ICaptureEndpointReader *CaptureStream::reader()
+{
+    std::lock_guard<std::mutex> guard(m_readerLock);
+    return m_reader.get();
+}
+
+void CaptureStream::requestChosen()
+{
+    m_chosenBack = true;
+    m_wakeups.setBufferReady();
+}
+
+bool CaptureStream::switchReader(bool chosenOnly)
+{
+    std::unique_ptr<ICaptureEndpointReader> next = m_reopen(chosenOnly);
+    if (!next && chosenOnly)
+        return false;
+    if (next)
+        next->setReadyHandler([this] { m_wakeups.setBufferReady(); });
+    std::unique_ptr<ICaptureEndpointReader> old;
+    {
+        std::lock_guard<std::mutex> guard(m_readerLock);
+        old = std::move(m_reader);
+        m_reader = std::move(next);
+    }
+    if (old) {
+        old->setReadyHandler(nullptr);
+        old->stop();
+    }
+    return true;
 }
 
 int CaptureStream::waitMs(int bufferFrames, int sampleRate)
@@ -125,8 +159,22 @@ long CaptureStream::captureLoop()
             pace.idle = true;
             continue;
         }
+        if (m_reopen && (m_chosenBack.exchange(false) || !reader()) && switchReader(reader() != nullptr))
+            pace.idle = true;
+        if (!reader()) {
+            // No endpoint to read: the stream goes on in silence until one comes.
+            fillSilence(silenceStartNs, silentFrames, chunk, zeros.data());
+            continue;
+        }
         int nextMs = -1;
         const int packets = deliverDue(pace, chunk, nextMs);
+        if (packets < 0 && m_reopen) {
+            // The endpoint is gone: on with another one, or silence from its last packet on.
+            switchReader(false);
+            pace.idle = true;
+            timeout = 0;
+            continue;
+        }
         if (packets < 0)
             return SoundCapErrors::PacketSizeFailed;
         if (packets > 0) {
@@ -170,8 +218,13 @@ int CaptureStream::deliverDue(Pace &pace, int chunkFrames, int &nextMs)
         first = false;
         int64_t frames = 0;
         const int64_t want = mayRead() ? std::min(budget, piece) : 0;
+        const int64_t readNs = m_clock();
+        const int64_t waiting = pending;
         const int n = m_reader->readAvailable(
             [&](const unsigned char *data, int count) {
+                // Whatever still waits behind these frames was captured after them.
+                const int64_t behind = std::max<int64_t>(0, waiting - frames - count);
+                m_captureEndNs = readNs - behind * 1000000000 / rate;
                 frames += count;
                 if (data && m_handlers.data)
                     m_handlers.data(data, count);
@@ -206,6 +259,7 @@ void CaptureStream::fillSilence(int64_t sinceNs, int64_t &silentFrames, int chun
     const int64_t elapsedUs = (m_clock() - sinceNs) / 1000;
     const int64_t chunkUs = chunkFrames * 1000000 / rate;
     while (elapsedUs - silentFrames * 1000000 / rate >= chunkUs) {
+        m_captureEndNs = sinceNs + (silentFrames + chunkFrames) * 1000000000 / rate;
         if (m_handlers.data)
             m_handlers.data(zeros, chunkFrames);
         silentFrames += chunkFrames;

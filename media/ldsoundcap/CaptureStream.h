@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class ICaptureEndpointReader;
@@ -26,6 +27,10 @@ public:
         std::function<void(const unsigned char *data, int frames)> data;
         std::function<void(long code)> stopped;
     };
+    // Where the stream goes on when its endpoint breaks while it runs: a new reader in the
+    // stream's format, or null while there is none (the stream then carries silence and asks
+    // again at every turn). chosenOnly: only the endpoint first opened will do.
+    using Reopen = std::function<std::unique_ptr<ICaptureEndpointReader>(bool chosenOnly)>;
 
     static int64_t steadyNowNs();
 
@@ -38,6 +43,10 @@ public:
     bool isOpen() const { return m_reader != nullptr; }
     const EndpointFormat &format() const { return m_format; }
     void setHandlers(Handlers handlers) { m_handlers = std::move(handlers); }
+    // Set before start; without it a broken endpoint ends the thread with its code.
+    void setReopen(Reopen reopen) { m_reopen = std::move(reopen); }
+    // From any thread: the endpoint first opened is back; the capture thread moves to it.
+    void requestChosen();
 
     // 1 not opened, 3 already started, 2 no thread, or the endpoint's start error.
     long start();
@@ -45,6 +54,9 @@ public:
     long stop();
     void close();
     void setPause(bool pause) { m_paused = pause; }
+    // Inside the data handler: when the end of the frames handed over was captured, on the
+    // stream's clock (what the endpoint still held after them had been captured since).
+    int64_t captureEndNs() const { return m_captureEndNs; }
     // Loop turns completed by the capture thread since the object was made, for inspection.
     uint64_t loopTurns() const { return m_turns; }
 
@@ -70,13 +82,22 @@ private:
     // packets or -1 when the endpoint broke; nextMs gets the wait until more is due (-1 when
     // nothing is waiting).
     int deliverDue(Pace &pace, int chunkFrames, int &nextMs);
+    // Capture thread: replaces the reader (by the one reopen gives, or none). False when
+    // chosenOnly found nothing, and the reader in use stays.
+    bool switchReader(bool chosenOnly);
+    ICaptureEndpointReader *reader();
 
     Clock m_clock;
+    // Swapped by the capture thread while it runs, read by the host's stop and close.
+    std::mutex m_readerLock;
     std::unique_ptr<ICaptureEndpointReader> m_reader;
+    Reopen m_reopen;
+    std::atomic<bool> m_chosenBack { false };
     EndpointFormat m_format;
     Handlers m_handlers;
     CaptureWakeups m_wakeups;
     std::thread m_thread;
     std::atomic<bool> m_paused { false };
     std::atomic<uint64_t> m_turns { 0 };
+    int64_t m_captureEndNs = 0; // capture thread only
 };

@@ -83,6 +83,13 @@ public:
     virtual void onVolumeChanged(float volume, int muted) = 0;
     // frames counts sample frames; the bytes are frames x block align.
     virtual void onAudioData(const unsigned char *data, int frames) = 0;
+    // Capture objects that follow the default endpoint (setFollowDefault): the endpoint whose
+    // sound the stream now carries, the opened one or the default standing in for it, or ""
+    // while there is none and the stream carries silence.
+    virtual void onCaptureEndpointChanged(const char *endpointId);
+    // The library calls this one: onAudioData with the time the frames' end was captured, on
+    // the steady clock in nanoseconds. By default it forgets the time.
+    virtual void onAudioDataAt(const unsigned char *data, int frames, int64_t captureEndNs);
 };
 
 class LDSOUNDCAP_EXPORT IEndPointChangedNotify
@@ -110,6 +117,12 @@ public:
     virtual long stop() = 0;
     virtual long close() = 0;
     virtual long setPause(bool pause) = 0;
+    // Opened, before start. With follow set, an opened endpoint that goes away no longer ends
+    // the capture: it goes on from the default endpoint of the same flow (a microphone from
+    // the default source, the system sound from the default sink's loopback), in the format
+    // of the open, or in silence while there is none, and back on the opened endpoint when it
+    // returns; onCaptureEndpointChanged tells each change. 0, 1 when not opened.
+    virtual long setFollowDefault(bool follow);
 };
 
 // Process-wide endpoint state notifications (one registration at a time). The notification

@@ -19,6 +19,7 @@ public:
     long stop() override { return m_engine.stop(); }
     long close() override { return m_engine.close(); }
     long setPause(bool pause) override { return m_engine.setPause(pause); }
+    long setFollowDefault(bool follow) override { return m_engine.setFollowDefault(follow); }
 
 private:
     SoundCapCoreAudioApi m_engine;

@@ -21,7 +21,7 @@ SoundCapCoreAudioApi::SoundCapCoreAudioApi()
         [this](const unsigned char *data, int frames) {
             ISoundCapNotify *n = m_notify;
             if (n && data && frames)
-                n->onAudioData(data, frames);
+                n->onAudioDataAt(data, frames, m_stream.captureEndNs());
         },
         [this](long code) {
             if (ISoundCapNotify *n = m_notify)
@@ -111,8 +111,70 @@ long SoundCapCoreAudioApi::openEndpoint(const PulseEndpoint &endpoint)
     if (watched != 0)
         return watched;
     m_deviceId = endpoint.name;
+    m_feeding = endpoint.name;
+    m_loopback = loopback;
     m_opened = true;
     return 0;
+}
+
+long SoundCapCoreAudioApi::setFollowDefault(bool follow)
+{
+    if (!m_opened)
+        return SoundCapErrors::NotOpened;
+    m_following = follow;
+    if (follow)
+        m_stream.setReopen([this](bool chosenOnly) { return reopen(chosenOnly); });
+    else
+        m_stream.setReopen(nullptr);
+    return 0;
+}
+
+std::unique_ptr<ICaptureEndpointReader> SoundCapCoreAudioApi::openReader(const PulseEndpoint &endpoint)
+{
+    const std::string source = m_loopback ? endpoint.monitorSource : endpoint.name;
+    if (source.empty() || (!m_loopback && endpoint.isMonitor))
+        return nullptr;
+    // In the stream's own format whatever the endpoint's: the server converts, and the host
+    // keeps the format it was given at the open.
+    const EndpointFormat &format = m_stream.format();
+    auto reader = std::make_unique<PulseCaptureReader>(*m_context);
+    if (reader->open(source, format.sampleRate, format.channels) != 0 || reader->start() != 0)
+        return nullptr;
+    return reader;
+}
+
+std::unique_ptr<ICaptureEndpointReader> SoundCapCoreAudioApi::reopen(bool chosenOnly)
+{
+    // A late or repeated notice of its return: the stream is on it already.
+    if (chosenOnly && m_feeding == m_deviceId)
+        return nullptr;
+    const int flow = m_loopback ? PulseEndpoint::Render : PulseEndpoint::Capture;
+    PulseEndpoint endpoint;
+    std::unique_ptr<ICaptureEndpointReader> reader;
+    if (PulseEndpoints::find(*m_context, m_deviceId, endpoint) == 0 && endpoint.flow == flow)
+        reader = openReader(endpoint);
+    if (reader) {
+        reportFeeding(m_deviceId);
+        return reader;
+    }
+    if (chosenOnly)
+        return nullptr;
+    std::string sink, source;
+    const std::string fallback
+        = PulseEndpoints::defaults(*m_context, sink, source) == 0 ? (m_loopback ? sink : source) : std::string();
+    if (!fallback.empty() && fallback != m_deviceId && PulseEndpoints::find(*m_context, fallback, endpoint) == 0)
+        reader = openReader(endpoint);
+    reportFeeding(reader ? fallback : std::string());
+    return reader;
+}
+
+void SoundCapCoreAudioApi::reportFeeding(const std::string &endpointId)
+{
+    if (endpointId == m_feeding)
+        return;
+    m_feeding = endpointId;
+    if (ISoundCapNotify *n = m_notify)
+        n->onCaptureEndpointChanged(endpointId.c_str());
 }
 
 void SoundCapCoreAudioApi::releaseAfterFailure()
@@ -162,6 +224,8 @@ void SoundCapCoreAudioApi::onStateChanged(const std::string &name, uint32_t stat
 {
     if (name != m_deviceId)
         return;
+    if (m_following && state == PulseEndpointActive)
+        m_stream.requestChosen();
     if (ISoundCapNotify *n = m_notify)
         n->onDeviceStateChanged(name.c_str(), state);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class ICaptureEndpointReader;
 class PulseContext;
 class PulseSubscription;
 struct PulseEndpoint;
@@ -31,6 +32,9 @@ public:
     long stop();
     long close();
     long setPause(bool pause);
+    // Before start: when the opened endpoint goes away, go on from the default endpoint of
+    // its flow (or in silence while there is none) and back to it when it returns.
+    long setFollowDefault(bool follow);
 
     // The opened endpoint's last master volume (0.0..1.0) and mute flag.
     float masterVolume() const { return m_volume.volume(); }
@@ -41,6 +45,11 @@ private:
     long openEndpoint(const PulseEndpoint &endpoint);
     void releaseAfterFailure();
     void onStateChanged(const std::string &name, uint32_t state);
+    // Capture thread: a reader on the opened endpoint, else (unless chosenOnly) on the default
+    // one, in the stream's format; null when neither can be read.
+    std::unique_ptr<ICaptureEndpointReader> reopen(bool chosenOnly);
+    std::unique_ptr<ICaptureEndpointReader> openReader(const PulseEndpoint &endpoint);
+    void reportFeeding(const std::string &endpointId);
 
     std::unique_ptr<PulseContext> m_context;
     std::unique_ptr<PulseSubscription> m_subscription;
@@ -48,5 +57,9 @@ private:
     EndpointVolumeWatcher m_volume;
     std::string m_deviceId;
     bool m_opened = false;
+    bool m_loopback = false;
+    std::atomic<bool> m_following { false };
+    // Capture thread: the endpoint whose sound the stream carries now ("" for silence).
+    std::string m_feeding;
     std::atomic<LdAudio::SoundCapAPI::ISoundCapNotify *> m_notify { nullptr };
 };

@@ -47,9 +47,20 @@ void fill(AudioDevInfo &info, const PulseEndpoint &e)
 } // namespace
 
 ISoundCapNotify::~ISoundCapNotify() = default;
+void ISoundCapNotify::onCaptureEndpointChanged(const char *) { }
+
+void ISoundCapNotify::onAudioDataAt(const unsigned char *data, int frames, int64_t)
+{
+    onAudioData(data, frames);
+}
 IEndPointChangedNotify::~IEndPointChangedNotify() = default;
 ILdSoundCapSrv::ILdSoundCapSrv() = default;
 ILdSoundCapSrv::~ILdSoundCapSrv() = default;
+
+long ILdSoundCapSrv::setFollowDefault(bool)
+{
+    return SoundCapErrors::NotOpened;
+}
 
 long CreateInstance(ILdSoundCapSrv **out)
 {

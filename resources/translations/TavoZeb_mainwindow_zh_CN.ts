@@ -68,6 +68,18 @@
         <translation>摄像头打开失败，可能被其他程序占用</translation>
     </message>
     <message>
+        <source>ID_RECORD_SOUND_DEVICE_LOST_DEFAULT</source>
+        <translation>声音设备“%1”已断开，录制继续，改用系统默认设备“%2”</translation>
+    </message>
+    <message>
+        <source>ID_RECORD_SOUND_DEVICE_LOST_SILENT</source>
+        <translation>声音设备“%1”已断开，录制继续，暂时没有这路声音</translation>
+    </message>
+    <message>
+        <source>ID_RECORD_SOUND_DEVICE_BACK</source>
+        <translation>声音设备“%1”已恢复，录制改回使用它</translation>
+    </message>
+    <message>
         <source>ID_DISK_SPACE_LOW</source>
         <translation>磁盘空间不足，录制已自动停止并保存</translation>
     </message>

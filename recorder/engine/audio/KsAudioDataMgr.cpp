@@ -41,11 +41,18 @@ void KsAudioDataMgr::fillOutputRecord(const KsAudioParams &p)
 void KsAudioDataMgr::bindSource(KsAudioSource &source, bool withState)
 {
     SoundCapNotifyImpl &n = *source.notify;
-    n.data = [this](const std::string &id, const unsigned char *data, int frames) { onData(id, data, frames); };
+    n.data = [this](const std::string &id, const unsigned char *data, int frames, int64_t capturedNs) {
+        onData(id, data, frames, capturedNs);
+    };
     n.started = [this](const std::string &id) { onStarted(id); };
     n.stopped = [this](const std::string &id, long code) { onStopped(id, code); };
     if (withState)
         n.state = [this](const std::string &id, unsigned int state) { onState(id, state); };
+    if (!m_preview) {
+        // A recording goes on when a device goes away: from the system's default, or silence.
+        n.endpoint = [this](const std::string &id, const std::string &now) { onEndpointChanged(id, now); };
+        source.capture->setFollowDefault(true);
+    }
     if (!m_preview && source.format.sampleRate > 0 && source.format.blockAlign > 0)
         source.zeros.assign(static_cast<size_t>(source.format.sampleRate) * kZeroBufferMs / 1000
                 * static_cast<size_t>(source.format.blockAlign),

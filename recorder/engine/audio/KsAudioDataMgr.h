@@ -62,7 +62,11 @@ private:
     void onStarted(const std::string &id);
     void onStopped(const std::string &id, long code);
     void onState(const std::string &id, unsigned int state);
-    void onData(const std::string &id, const unsigned char *data, int frames);
+    void onEndpointChanged(const std::string &id, const std::string &nowId);
+    void onData(const std::string &id, const unsigned char *data, int frames, int64_t capturedNs);
+    // The recording clock's time when the frames' end was captured (capturedNs on the steady
+    // clock; 0: now).
+    int64_t capturedAt(int64_t capturedNs);
     void pushToMixer(KsAudioSource &source, const unsigned char *data, int frames, int64_t nowMs);
     void pushSilence(KsAudioSource &source, int64_t frames, int64_t pts);
     void onEncoded(const unsigned char *data, int bytes, int64_t pts);

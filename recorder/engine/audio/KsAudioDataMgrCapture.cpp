@@ -7,6 +7,7 @@
 #include "KsAudioLevel.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace KsAudioModule {
 
@@ -28,7 +29,13 @@ void KsAudioDataMgr::onState(const std::string &id, unsigned int state)
         m_callback->OnDeviceStateChanged(id.c_str(), state);
 }
 
-void KsAudioDataMgr::onData(const std::string &id, const unsigned char *data, int frames)
+void KsAudioDataMgr::onEndpointChanged(const std::string &id, const std::string &nowId)
+{
+    if (m_callback)
+        m_callback->OnCaptureEndpointChanged(id.c_str(), nowId.c_str());
+}
+
+void KsAudioDataMgr::onData(const std::string &id, const unsigned char *data, int frames, int64_t capturedNs)
 {
     KsAudioSource *source = nullptr;
     for (KsAudioSource &s : m_sources) {
@@ -50,7 +57,21 @@ void KsAudioDataMgr::onData(const std::string &id, const unsigned char *data, in
         std::lock_guard<std::mutex> guard(m_backlogLock);
         flushBacklogLocked(0);
     }
-    pushToMixer(*source, data, frames, m_clock->getTime());
+    pushToMixer(*source, data, frames, capturedAt(capturedNs));
+}
+
+int64_t KsAudioDataMgr::capturedAt(int64_t capturedNs)
+{
+    const int64_t nowMs = m_clock->getTime();
+    if (capturedNs <= 0)
+        return nowMs;
+    // Stamped when the sound was captured, not when it reached us: on a busy machine the
+    // capture thread may read it tens of milliseconds later. One clock for sound and picture.
+    const int64_t steadyNs
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+    const int64_t sinceMs = (steadyNs - capturedNs) / 1000000;
+    return nowMs - std::max<int64_t>(0, std::min<int64_t>(sinceMs, nowMs - m_startTime));
 }
 
 void KsAudioDataMgr::pushToMixer(KsAudioSource &source, const unsigned char *data, int frames, int64_t nowMs)

@@ -28,10 +28,22 @@ void SoundCapNotifyImpl::onVolumeChanged(float level, int muted)
         volume(m_deviceId, level, muted);
 }
 
+void SoundCapNotifyImpl::onCaptureEndpointChanged(const char *endpointId)
+{
+    if (endpoint)
+        endpoint(m_deviceId, endpointId ? std::string(endpointId) : std::string());
+}
+
 void SoundCapNotifyImpl::onAudioData(const unsigned char *bytes, int frames)
 {
     if (data)
-        data(m_deviceId, bytes, frames);
+        data(m_deviceId, bytes, frames, 0);
+}
+
+void SoundCapNotifyImpl::onAudioDataAt(const unsigned char *bytes, int frames, int64_t captureEndNs)
+{
+    if (data)
+        data(m_deviceId, bytes, frames, captureEndNs);
 }
 
 } // namespace KsAudioModule

@@ -13,9 +13,11 @@ class SoundCapNotifyImpl : public LdAudio::SoundCapAPI::ISoundCapNotify
 public:
     std::function<void(const std::string &id)> started;
     std::function<void(const std::string &id, long code)> stopped;
-    std::function<void(const std::string &id, const unsigned char *data, int frames)> data;
+    // capturedNs: when the frames' end was captured (steady clock), 0 when not known.
+    std::function<void(const std::string &id, const unsigned char *data, int frames, int64_t capturedNs)> data;
     std::function<void(const std::string &id, float volume, int muted)> volume;
     std::function<void(const std::string &id, unsigned int state)> state;
+    std::function<void(const std::string &id, const std::string &nowId)> endpoint;
 
     explicit SoundCapNotifyImpl(std::string deviceId)
         : m_deviceId(std::move(deviceId))
@@ -28,6 +30,8 @@ public:
     void onDeviceStateChanged(const char *endpointId, unsigned long newState) override;
     void onVolumeChanged(float volume, int muted) override;
     void onAudioData(const unsigned char *data, int frames) override;
+    void onAudioDataAt(const unsigned char *data, int frames, int64_t captureEndNs) override;
+    void onCaptureEndpointChanged(const char *endpointId) override;
 
     const std::string &deviceId() const { return m_deviceId; }
 

@@ -62,6 +62,12 @@ void KsAudioCallBackImp::OnDeviceStateChanged(const char *szDefaultDeviceId, uns
              << "szDefaultDeviceId: " << szDefaultDeviceId << "dwNewState: " << dwNewState;
 }
 
+void KsAudioCallBackImp::OnCaptureEndpointChanged(const char *deviceId, const char *nowId)
+{
+    qInfo() << objectName() << "KsAudioCallBackImp::OnCaptureEndpointChanged" << deviceId << "now from" << nowId;
+    emit sigCaptureEndpointChanged(QString::fromUtf8(deviceId ? deviceId : ""), QString::fromUtf8(nowId ? nowId : ""));
+}
+
 int KsAudioCallBackImp::levelPercent(float levelDb)
 {
     // Digital silence arrives as -inf dB, which has no integer value: it shows as nothing.

@@ -29,12 +29,15 @@ public:
     void OnStoped(const char *szDeviceId, long lErrCode) override;
     void OnDeviceStateChanged(const char *szDefaultDeviceId, unsigned long dwNewState) override;
     void OnVolume(const char *deviceId, float levelDb) override;
+    void OnCaptureEndpointChanged(const char *deviceId, const char *nowId) override;
 
     // -56 dB is 0 and 0 dB is 100; truncated, not clamped.
     static int levelPercent(float levelDb);
 
 signals:
     void sigVolumeChanged(const QString &uuid, const int &per);
+    // The chosen device's sound now comes from nowId (itself, a stand-in, or "" for silence).
+    void sigCaptureEndpointChanged(const QString &deviceId, const QString &nowId);
 
 private:
     struct Holder;

@@ -9,6 +9,22 @@
 
 #include <QDebug>
 
+namespace {
+
+// Every endpoint's id and name, both flows.
+QMap<QString, QString> soundDeviceNames(const KsEngineModules &modules)
+{
+    QMap<QString, QString> names;
+    std::list<KsAudioDeviceRecord> devices;
+    if (modules.listDevices)
+        modules.listDevices(devices);
+    for (const KsAudioDeviceRecord &device : devices)
+        names.insert(QString::fromLocal8Bit(device.id.c_str()), QString::fromLocal8Bit(device.name.c_str()));
+    return names;
+}
+
+} // namespace
+
 KsMasterCommander::KsMasterCommander(const KsEngineModules &modules, QObject *parent)
     : QObject(parent)
     , d(new KsMasterCommanderPrivate(this, modules))
@@ -29,6 +45,7 @@ bool KsMasterCommander::startToRecord(const QStringList &microphoneIds, const QR
 {
     qDebug() << "KsMasterCommander::startToRecord" << microphoneIds << captureRect << recordType << folderName
              << recordName;
+    d->soundDeviceNames = soundDeviceNames(d->modules);
     d->startToRecord(microphoneIds, captureRect, recordType, folderName, recordName);
     return true;
 }
@@ -175,6 +192,25 @@ bool KsMasterCommander::logout()
 void KsMasterCommander::onLocalFileStarted()
 {
     qDebug() << "KsMasterCommander::onLocalFileStarted" << d->clock.getTime();
+}
+
+void KsMasterCommander::onCaptureEndpointChanged(const QString &deviceId, const QString &nowId)
+{
+    qInfo() << "KsMasterCommander::onCaptureEndpointChanged" << deviceId << "now from" << nowId;
+    // A notice still queued when the recording ended concerns nobody.
+    if (!d->sessionActive)
+        return;
+    const QString device = d->soundDeviceNames.value(deviceId, deviceId);
+    if (nowId == deviceId) {
+        emit sigRecordingSoundDeviceChanged(device, QString(), true);
+        return;
+    }
+    QString standIn;
+    if (!nowId.isEmpty()) {
+        d->soundDeviceNames.insert(soundDeviceNames(d->modules));
+        standIn = d->soundDeviceNames.value(nowId, nowId);
+    }
+    emit sigRecordingSoundDeviceChanged(device, standIn, false);
 }
 
 void KsMasterCommander::onLocalFileStopped(const QString &videoName, const double &, const double &)

@@ -66,6 +66,13 @@ signals:
     void sigRecordingWriteFailed(int errnum);
     // The recordings folder's free space fell to what closing the file may need.
     void sigDiskSpaceLow();
+    // While recording, a chosen sound device went away or came back; the recording goes on.
+    // standIn: the system default now heard in its place, empty when none (silence); back:
+    // the device itself is heard again.
+    void sigRecordingSoundDeviceChanged(const QString &deviceName, const QString &standInName, bool back);
+
+private slots:
+    void onCaptureEndpointChanged(const QString &deviceId, const QString &nowId);
 
 public slots:
     void onLocalFileStarted();

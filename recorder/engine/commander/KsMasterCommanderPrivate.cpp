@@ -101,6 +101,8 @@ void KsMasterCommander::KsMasterCommanderPrivate::init()
 
     captureAudioAdapter = new KsAudioCallBackImp(owner);
     captureAudioAdapter->setObjectName(QStringLiteral("m_pAudioCallBackReadDataImp"));
+    QObject::connect(captureAudioAdapter, &KsAudioCallBackImp::sigCaptureEndpointChanged, owner,
+        &KsMasterCommander::onCaptureEndpointChanged);
 
     cameraAdapter = new KsCameraCallBackImp(owner);
     QObject::connect(cameraAdapter, &KsCameraCallBackImp::sigCameraError, owner, &KsMasterCommander::sigCameraError);

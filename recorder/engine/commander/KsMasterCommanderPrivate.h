@@ -110,6 +110,8 @@ public:
     QString defaultMicrophone;
     QString recordName;
     QString recordFolder;
+    // Names of the endpoints at the start of the recording: a lost one is no longer listed.
+    QMap<QString, QString> soundDeviceNames;
     QMap<QString, bool> discardMap;
     bool cameraPreviewing = false;
     bool recording = false;

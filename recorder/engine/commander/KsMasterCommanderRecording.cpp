@@ -97,9 +97,8 @@ void KsMasterCommander::KsMasterCommanderPrivate::startToRecord(const QStringLis
     pool->setMaxDuration(settings->recordLimitSeconds());
     const int poolRc = pool->start();
 
-    clock.reset();
-    const int rc = video->startRecord(recordType);
-
+    // The endpoints are opened before the clock starts: opening them takes a while on a busy
+    // machine, and the sound must start with the picture, not that much later.
     captureAudio.reset(modules.createAudio(0));
     if (captureAudio) {
         captureAudio->registerCallback(captureAudioAdapter);
@@ -109,9 +108,12 @@ void KsMasterCommander::KsMasterCommanderPrivate::startToRecord(const QStringLis
             ids.push_back(id.toUtf8().toStdString());
         const KsAudioParams audio = audioParams();
         captureInitResult = captureAudio->init(ids, &audio);
-        if (captureInitResult == 0)
-            captureStartResult = captureAudio->start(&clock);
     }
+
+    clock.reset();
+    if (captureAudio && captureInitResult == 0)
+        captureStartResult = captureAudio->start(&clock);
+    const int rc = video->startRecord(recordType);
     recording = (rc == 0);
     sessionActive = true;
     paused = false;

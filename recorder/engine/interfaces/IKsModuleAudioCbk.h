@@ -12,4 +12,12 @@ public:
     virtual void OnDeviceStateChanged(const char *szDefaultDeviceId, unsigned long dwNewState) = 0;
     // Preview modules only: the level of one captured packet, in dB.
     virtual void OnVolume(const char *szDeviceId, float level) = 0;
+    // Capture-data modules: the sound of the chosen device now comes from nowId: the device
+    // itself again, the system's default standing in for it, or "" (silence) while there is
+    // none. The recording goes on meanwhile.
+    virtual void OnCaptureEndpointChanged(const char *szDeviceId, const char *nowId)
+    {
+        (void)szDeviceId;
+        (void)nowId;
+    }
 };

@@ -34,6 +34,9 @@ void KsScreenData::ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned
     if (m_callbacks <= 4 || m_callbacks % 100 == 0)
         qDebug() << m_callbacks << "[ScreenData_Arrive] " << info->width * info->height * 4 << info->width
                  << info->height;
+    // The picture was taken just now: its stamp comes from the clock before any wait for a
+    // record, or a busy encoder would make it later than its sound.
+    const int64_t takenMs = m_pipe.clockMs();
     // Waits while the encoder holds every record: capture slows down instead of queueing.
     auto *record = static_cast<KsFrameRecord *>(m_pipe.screenQueue.takeFree(CPoolQueue::kInfinite));
     if (!record)
@@ -52,7 +55,9 @@ void KsScreenData::ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned
     record->frameRate = kFrameRate;
     record->serial = int(m_framesSent);
     record->index = m_framesSent;
-    m_base = KsFrameStamp::advance(m_base, kFrameRate, m_pipe.clockMs(), record->index, m_framesSent > 0);
+    // The first frame too: the screen starts a little after the clock (and the sound), and a
+    // first picture stamped 0 would put the whole picture early by that much.
+    m_base = KsFrameStamp::advance(m_base, kFrameRate, takenMs, record->index, true);
     record->base = m_base;
 
     if (m_snapshotSource && m_snapshot.take())

@@ -55,4 +55,7 @@ signals:
     void sigRecordingWriteFailed(int errnum);
     // The recordings folder has no more room than closing the file may need.
     void sigDiskSpaceLow();
+    // While recording, a chosen sound device went away (standIn: the system default now heard,
+    // empty for silence) or came back (back); the recording goes on.
+    void sigRecordingSoundDeviceChanged(const QString &deviceName, const QString &standInName, bool back);
 };

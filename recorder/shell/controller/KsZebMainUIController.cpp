@@ -103,6 +103,8 @@ void KsZebMainUIController::construct(const double &scale, const KsZebController
         &KsZebMainUIController::onRecordingWriteFailed, Qt::QueuedConnection);
     connect(d->m_pMasterCommander, &IKsControllerCommander::sigDiskSpaceLow, this,
         &KsZebMainUIController::onDiskSpaceLow, Qt::QueuedConnection);
+    connect(d->m_pMasterCommander, &IKsControllerCommander::sigRecordingSoundDeviceChanged, this,
+        &KsZebMainUIController::onRecordingSoundDeviceChanged);
 
     d->m_pMainWidget = new KsZebMainWidget(d->m_pMasterCommander->mainWidgetCommander(), scale);
     KsZebMainWidget *main = d->m_pMainWidget;

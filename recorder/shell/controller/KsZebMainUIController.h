@@ -108,6 +108,10 @@ public slots:
     void onRecordingWriteFailed(int errnum);
     // The recordings folder reached the reserve needed to close the file: the recording ends.
     void onDiskSpaceLow();
+    // A chosen sound device went away or came back while recording: a tip over the control bar.
+    void onRecordingSoundDeviceChanged(const QString &deviceName, const QString &standInName, bool back);
+    // The tip's text for such a change.
+    static QString soundDeviceTip(const QString &deviceName, const QString &standInName, bool back);
 
 private:
     void construct(const double &scale, const KsZebControllerEnv &env);

@@ -181,6 +181,42 @@ void Private::showCameraErrorToast(bool overCamera, bool hideLater)
     });
 }
 
+// ---- a sound device lost or back while recording
+
+QString KsZebMainUIController::soundDeviceTip(const QString &deviceName, const QString &standInName, bool back)
+{
+    if (back)
+        return QObject::tr("ID_RECORD_SOUND_DEVICE_BACK").arg(deviceName);
+    if (standInName.isEmpty())
+        return QObject::tr("ID_RECORD_SOUND_DEVICE_LOST_SILENT").arg(deviceName);
+    return QObject::tr("ID_RECORD_SOUND_DEVICE_LOST_DEFAULT").arg(deviceName, standInName);
+}
+
+void KsZebMainUIController::onRecordingSoundDeviceChanged(
+    const QString &deviceName, const QString &standInName, bool back)
+{
+    auto d = m_pData;
+    qInfo() << "KsZebMainUIController::onRecordingSoundDeviceChanged" << deviceName << standInName << back
+            << d->m_eOperationState;
+    if (d->m_eOperationState != StateRecording)
+        return;
+    // The toast deletes itself after its seconds; long enough to read a line and a name.
+    QPointer<KsPromptToast> toast
+        = new KsPromptToast(soundDeviceTip(deviceName, standInName, back), 6, 14, d->m_dScale, false, nullptr);
+    const QWidget *bar = d->m_pVideoCtrlWidget;
+    if (bar && bar->isVisible()) {
+        // Just above the control bar, or below it when the bar sits at the top of the screen.
+        const QRect at = bar->frameGeometry();
+        int y = at.top() - toast->height() - int(8 * d->m_dScale);
+        if (y < d->m_rcScreen.top())
+            y = at.bottom() + int(8 * d->m_dScale);
+        toast->move(at.center().x() - toast->width() / 2, y);
+        toast->show();
+    } else {
+        toast->showCentered();
+    }
+}
+
 // ---- camera on or off
 
 void KsZebMainUIController::onShowCameraWindow(bool selected)

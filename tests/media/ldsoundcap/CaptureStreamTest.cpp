@@ -209,6 +209,33 @@ TEST_F(CaptureStreamFixture, NoSilenceWhileDataFlowsAndItRestartsFromTheLastPack
     EXPECT_EQ(silence(), 10 * kChunk);
 }
 
+// A packet read late was still captured on time: what waits behind it was captured after it.
+TEST_F(CaptureStreamFixture, EachPieceTellsWhenItsEndWasCaptured)
+{
+    std::vector<std::pair<int64_t, int>> pieces; // capture end, frames
+    stream.setHandlers({ [this] { ++started; },
+        [&](const unsigned char *, int frames) {
+            std::lock_guard<std::mutex> guard(lock);
+            pieces.emplace_back(stream.captureEndNs(), frames);
+        },
+        [](long) {} });
+    startAndSettle();
+    advanceMs(40);
+    for (int i = 0; i < 3; ++i)
+        reader->queue(kRate / 100);
+    turn();
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_FALSE(pieces.empty());
+    int64_t delivered = 0;
+    for (const auto &p : pieces) {
+        delivered += p.second;
+        const int64_t behind = 3 * kRate / 100 - delivered;
+        EXPECT_EQ(p.first, nowNs - behind * 1000000000 / kRate) << "after " << delivered << " frames";
+    }
+    EXPECT_EQ(delivered, 3 * kRate / 100);
+    EXPECT_EQ(pieces.back().first, nowNs) << "the newest frame was captured just now";
+}
+
 TEST_F(CaptureStreamFixture, PauseDeliversNothingAndResumeStartsWithTheBufferedData)
 {
     startAndSettle();

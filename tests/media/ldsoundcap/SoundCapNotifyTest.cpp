@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -128,6 +130,113 @@ TEST(SoundCapNotify, ClosedServiceReportsNothingAndCloseTwiceIsHarmless)
     ASSERT_TRUE(waitUntil([&] { return later.log.has(name.toStdString(), 1); }));
     EXPECT_FALSE(machine.log.mentions(name.toStdString()));
     EXPECT_EQ(LdEndPointNotifySrv::Close(), 0);
+}
+
+// Records what a capture that follows the default endpoint carries: whose sound, and how
+// many frames of sound and of silence came after each change.
+class FollowWatcher : public ISoundCapNotify
+{
+public:
+    void onCaptureStarted() override { }
+    void onCaptureStopped(long code) override { stopCode = code; }
+    void onDeviceStateChanged(const char *, unsigned long) override { }
+    void onVolumeChanged(float, int) override { }
+    void onAudioData(const unsigned char *data, int frames) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        float peak = 0;
+        const auto *samples = reinterpret_cast<const float *>(data);
+        for (int i = 0; i < frames * channels; ++i)
+            peak = std::max(peak, std::abs(samples[i]));
+        (peak > 0.01f ? soundFrames : silentFrames) += frames;
+    }
+    void onCaptureEndpointChanged(const char *id) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        changes.push_back(id);
+        soundFrames = silentFrames = 0;
+    }
+    std::vector<std::string> changesSoFar()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return changes;
+    }
+    // Frames since the last change.
+    long long sound()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return soundFrames;
+    }
+    long long silence()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return silentFrames;
+    }
+
+    int channels = 1;
+    std::atomic<long> stopCode { -1 };
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> changes;
+    long long soundFrames = 0;
+    long long silentFrames = 0;
+};
+
+// A microphone unplugged while it records: the capture goes on from the system's default
+// source (in the microphone's own format), in silence once there is no source at all, and
+// back on the microphone when it is plugged in again. A server of its own: the test changes
+// the default source.
+TEST(SoundCapFollow, LostMicrophoneGoesOnFromTheDefaultThenInSilenceAndBackOnItself)
+{
+    ScopedPulseServer server("follow_sink");
+    ASSERT_TRUE(server.running());
+    ScopedPulseModule chosen("module-sine-source", { "source_name=chosen_mic", "frequency=440", "rate=44100" });
+    ScopedPulseModule standIn("module-sine-source", { "source_name=standin_mic", "frequency=880", "rate=48000" });
+    ASSERT_TRUE(chosen.loaded());
+    ASSERT_TRUE(standIn.loaded());
+    bool ok = false;
+    pactl({ "set-default-source", "standin_mic" }, &ok);
+    ASSERT_TRUE(ok);
+
+    FollowWatcher watcher;
+    auto capture = openCapture("chosen_mic", &watcher);
+    SoundCapFormat format {};
+    ASSERT_EQ(capture->getFormat(&format), 0);
+    watcher.channels = format.channels;
+    ASSERT_EQ(capture->setFollowDefault(true), 0);
+    ASSERT_EQ(capture->start(), 0);
+    ASSERT_TRUE(waitUntil([&] { return watcher.sound() > format.sampleRate / 4; }));
+
+    chosen.unload();
+    ASSERT_TRUE(waitUntil([&] { return watcher.changesSoFar() == std::vector<std::string> { "standin_mic" }; }));
+    EXPECT_TRUE(waitUntil([&] { return watcher.sound() > format.sampleRate / 2; })) << "the default is heard";
+
+    standIn.unload();
+    ASSERT_TRUE(waitUntil([&] { return watcher.changesSoFar().size() == 2; }));
+    EXPECT_EQ(watcher.changesSoFar().back(), "") << "no source left: silence";
+    EXPECT_TRUE(waitUntil([&] { return watcher.silence() > format.sampleRate; })) << "silence at the clock's pace";
+    EXPECT_EQ(watcher.sound(), 0);
+
+    ASSERT_TRUE(chosen.reload());
+    ASSERT_TRUE(waitUntil([&] { return watcher.changesSoFar().size() == 3; }));
+    EXPECT_EQ(watcher.changesSoFar().back(), "chosen_mic");
+    EXPECT_TRUE(waitUntil([&] { return watcher.sound() > format.sampleRate / 4; })) << "the microphone again";
+    // Through all of it the capture never ended.
+    EXPECT_EQ(watcher.stopCode, -1);
+    EXPECT_EQ(capture->stop(), 0);
+    EXPECT_EQ(watcher.stopCode, 0);
+    std::string id;
+    capture->getDeviceId(id);
+    EXPECT_EQ(id, "chosen_mic");
+}
+
+TEST(SoundCapFollow, RefusedBeforeTheOpen)
+{
+    ILdSoundCapSrv *p = nullptr;
+    ASSERT_EQ(CreateInstance(&p), 0);
+    EXPECT_EQ(p->setFollowDefault(true), SoundCapErrors::NotOpened);
+    DestoryInstance(&p);
 }
 
 } // namespace

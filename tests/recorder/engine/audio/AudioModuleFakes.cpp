@@ -1,5 +1,7 @@
 #include "AudioModuleFakes.h"
 
+#include <chrono>
+
 #include <algorithm>
 
 using LdAudio::SoundCapAPI::SoundCapFormat;
@@ -71,6 +73,18 @@ void FakeCapture::deliver(int frames, unsigned char value)
     const SoundCapFormat &f = m_world.endpoints.at(id).format;
     const std::vector<unsigned char> bytes(static_cast<size_t>(frames) * f.blockAlign, value);
     notify->onAudioData(bytes.data(), frames);
+}
+
+void FakeCapture::deliverCaptured(int frames, int agoMs)
+{
+    if (paused || !notify)
+        return;
+    const SoundCapFormat &f = m_world.endpoints.at(id).format;
+    const std::vector<unsigned char> bytes(static_cast<size_t>(frames) * f.blockAlign, 1);
+    const int64_t nowNs
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+    notify->onAudioDataAt(bytes.data(), frames, nowNs - int64_t(agoMs) * 1000000);
 }
 
 int FakeMixer::init(

@@ -52,6 +52,8 @@ public:
 
     // Delivers frames of the endpoint's format, all bytes set to value, unless paused.
     void deliver(int frames, unsigned char value = 0x10);
+    // The same, captured agoMs before it is handed over (on the steady clock).
+    void deliverCaptured(int frames, int agoMs);
 
     World &m_world;
     std::string id;

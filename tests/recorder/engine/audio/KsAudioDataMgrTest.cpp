@@ -165,6 +165,25 @@ TEST_F(AudioModuleFixture, PtsFollowTheClockAndStandStillThroughAPause)
     EXPECT_EQ(mixer()->samplesOf(0, true), 0) << "no silence while the data keeps pace";
 }
 
+// Sound read late (a busy machine) is stamped when it was captured, on the same clock as the
+// picture, not when it reached the module.
+TEST_F(AudioModuleFixture, PtsComeFromTheCaptureTimeNotTheReadingTime)
+{
+    auto m = module(false);
+    ASSERT_EQ(m->init({ "usb" }, &params), 0);
+    FakeClock clock;
+    clock.nowMs = 5000;
+    ASSERT_EQ(m->start(&clock), 0);
+    clock.nowMs = 5100;
+    capture("usb")->deliverCaptured(480, 60);
+    ASSERT_FALSE(mixer()->pushes.empty());
+    // 48 frames a millisecond; the steady clock moves on a little while the test runs.
+    EXPECT_NEAR(double(mixer()->pushes.back().pts), 40 * 48, 2 * 48);
+    clock.nowMs = 5110;
+    capture("usb")->deliver(480);
+    EXPECT_EQ(mixer()->pushes.back().pts, 110 * 48) << "no capture time known: now";
+}
+
 TEST_F(AudioModuleFixture, AudioBufferedDuringAPauseIsNotRecorded)
 {
     auto m = module(false);

@@ -2,10 +2,12 @@
 #include "CommanderTestHome.h"
 #include "FakeClound.h"
 #include "IKsModuleFileManager.h"
+#include "KsAudioClockSync.h"
 #include "KsCameraEntry.h"
 #include "KsEngineModules.h"
 #include "KsMasterCommander.h"
 #include "KsModuleFileManager.h"
+#include "PulseTestTools.h"
 #include "RecordingProbe.h"
 #include "RecordingSources.h"
 #include "ScopedEnv.h"
@@ -26,8 +28,12 @@
 
 namespace {
 
-// One frame of the 25 fps recording.
+// One frame of the 25 fps recording, and one AAC frame at 44.1 kHz.
 const double kFrameSeconds = 0.04;
+const double kAacFrameSeconds = 1024.0 / 44100;
+// The sound may end after the stop by the last AAC frame's padding plus what the capture may
+// run ahead of the clock before its surplus is dropped.
+const double kAudioLateEndSeconds = kAacFrameSeconds + KsAudioClockSync::kAheadToleranceMs / 1000.0;
 // A frame caught up after a late capture tick may carry the next stamp, so the video end
 // can lie one frame beyond the clock; a cut-off encoder tail is short by half a second.
 const double kEndToleranceSeconds = 2 * kFrameSeconds;
@@ -80,6 +86,8 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
     QStringList addedOnGuiThread;
     QStringList addedElsewhere; // snapshots are reported on the pool's photo thread
     std::mutex addedLock;
+    // The file manager outlives the test: the connection ends with this object.
+    QObject listener;
     {
         KsMasterCommander commander(modules);
         const QStringList ids = microphoneAndSystemSound(commander);
@@ -88,7 +96,7 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
         auto *files = qobject_cast<KsModuleFileManager *>(commander.getFileManager()->getObject());
         ASSERT_TRUE(files);
         QObject::connect(
-            files, &KsModuleFileManager::sgnlFileAdded, files,
+            files, &KsModuleFileManager::sgnlFileAdded, &listener,
             [&](const QString &, const QString &path, int) {
                 std::lock_guard<std::mutex> guard(addedLock);
                 (QThread::currentThread() == qApp->thread() ? addedOnGuiThread : addedElsewhere) << path;
@@ -136,17 +144,78 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
     EXPECT_EQ(video->height, 1080);
     const double seconds = recordedMs / 1000.0;
     EXPECT_NEAR(seconds, 5.0, 0.5);
-    // The tail is in the file: both tracks last as long as the recording, to one frame.
-    EXPECT_NEAR(video->endSeconds, seconds, kEndToleranceSeconds) << "video packets " << video->packets;
-    EXPECT_NEAR(audio->endSeconds, seconds, kFrameSeconds);
+    // The sound starts with the picture and ends with the recording, to one AAC frame: its
+    // tail is padded up to the stop's clock time. (Measured from the sound's own first stamp,
+    // as this test once did, a sound that started late looked as if it had lost its tail.)
+    EXPECT_NEAR(audio->startSeconds, video->startSeconds, kAacFrameSeconds);
+    EXPECT_GE(audio->startSeconds + audio->endSeconds, seconds - kAacFrameSeconds);
+    EXPECT_LE(audio->startSeconds + audio->endSeconds, seconds + kAudioLateEndSeconds);
+    // The picture's tail is in the file: its last frame was taken at most a frame before the
+    // stop. The file gives the last frame the length of the gap before it (it has no other),
+    // so on a busy machine, whose capture falls behind, the track may end that gap after the
+    // stop: that is the last picture held as long as the ones before it, not a late frame.
+    EXPECT_NEAR(video->lastStampSeconds, seconds, kEndToleranceSeconds + video->lastDurationSeconds)
+        << "video packets " << video->packets;
+    EXPECT_LE(video->lastStampSeconds, seconds + kFrameSeconds);
+    EXPECT_NEAR(video->endSeconds, video->lastStampSeconds + video->lastDurationSeconds, 0.001);
     // The 440 Hz test microphone is in the mix, not silence up to the clock.
     EXPECT_GT(audio->rmsDb, -40.0) << "decoded samples " << audio->samples;
     // Frames the capture could not take in time show as gaps in the stamps, never as extras;
     // a machine busy with other tests loses some, not a fifth.
     EXPECT_LE(video->packets, int(seconds * 25) + 1);
     EXPECT_GE(video->packets, int(seconds * 25 * 0.8));
-    std::cout << "recorded " << seconds << " s, video " << video->packets << " frames ending at " << video->endSeconds
-              << " s, audio ends at " << audio->endSeconds << " s, level " << audio->rmsDb << " dBFS" << std::endl;
+    std::cout << "recorded " << seconds << " s, video " << video->packets << " frames from " << video->startSeconds
+              << " s ending at " << video->endSeconds << " s, audio from " << audio->startSeconds << " s ending at "
+              << audio->endSeconds << " s, level " << audio->rmsDb << " dBFS" << std::endl;
+}
+
+// A microphone unplugged while it records (its server module unloaded) and plugged in again:
+// each change is told at once, the recording goes on from the system's default microphone
+// meanwhile, and the file holds sound from the start to the stop.
+TEST_F(CommanderRecording, LostMicrophoneIsToldAndTheRecordingGoesOnFromTheDefault)
+{
+    const QString id = uniqueEndpointName("tavo_lost_mic");
+    ScopedPulseModule microphone("module-sine-source", { "source_name=" + id, "frequency=660" });
+    ASSERT_TRUE(microphone.loaded());
+    const QString name = newRecordName();
+    const QString mp4 = home.recordings() + "/" + name + "/" + name + ".mp4";
+    qint64 recordedMs = 0;
+    {
+        KsMasterCommander commander(modules);
+        const QMap<QString, QString> microphones = commander.getAudioDeviceList().value(0);
+        ASSERT_TRUE(microphones.contains(id));
+        const QString standIn = microphones.value(commander.getDefaultMicrophone());
+        ASSERT_FALSE(standIn.isEmpty());
+        QSignalSpy changes(&commander, &KsMasterCommander::sigRecordingSoundDeviceChanged);
+        commander.startToRecord({ id }, QRect(0, 0, 1920, 1080), 0, name, name);
+        ASSERT_TRUE(commander.isRecording());
+        QTest::qWait(1000);
+        EXPECT_EQ(changes.count(), 0);
+
+        microphone.unload();
+        ASSERT_TRUE(changes.wait(5000));
+        EXPECT_EQ(changes.at(0).at(0).toString(), microphones.value(id));
+        EXPECT_EQ(changes.at(0).at(1).toString(), standIn) << "the default microphone is heard instead";
+        EXPECT_FALSE(changes.at(0).at(2).toBool());
+        EXPECT_TRUE(commander.isRecording());
+        QTest::qWait(1000);
+
+        ASSERT_TRUE(microphone.reload());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() == 2; }, 5000));
+        EXPECT_EQ(changes.at(1).at(0).toString(), microphones.value(id));
+        EXPECT_TRUE(changes.at(1).at(2).toBool()) << "back on the chosen microphone";
+        QTest::qWait(1000);
+        commander.stopToRecord(false);
+        recordedMs = commander.getRecordTime();
+    }
+    const RecordingProbe probe = RecordingProbe::read(mp4);
+    ASSERT_TRUE(probe.opened);
+    const RecordingStream *audio = probe.find("aac");
+    ASSERT_TRUE(audio);
+    EXPECT_GE(audio->startSeconds + audio->endSeconds, recordedMs / 1000.0 - kAacFrameSeconds);
+    EXPECT_LE(audio->startSeconds + audio->endSeconds, recordedMs / 1000.0 + kAudioLateEndSeconds);
+    // The second half of the track holds the stand-in's and the microphone's tones.
+    EXPECT_GT(audio->rmsDb, -40.0);
 }
 
 TEST_F(CommanderRecording, DiscardedRecordingLeavesNoFolderAndNoRow)

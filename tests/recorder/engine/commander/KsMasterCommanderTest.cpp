@@ -73,14 +73,15 @@ TEST_F(CommanderTest, ConstructionWiresModulesAndStartsTheLevelMeters)
     EXPECT_FALSE(commander->isRecording());
 }
 
-// Writer and pool must be running before any producer, or the first packets are refused.
+// Writer and pool must be running before any producer, or the first packets are refused. The
+// sound endpoints open before the clock starts, so the sound starts with the picture.
 TEST_F(CommanderTest, StartRunsConsumersBeforeProducers)
 {
     auto commander = make();
     engine.log.clear();
     commander->startToRecord({ "mic" }, QRect(0, 0, 1920, 1080), 0, kName, kName);
     expectOrder({ "previewAudio.stop", "fileManager.start", "photo.config", "photo.start", "localFile.start",
-        "pool.start", "video.startRecord0", "captureAudio.init", "captureAudio.start" });
+        "pool.start", "captureAudio.init", "captureAudio.start", "video.startRecord0" });
     EXPECT_EQ(cloud.calls().filter("reserved").join(','), "reserved1");
     EXPECT_TRUE(commander->isRecording());
     EXPECT_TRUE(QDir(home.recordings() + "/" + kName).exists());

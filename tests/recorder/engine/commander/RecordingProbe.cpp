@@ -70,6 +70,8 @@ RecordingProbe RecordingProbe::read(const QString &path)
         s.codec = QString::fromLatin1(avcodec_get_name(par->codec_id));
         s.width = par->width;
         s.height = par->height;
+        const AVStream *st = ctx->streams[i];
+        s.startSeconds = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time * av_q2d(st->time_base);
         probe.streams.append(s);
     }
     int audioIndex = -1;
@@ -94,6 +96,10 @@ RecordingProbe RecordingProbe::read(const QString &path)
             const AVStream *st = ctx->streams[index];
             const double start = st->start_time == AV_NOPTS_VALUE ? 0 : double(st->start_time);
             const double end = (double(pkt->pts) + double(pkt->duration) - start) * av_q2d(st->time_base);
+            if (end >= s.endSeconds) {
+                s.lastStampSeconds = (double(pkt->pts) - start) * av_q2d(st->time_base);
+                s.lastDurationSeconds = double(pkt->duration) * av_q2d(st->time_base);
+            }
             s.endSeconds = std::max(s.endSeconds, end);
         }
         av_packet_unref(pkt.get());

@@ -10,8 +10,13 @@ struct RecordingStream
     int width = 0;
     int height = 0;
     int packets = 0;
-    // End of the last packet (stamp + duration), in seconds.
+    // End of the last packet (stamp + duration), in seconds after the stream's first stamp.
     double endSeconds = 0;
+    // The stream's first presentation stamp on the file's time line, in seconds.
+    double startSeconds = 0;
+    // The last packet's stamp and duration (as endSeconds counts them), in seconds.
+    double lastStampSeconds = 0;
+    double lastDurationSeconds = 0;
     // Audio only: the decoded signal's RMS level in dBFS over the second half of the track
     // (-inf for silence), and how many decoded samples per channel.
     double rmsDb = 0;

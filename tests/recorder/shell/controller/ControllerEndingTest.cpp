@@ -4,6 +4,7 @@
 #include "IKsModuleFileManager.h"
 #include "KsPromptToast.h"
 #include "KsTipOnlyDialog.h"
+#include "KsZebVideoCtrlWidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -169,6 +171,63 @@ TEST_F(ControllerEndingTest, WriteFailureEndsTheRecordingWithATipAndOpensNoPlaye
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return tipText(visibleStopTip()) == QObject::tr("ID_RECORD_WRITE_FAILED"); }, 2000));
     EXPECT_EQ(commander->stops.size(), 1);
+}
+
+// The toasts on screen now, with the text each shows.
+QList<QPair<KsPromptToast *, QString>> toastsShown()
+{
+    QList<QPair<KsPromptToast *, QString>> list;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *toast = qobject_cast<KsPromptToast *>(window);
+        if (!toast || !toast->isVisible())
+            continue;
+        QString text;
+        for (QLabel *label : toast->findChildren<QLabel *>())
+            text += label->text();
+        list.append({ toast, text });
+    }
+    return list;
+}
+
+TEST_F(ControllerEndingTest, LostSoundDeviceIsToldOverTheControlBarAndTheRecordingGoesOn)
+{
+    const struct
+    {
+        const char *standIn;
+        bool back;
+        const char *key;
+    } cases[] = { { "Built-in Microphone", false, "ID_RECORD_SOUND_DEVICE_LOST_DEFAULT" },
+        { "", false, "ID_RECORD_SOUND_DEVICE_LOST_SILENT" }, { "", true, "ID_RECORD_SOUND_DEVICE_BACK" } };
+    QTranslator texts;
+    ASSERT_TRUE(texts.load(":/TavoZeb_zh_CN.qm"));
+    QCoreApplication::installTranslator(&texts);
+    for (const auto &c : cases) {
+        const QString tip = KsZebMainUIController::soundDeviceTip("USB Mic", c.standIn, c.back);
+        EXPECT_FALSE(tip.contains("ID_")) << c.key << " has a text";
+        EXPECT_TRUE(tip.contains("USB Mic")) << c.key;
+        EXPECT_TRUE(tip.contains(c.standIn)) << c.key;
+        EXPECT_EQ(tip.contains(QString::fromUtf8("已断开")), !c.back) << c.key;
+    }
+
+    emit commander->sigRecordingSoundDeviceChanged("USB Mic", "Built-in Microphone", false);
+    EXPECT_TRUE(toastsShown().isEmpty()) << "nothing recording, nothing to tell";
+
+    recordFullScreen();
+    ASSERT_EQ(controller->operationState(), 3);
+    ASSERT_TRUE(d->m_pVideoCtrlWidget->isVisible());
+    emit commander->sigRecordingSoundDeviceChanged("USB Mic", "Built-in Microphone", false);
+    const auto shown = toastsShown();
+    ASSERT_EQ(shown.size(), 1) << "told at once";
+    EXPECT_EQ(shown.first().second, KsZebMainUIController::soundDeviceTip("USB Mic", "Built-in Microphone", false));
+    const QRect bar = d->m_pVideoCtrlWidget->frameGeometry();
+    const QRect toast = shown.first().first->frameGeometry();
+    EXPECT_FALSE(toast.intersects(bar)) << "the bar's buttons stay usable";
+    EXPECT_LE(std::abs(toast.center().x() - bar.center().x()), 1) << "over the control bar";
+    EXPECT_LT(std::min(std::abs(toast.bottom() - bar.top()), std::abs(toast.top() - bar.bottom())), 20);
+    EXPECT_TRUE(commander->stops.isEmpty()) << "the recording goes on";
+    EXPECT_EQ(controller->operationState(), 3);
+    EXPECT_TRUE(shown.first().first->grab().save(QDir::current().filePath("screenshot_sound_device_tip.png")));
+    QCoreApplication::removeTranslator(&texts);
 }
 
 TEST_F(ControllerEndingTest, PlayerOpensOnlyWhenTheStopSavedANewRecording)
