@@ -9,6 +9,7 @@ static void registerLoginWidgetPictures()
 {
     Q_INIT_RESOURCE(login_widget);
     Q_INIT_RESOURCE(login_upan);
+    Q_INIT_RESOURCE(login_widget_posters);
 }
 
 namespace KsLoginWidgetStyle {
