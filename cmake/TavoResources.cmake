@@ -67,6 +67,9 @@ function(tavo_add_icons target)
         COMMENT "Making icons ${I_NAME}"
         VERBATIM)
     tavo_embed_resource(${target} NAME ${I_NAME} QRC ${qrc} DEPENDS ${pictures})
+    # The resource-reference test reads every made .qrc.
+    set_property(GLOBAL APPEND PROPERTY TAVO_MADE_QRC_FILES ${qrc})
+    set_property(GLOBAL APPEND PROPERTY TAVO_MADE_QRC_TARGETS ${target})
 endfunction()
 
 # tavo_add_document_pdf(<target> HTML <file> OUTPUT <pdf path>)
