@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
 
@@ -29,7 +28,6 @@ bool AgreementWriter::write(const QString &htmlFile, const QString &pdfFile)
         font.setPointSize(11);
         document.setDefaultFont(font);
         document.setHtml(html);
-        document.setPageSize(pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
         document.print(&pdf);
     }
     QFile::remove(pdfFile);
