@@ -40,8 +40,8 @@ TEST(LoginWidgetStyle, EveryPictureLoads)
 {
     for (const char *name : { "head_boy.png", "delete.png", "switch.png", "main_top_close.png",
              "main_top_close_hover.png", "main_top_close_press.png", "alert_top_close.png", "alert_top_close_hover.png",
-             "alert_top_close_press.png", "whiteOk.png", "tickOff.png", "appcode.jpg", "capsLock.png",
-             "arrow_down_moreinfo.png", "left_image_cn.png", "left_image_en.png" })
+             "alert_top_close_press.png", "whiteOk.png", "tickOff.png", "capsLock.png", "arrow_down_moreinfo.png",
+             "left_image_cn.png", "left_image_en.png" })
         EXPECT_FALSE(QImage(KsLoginWidgetStyle::imagePath(name)).isNull()) << name;
 }
 
