@@ -137,11 +137,11 @@ bool IconForge::icon(const QStringList &words, bool plate)
         painter.setRenderHint(QPainter::Antialiasing);
         const int y = (canvas.height() - mask.height()) / 2;
         if (plate) {
-            const qreal radius = canvas.height() / 2.0;
+            const qreal radius = canvas.height() / 6.0;
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
             painter.drawRoundedRect(QRectF(picture.rect()), radius, radius);
-            painter.drawImage(int(radius), y, tinted(mask, Qt::white));
+            painter.drawImage(canvas.height() / 4, y, tinted(mask, Qt::white));
         } else {
             painter.drawImage((canvas.width() - mask.width()) / 2, y, tinted(mask, colour));
         }
