@@ -93,7 +93,7 @@ bool IconForge::line(const QStringList &words, const QString &rest)
     if (kind == QLatin1String("poster") && words.size() >= 6) {
         // The rest of the line after the symbols is the poster's text.
         static const QRegularExpression sixWords(QStringLiteral("^(?:\\S+\\s+){6}"));
-        return poster(words, QString(rest).remove(sixWords));
+        return poster(words, words.size() == 6 ? QString() : QString(rest).remove(sixWords));
     }
     return fail(QStringLiteral("unknown line \"%1\"").arg(rest));
 }
