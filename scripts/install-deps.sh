@@ -23,6 +23,8 @@ packages=(
     libfontconfig-dev libfreetype-dev
     # the QR-code command line, the reference of the login-code benchmark
     qrencode
+    # build-time icons: the Adwaita theme's symbolic icons, rendered by rsvg-convert
+    adwaita-icon-theme librsvg2-bin
     # FAT images for the USB-disk key tests (mkfs.vfat, mattrib)
     dosfstools mtools
 )

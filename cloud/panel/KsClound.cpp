@@ -25,6 +25,7 @@ static void initPanelResources()
 {
     Q_INIT_RESOURCE(ksclound_translations);
     Q_INIT_RESOURCE(ksclound_images);
+    Q_INIT_RESOURCE(ksclound_posters);
 }
 
 namespace {

@@ -2,12 +2,16 @@
 
 #include "KsLoginWidgetStyle.h"
 #include "KsLoginWindowParts.h"
+#include "KsQREncode.h"
+#include "KsVersionIni.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace KsLoginWidgetStyle;
@@ -16,6 +20,28 @@ using namespace KsLoginWindowParts;
 namespace {
 
 const char whiteAreaStyle[] = "QWidget{background-color:#ffffff;border-radius:0px;}";
+
+// The code of the mobile app's download page that version.ini names ("appDownloadPage" of
+// "versionInformation"), side x side with sharp modules; null when no web page is named.
+QImage appDownloadCode(int side)
+{
+    const QString page = readVersionIniValue(QStringLiteral("appDownloadPage")).trimmed();
+    const QUrl url(page, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        || url.host().isEmpty())
+        return QImage();
+    const QImage code = KsQREncode::createQRCode(page, 1, Qt::black, Qt::white);
+    if (code.isNull())
+        return QImage();
+    // Whole pixels per module, then the white margin grows to the side.
+    const int module = qMax(1, side / code.width());
+    QImage picture(side, side, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QImage scaled = code.scaled(code.size() * module, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QPainter painter(&picture);
+    painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
+    return picture;
+}
 
 } // namespace
 
@@ -76,8 +102,8 @@ QWidget *KsCommonCodePopPage::buildBody(QWidget *parent)
     const int side = px(180, m_scale);
     auto *code = new QLabel(body);
     code->setObjectName(QStringLiteral("appCode"));
-    code->setPixmap(QPixmap(imagePath(QStringLiteral("appcode.jpg")))
-                        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QImage picture = appDownloadCode(side);
+    code->setPixmap(QPixmap::fromImage(picture));
     code->setFixedSize(px(340, m_scale), side);
     code->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     code->setStyleSheet(style);
@@ -86,6 +112,9 @@ QWidget *KsCommonCodePopPage::buildBody(QWidget *parent)
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setStyleSheet(style);
+    // Without a download page there is nothing to scan: no code and no request to scan it.
+    code->setVisible(!picture.isNull());
+    text->setVisible(!picture.isNull());
 
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@ static void registerLoginWidgetPictures()
 {
     Q_INIT_RESOURCE(login_widget);
     Q_INIT_RESOURCE(login_upan);
+    Q_INIT_RESOURCE(login_widget_posters);
 }
 
 namespace KsLoginWidgetStyle {
@@ -33,9 +34,19 @@ QString imagePath(const QString &name)
 
 QString stripFileScheme(QString path)
 {
+    if (path.startsWith(QLatin1String("qrc:"))) {
+        int start = 4;
+        while (start < path.size() && path.at(start) == QLatin1Char('/'))
+            ++start;
+        return QStringLiteral(":/") + path.mid(start);
+    }
     // Windows URLs lose "file:///" before the drive letter; here the third slash starts the
     // absolute path and stays.
-    return path.remove(QStringLiteral("file://"));
+    path.remove(QStringLiteral("file://"));
+    // "file:///:/rc/a.png" left "/:/rc/a.png", a resource.
+    if (path.startsWith(QLatin1String("/:/")))
+        path.remove(0, 1);
+    return path;
 }
 
 } // namespace KsLoginWidgetStyle

@@ -14,8 +14,10 @@ QString decimal(double base, double scale);
 // ":/login_widget/commonLogin/images/" + name; registers the pictures on first use.
 QString imagePath(const QString &name);
 
-// Local file URLs in settings made paths: every "file://" removed, so "file:///tmp/a.png" is
-// "/tmp/a.png".
+// A picture named in settings made a path QPixmap and style sheets load: every "file://"
+// removed ("file:///tmp/a.png" is "/tmp/a.png"), and a resource in any of its forms
+// ("file:///:/rc/a.png", "qrc:/rc/a.png", "qrc:///rc/a.png", ":/rc/a.png") is ":/rc/a.png".
+// Plain paths stay as they are.
 QString stripFileScheme(QString path);
 
 } // namespace KsLoginWidgetStyle

@@ -48,12 +48,5 @@ function(tavo_add_translations target)
     configure_file(${qrc}.in ${qrc} COPYONLY)
 
     # rcc runs explicitly: the .qm files do not exist yet when CMake configures.
-    set(cpp ${outdir}/qrc_${T_NAME}.cpp)
-    add_custom_command(OUTPUT ${cpp}
-        COMMAND Qt5::rcc --name ${T_NAME} --output ${cpp} ${qrc}
-        DEPENDS ${qrc} ${qm_files}
-        COMMENT "Embedding translations ${T_NAME}"
-        VERBATIM)
-    set_source_files_properties(${cpp} PROPERTIES GENERATED ON SKIP_AUTOGEN ON)
-    target_sources(${target} PRIVATE ${cpp})
+    tavo_embed_resource(${target} NAME ${T_NAME} QRC ${qrc} DEPENDS ${qm_files})
 endfunction()

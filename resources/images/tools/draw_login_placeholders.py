@@ -2,11 +2,11 @@
 """Draws the placeholder pictures of the login plug-in's widgets, at the sizes the widgets show
 them (":/login_widget/commonLogin/images/"):
     python3 resources/images/tools/draw_login_placeholders.py
-The download code "appcode.jpg" is a JPEG: it is drawn as PNG and converted with ffmpeg.
+The app-download code is not a picture here: the pop-up encodes the download page version.ini
+names.
 """
 import os
 import struct
-import subprocess
 import zlib
 
 from draw_placeholders import (arrow, avatar, circle, cross, hex_colour, ring, rounded_rect,
@@ -59,22 +59,6 @@ def tick(colour, width=0.1):
     return [(segment(0.22, 0.52, 0.42, 0.72, width), colour), (segment(0.42, 0.72, 0.8, 0.3, width), colour)]
 
 
-def code_blocks():
-    """A square of finder marks and a fixed scatter of modules: reads as a download code."""
-    black = hex_colour("#222222")
-    layers = [(lambda x, y: True, hex_colour("#ffffff"))]
-    for cx, cy in ((0.18, 0.18), (0.82, 0.18), (0.18, 0.82)):
-        layers.append((rounded_rect(cx - 0.13, cy - 0.13, cx + 0.13, cy + 0.13, 0.01), black))
-        layers.append((rounded_rect(cx - 0.09, cy - 0.09, cx + 0.09, cy + 0.09, 0.01), hex_colour("#ffffff")))
-        layers.append((rounded_rect(cx - 0.05, cy - 0.05, cx + 0.05, cy + 0.05, 0.01), black))
-    for i in range(60):
-        gx, gy = (i * 7) % 11, (i * 5 + i // 11) % 11
-        x0, y0 = 0.35 + gx * 0.05, 0.35 + gy * 0.05
-        if x0 < 0.93 and y0 < 0.93:
-            layers.append((rounded_rect(x0, y0, x0 + 0.045, y0 + 0.045, 0.005), black))
-    return layers
-
-
 def main():
     grey, white = hex_colour("#999999"), hex_colour("#ffffff")
     pictures = {
@@ -94,16 +78,10 @@ def main():
     for state, colour in (("", "#999999"), ("_hover", "#666666"), ("_press", "#333333")):
         pictures["main_top_close%s.png" % state] = (42, 34, cross(hex_colour(colour)))
         pictures["alert_top_close%s.png" % state] = (22, 22, cross(hex_colour(colour)))
-    pictures["appcode.png"] = (180, 180, code_blocks())
 
     for name, (width, height, layers) in sorted(pictures.items()):
         write_png(os.path.join(OUT, name), width, height, render(width, height, layers))
         print(name)
-    png = os.path.join(OUT, "appcode.png")
-    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", png, "-q:v", "3", os.path.join(OUT, "appcode.jpg")],
-                   check=True)
-    os.remove(png)
-    print("appcode.jpg")
 
 
 if __name__ == "__main__":

@@ -1,15 +1,17 @@
 #include "FakeClound.h"
 #include "FakeCloundInstance.h"
 #include "KsZebEditPanelWidget.h"
+#include "KsZebEditTranslations.h"
 #include "KsZebPageTurningWidget.h"
 #include "KsZebTimeLineWidget.h"
-#include "KsZebEditTranslations.h"
+#include "PictureCompare.h"
+#include "Slider.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
-#include <QCoreApplication>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -68,6 +70,32 @@ TEST(Screenshots, ToolbarEnabledAndDisabled)
     // The undo button's picture changes to its disabled one.
     const QRect undo = panel.button(0)->geometry();
     EXPECT_NE(panel.grab().toImage().copy(undo), enabled.copy(undo));
+}
+
+// Undo, redo, split, delete, zoom out, zoom in and export each show their own symbol, in
+// each state: the toolbar as the editor draws it, button by button.
+TEST(Screenshots, ToolbarButtonsOfDifferentMeaningLookDifferent)
+{
+    KsZebTimeLineData model;
+    model.setGeometry(0, 1280, 0, 768000);
+    KsZebEditPanelWidget panel(model, 1.0);
+    panel.setStyleSheet("KsZebEditPanelWidget{background-color: #2b2b2b;}");
+    panel.resize(1280, panel.height());
+    panel.show();
+    const QVector<QPair<QString, QPushButton *>> buttons { { "undo", panel.button(0) }, { "redo", panel.button(1) },
+        { "split", panel.button(2) }, { "delete", panel.button(3) }, { "export", panel.button(4) },
+        { "zoom out", panel.zoomSlider()->button("slice_zoomout") },
+        { "zoom in", panel.zoomSlider()->button("slice_zoomin") } };
+    for (bool enabled : { true, false }) {
+        PictureCompare::Named pictures;
+        for (const auto &b : buttons) {
+            ASSERT_NE(b.second, nullptr) << b.first.toStdString();
+            b.second->setEnabled(enabled);
+            pictures.append({ b.first, b.second->grab().toImage() });
+        }
+        const QStringList faults = PictureCompare::lookAlike(pictures, 0.01);
+        EXPECT_TRUE(faults.isEmpty()) << (enabled ? "enabled: " : "disabled: ") << faults.join(", ").toStdString();
+    }
 }
 
 TEST(Screenshots, RulerAtLevelsOneAndTwentyOne)

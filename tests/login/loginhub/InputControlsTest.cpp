@@ -8,10 +8,13 @@
 #include "KsMaskLabel.h"
 #include "LoginWidgetsSupport.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -35,11 +38,41 @@ TEST(LoginWidgetStyle, ScalesTruncateAndWriteShortDecimals)
 
 TEST(LoginWidgetStyle, EveryPictureLoads)
 {
-    for (const char *name :
-        { "head_boy.png", "delete.png", "switch.png", "main_top_close.png", "main_top_close_hover.png",
-            "main_top_close_press.png", "alert_top_close.png", "alert_top_close_hover.png", "alert_top_close_press.png",
-            "whiteOk.png", "tickOff.png", "appcode.jpg", "capsLock.png", "arrow_down_moreinfo.png" })
+    for (const char *name : { "head_boy.png", "delete.png", "switch.png", "main_top_close.png",
+             "main_top_close_hover.png", "main_top_close_press.png", "alert_top_close.png", "alert_top_close_hover.png",
+             "alert_top_close_press.png", "whiteOk.png", "tickOff.png", "capsLock.png", "arrow_down_moreinfo.png",
+             "left_image_cn.png", "left_image_en.png" })
         EXPECT_FALSE(QImage(KsLoginWidgetStyle::imagePath(name)).isNull()) << name;
+}
+
+// Settings name pictures as resource URLs in several forms (the cloud panel hands over
+// "file:///:/rc/..."), as file URLs or as paths: each one loads.
+TEST(LoginWidgetStyle, PicturesLoadFromEveryAddressForm)
+{
+    const QString resource = KsLoginWidgetStyle::imagePath(QStringLiteral("left_image_cn.png"));
+    const QString inside = resource.mid(1); // "/login_widget/..."
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString local = dir.filePath(QStringLiteral("left.png"));
+    ASSERT_TRUE(QFile::copy(resource, local));
+    struct Case
+    {
+        QString setting, path;
+    };
+    const Case cases[] = {
+        { QStringLiteral("file:///") + resource, resource },
+        { QStringLiteral("qrc:") + inside, resource },
+        { QStringLiteral("qrc://") + inside, resource },
+        { resource, resource },
+        { QStringLiteral("file://") + local, local },
+        { QUrl::fromLocalFile(local).toString(), local },
+        { local, local },
+    };
+    for (const Case &c : cases) {
+        const QString path = KsLoginWidgetStyle::stripFileScheme(c.setting);
+        EXPECT_EQ(path, c.path) << qPrintable(c.setting);
+        EXPECT_FALSE(QImage(path).isNull()) << qPrintable(c.setting);
+    }
 }
 
 TEST(MaskLabel, PaintsThePictureInTheTopLeftCircle)

@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
-#include <QTranslator>
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkAccessManager>
@@ -20,7 +19,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,21 @@ protected:
     std::unique_ptr<KsCommonLoginLeftPage> panel;
     QListWidget *list = nullptr;
 };
+
+// The cloud panel names its backgrounds "file:///:/rc/...", the store's defaults ":/..."; both
+// show on the panel, which stays blank when the address does not load.
+TEST_F(LeftPageTest, BackgroundsInResourceFormsShow)
+{
+    const QString resource = KsLoginWidgetStyle::imagePath(QStringLiteral("left_image_en.png"));
+    const QRgb reference = QImage(resource).scaled(300, 544).pixel(150, 500);
+    for (const QString &setting : { QStringLiteral("file:///") + resource, resource }) {
+        build(1.0, { { "backgroudImage", setting }, { "backgroudImageOfUserInfo", setting } });
+        const QImage shown = renderClear(panel->findChild<QWidget *>("backgroundWidget"));
+        const QRgb seen = shown.pixel(150, 500);
+        EXPECT_LT(std::abs(qGreen(seen) - qGreen(reference)) + std::abs(qRed(seen) - qRed(reference)), 24)
+            << qPrintable(setting) << " " << std::hex << seen;
+    }
+}
 
 TEST_F(LeftPageTest, RecordsBecomeRowsAndOnlyWebAvatarsAreFetched)
 {

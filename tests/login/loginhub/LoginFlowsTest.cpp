@@ -709,29 +709,36 @@ TEST_F(LoginFlowsTest, AgreementOpensFromTheProgramFolderOrShowsItsTip)
     setEnv("TAVO_OPENER", QFile::encodeName(opener).constData());
     ASSERT_NE(open(), nullptr);
 
-    // No translation of the title here: the built-in one names the file.
+    // No translation of the title here: the built-in one names the file, which the build makes.
     ASSERT_EQ(QObject::tr("ID_AGREEMENT_DOC"), "ID_AGREEMENT_DOC");
     const QString agreement = QCoreApplication::applicationDirPath() + QString::fromUtf8("/用户服务协议.pdf");
-    ASSERT_FALSE(QFile::exists(agreement));
-    QMetaObject::invokeMethod(m_dialog, "slotOpenAgreement");
-    QWidget *tip = findChildOfClass(m_dialog, "KsCommonWarningWidget");
-    ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(tip->height(), 80);
-    EXPECT_FALSE(QFile::exists(opened));
-    delete tip;
+    QFile shipped(agreement);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << "the build makes the agreement";
+    EXPECT_EQ(shipped.read(5), QByteArray("%PDF-"));
+    EXPECT_GT(shipped.size(), 4096);
+    shipped.close();
 
-    QFile document(agreement);
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-    document.close();
     QMetaObject::invokeMethod(m_dialog, "slotOpenAgreement");
     const bool ran = QTest::qWaitFor([&] { return QFile::exists(opened); }, 5000);
-    QFile::remove(agreement);
     ASSERT_TRUE(ran);
     QTest::qWait(50);
     QFile result(opened);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(result.readAll()), agreement);
     EXPECT_EQ(findChildOfClass(m_dialog, "KsCommonWarningWidget"), nullptr);
+
+    // A removed agreement: the tip. The file is put back whatever happens.
+    struct PutBack
+    {
+        QString file, aside;
+        ~PutBack() { QFile::rename(aside, file); }
+    } putBack { agreement, scratch.filePath("agreement.pdf") };
+    ASSERT_TRUE(QFile::rename(agreement, putBack.aside));
+    QMetaObject::invokeMethod(m_dialog, "slotOpenAgreement");
+    QWidget *tip = findChildOfClass(m_dialog, "KsCommonWarningWidget");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->height(), 80);
+    delete tip;
 }
 
 #include "LoginFlowsTest.moc"

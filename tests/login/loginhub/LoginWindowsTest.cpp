@@ -5,13 +5,16 @@
 #include "KsCommonWarningWidget.h"
 #include "KsLoginWidgetStyle.h"
 #include "LoginWidgetsSupport.h"
+#include "QrDecode.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
@@ -165,13 +168,51 @@ TEST_F(LoginWindowsTest, CodePopUpEndsCentredAndGoesWhenClosed)
         EXPECT_EQ(popup->size(), QSize(side, side));
         EXPECT_EQ(popup->pos(), QPoint((screen.width() - side) / 2, (screen.height() - side) / 2));
         popup->show();
-        QLabel *code = popup->findChild<QLabel *>("appCode");
-        ASSERT_NE(code, nullptr);
-        EXPECT_EQ(code->pixmap(Qt::ReturnByValue).size(), QSize(px(180, scale), px(180, scale)));
-        keepScreenshot(popup, "appcode", scale);
         popup->findChild<QPushButton *>("closeBtn")->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, 1000));
     }
+}
+
+// The app-download code is the download page version.ini names; with none (or a text that is
+// no web page) neither the code nor the request to scan it shows.
+TEST_F(LoginWindowsTest, AppCodeEncodesTheConfiguredDownloadPage)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    qApp->setProperty("workDir", work.path());
+    const QString page = QStringLiteral("http://127.0.0.1:8080/download/app?from=tavo");
+    struct Case
+    {
+        QString ini;
+        bool shown;
+    };
+    const Case cases[] = {
+        { QStringLiteral("[versionInformation]\nappDownloadPage=") + page + QStringLiteral("\n"), true },
+        { QStringLiteral("[versionInformation]\ncloudHost=http://127.0.0.1:1/\n"), false },
+        { QStringLiteral("[versionInformation]\nappDownloadPage=not a page\n"), false },
+        { QString(), false },
+    };
+    for (const Case &c : cases)
+        for (double scale : { 1.0, 2.0 }) {
+            QFile ini(work.filePath("version.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(c.ini.toUtf8());
+            ini.close();
+            QWidget dialog;
+            auto *popup = new KsCommonCodePopPage(scale, &dialog);
+            popup->initWidget({});
+            popup->show();
+            QLabel *code = popup->findChild<QLabel *>("appCode");
+            ASSERT_NE(code, nullptr);
+            EXPECT_EQ(code->isVisible(), c.shown) << qPrintable(c.ini);
+            if (!c.shown)
+                continue;
+            const QImage picture = code->pixmap(Qt::ReturnByValue).toImage();
+            EXPECT_EQ(picture.size(), QSize(px(180, scale), px(180, scale)));
+            EXPECT_EQ(decodeQrCode(picture), page) << scale;
+            keepScreenshot(popup, "appcode", scale);
+        }
+    qApp->setProperty("workDir", QVariant());
 }
 
 void dragBy(QWidget &window, Qt::MouseButton button, const QPoint &delta)

@@ -2,6 +2,7 @@
 
 #include "KsDeviceMenu.h"
 #include "KsToolButton.h"
+#include "PictureCompare.h"
 
 #include <QAction>
 #include <QLabel>
@@ -105,4 +106,21 @@ TEST_F(LooksTest, EveryPictureTheWindowNamesIsThere)
     EXPECT_GT(named, 50);
     missing.removeDuplicates();
     EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
+}
+
+// Each button of the main window shows its own picture: record, camera, area, full screen,
+// editing, the media list, the menu, minimise and close, the microphone and the speaker.
+TEST_F(LooksTest, ButtonsOfDifferentMeaningLookDifferent)
+{
+    make();
+    window->show();
+    PictureCompare::Named pictures;
+    for (const char *name : { "record_btn", "camera", "area", "full_screen", "video_edit", "main_file_btn",
+             "main_menu_btn", "main_min_btn", "main_close_btn", "microphone", "audio" }) {
+        QPushButton *b = button(name);
+        ASSERT_NE(b, nullptr) << name;
+        pictures.append({ QString::fromLatin1(name), b->grab().toImage() });
+    }
+    const QStringList faults = PictureCompare::lookAlike(pictures, 0.01);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
 }
