@@ -37,21 +37,21 @@ TEST(LoginUtils, MobileNumbers)
         bool valid;
     };
     const Case cases[] = {
-        {"13800000000", true},
-        {"14112345678", true},
-        {"15312345678", true},
-        {"16612345678", true},
-        {"17712345678", true},
-        {"19912345678", true},
-        {"1380000000", false},   // ten digits
-        {"138000000000", false}, // twelve
-        {"14912345678", false},  // 149 is not a prefix
-        {"15412345678", false},
-        {"19712345678", false},
-        {"14|12345678", false},  // a bar is no digit of a class
-        {"15|12345678", false},
-        {"1380000000a", false},
-        {"23800000000", false},
+        { "13800000000", true },
+        { "14112345678", true },
+        { "15312345678", true },
+        { "16612345678", true },
+        { "17712345678", true },
+        { "19912345678", true },
+        { "1380000000", false }, // ten digits
+        { "138000000000", false }, // twelve
+        { "14912345678", false }, // 149 is not a prefix
+        { "15412345678", false },
+        { "19712345678", false },
+        { "14|12345678", false }, // a bar is no digit of a class
+        { "15|12345678", false },
+        { "1380000000a", false },
+        { "23800000000", false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(isValidMobileNumber(c.text), c.valid) << c.text;
@@ -59,7 +59,7 @@ TEST(LoginUtils, MobileNumbers)
 
 TEST(LoginUtils, JsonObjectToTextIsIndentedJson)
 {
-    const QString text = jsonObjectToText(QJsonObject{{"a", "b c"}});
+    const QString text = jsonObjectToText(QJsonObject { { "a", "b c" } });
     EXPECT_EQ(text, "{\n    \"a\": \"b c\"\n}\n");
 }
 
@@ -103,12 +103,12 @@ protected:
         ASSERT_TRUE(m_root.isValid());
         ASSERT_TRUE(m_mounts.isValid());
         const QString usb = "devices/pci0000:00/0000:00:14.0/usb1/1-%1/1-%1:1.0/host%1/target%1:0:0/%1:0:0:0/block/";
-        addDisk("sdb", usb.arg(1), "8:16", {{"sdb1", "8:17"}});
-        addDisk("sdc", usb.arg(2), "8:32", {{"sdc1", "8:33"}, {"sdc2", "8:34"}});
+        addDisk("sdb", usb.arg(1), "8:16", { { "sdb1", "8:17" } });
+        addDisk("sdc", usb.arg(2), "8:32", { { "sdc1", "8:33" }, { "sdc2", "8:34" } });
         addDisk("sdd", usb.arg(3), "8:48", {});
         addDisk("mmcblk0", "devices/pci0000:00/0000:00:1c.0/mmc_host/mmc0/mmc0:0001/block/", "179:0",
-            {{"mmcblk0p1", "179:1"}});
-        addDisk("sda", usb.arg(4), "8:0", {{"sda1", "8:1"}}, "0");
+            { { "mmcblk0p1", "179:1" } });
+        addDisk("sda", usb.arg(4), "8:0", { { "sda1", "8:1" } }, "0");
         link("dev/disk/by-label/TEACHER\\x20KEY", "../../sdb1");
         link("dev/disk/by-uuid/1A2B-3C4D", "../../sdb1");
         link("dev/disk/by-label/Lessons", "../../sdc1");
@@ -167,7 +167,8 @@ TEST_F(DrivesTest, ListsUsbVolumesWithLabelsAndMaskedSerials)
 {
     QTemporaryDir scope;
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, scope.path());
-    QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", "LoginKeys").setValue("serialMask", 0xFFFF0000u);
+    QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", "LoginKeys")
+        .setValue("serialMask", 0xFFFF0000u);
     ScopedEnv sysfs("TAVO_SYSFS_ROOT", m_root.filePath("sys").toUtf8());
     ScopedEnv mounts("TAVO_MOUNTINFO", m_root.filePath("mountinfo").toUtf8());
 
@@ -214,11 +215,12 @@ CheckOutcome runNetworkCheck(const QString &type)
     auto *thread = new KsCheckNetworkStateWorkThread;
     QPointer<KsCheckNetworkStateWorkThread> guard(thread);
     QObject context;
-    QObject::connect(thread, &KsCheckNetworkStateWorkThread::resultReady, &context, [&](bool network, const QString &t) {
-        outcome.reported = true;
-        outcome.network = network;
-        outcome.type = t;
-    });
+    QObject::connect(
+        thread, &KsCheckNetworkStateWorkThread::resultReady, &context, [&](bool network, const QString &t) {
+            outcome.reported = true;
+            outcome.network = network;
+            outcome.type = t;
+        });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->type = type;
     thread->start();
@@ -243,11 +245,11 @@ TEST(NetworkCheck, ResolvesTheCloudHostAndEndsItsThread)
     writeIni(withHost.path(), "[versionInformation]\ncloudHost=http://localhost:9/\n");
     writeIni(withoutHost.path(), "[versionInformation]\ncloudRest=http://localhost:9/\n");
 
-    qApp->setProperty("workDir", withHost.path());
+    QCoreApplication::instance()->setProperty("workDir", withHost.path());
     const CheckOutcome reachable = runNetworkCheck("register");
-    qApp->setProperty("workDir", withoutHost.path());
+    QCoreApplication::instance()->setProperty("workDir", withoutHost.path());
     const CheckOutcome unknown = runNetworkCheck("login");
-    qApp->setProperty("workDir", QVariant());
+    QCoreApplication::instance()->setProperty("workDir", QVariant());
 
     EXPECT_TRUE(reachable.reported);
     EXPECT_TRUE(reachable.network);
