@@ -69,7 +69,8 @@ endfunction()
 # the test environment. LOCK names a shared resource (tavo_x11_pointer: tests that use the
 # test display, which GUI tests without OFFSCREEN take by default) that keeps tests from
 # running at the same time. SERIAL runs each test alone: whole recordings that must keep up
-# with real time on a machine of two cores.
+# with real time on a machine of two cores. A sanitizer build multiplies every time-out by
+# TAVO_TIMEOUT_FACTOR.
 function(tavo_test name)
     cmake_parse_arguments(T "GUI;OFFSCREEN;SERIAL" "TIMEOUT;LABEL;LOCK" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
     set(env ${T_ENVIRONMENT})
@@ -94,6 +95,11 @@ function(tavo_test name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    set(discoveryTimeout 60)
+    if(TAVO_SANITIZE)
+        math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${TAVO_TIMEOUT_FACTOR}")
+        math(EXPR discoveryTimeout "${discoveryTimeout} * ${TAVO_TIMEOUT_FACTOR}")
+    endif()
     set(props TIMEOUT ${T_TIMEOUT})
     if(T_LABEL)
         list(APPEND props LABELS ${T_LABEL})
@@ -111,7 +117,7 @@ function(tavo_test name)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
+        DISCOVERY_TIMEOUT ${discoveryTimeout}
         PROPERTIES ${props})
 endfunction()
 

@@ -11,8 +11,12 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_fi
 
 if command -v ccache >/dev/null; then ccache --zero-stats >/dev/null; fi
 start=$(date +%s)
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${TAVO_BUILD_TYPE:-RelWithDebInfo}
+# TAVO_SANITIZE=address|thread makes (or turns an existing dir into) a sanitizer build.
+sanitize=()
+if [ -n "${TAVO_SANITIZE:-}" ]; then sanitize=(-DTAVO_SANITIZE="$TAVO_SANITIZE"); fi
+if [ ! -f "$build/build.ninja" ] || { [ -n "${TAVO_SANITIZE:-}" ] &&
+    ! grep -qx "TAVO_SANITIZE:STRING=$TAVO_SANITIZE" "$build/CMakeCache.txt"; }; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${TAVO_BUILD_TYPE:-RelWithDebInfo} "${sanitize[@]}"
 fi
 # TAVO_BUILD_TARGETS="a b" builds only those targets (and what they need).
 targets=()

@@ -36,9 +36,14 @@ tavo_start_test_env() {
 </fontconfig>
 CONF
     export FONTCONFIG_FILE=$work/fonts.conf
-    # Sanitizer builds: reports from inside uninstrumented system libraries are dropped.
-    export TSAN_OPTIONS="suppressions=$_tavo_env_root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
-    export LSAN_OPTIONS="suppressions=$_tavo_env_root/scripts/lsan.supp ${LSAN_OPTIONS:-}"
+    # Sanitizer builds (a plain build ignores these): every report fails its test with a whole
+    # stack; reports from inside uninstrumented system libraries are dropped. Options given by
+    # the caller come last and win.
+    local supp=$_tavo_env_root/scripts
+    export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
+    export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
+    export LSAN_OPTIONS="suppressions=$supp/lsan.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
+    export TSAN_OPTIONS="suppressions=$supp/tsan.supp second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
     # X display on a free number, with a compositing manager for translucent windows.
     exec 3>"$work/display"

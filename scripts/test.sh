@@ -4,7 +4,15 @@
 # Extra arguments go to ctest (for example: -R Pool).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TAVO_BUILD_DIR:-$root/build}
+# TAVO_SANITIZE=address (AddressSanitizer + UBSan) or thread runs the suite on a sanitizer build,
+# in build-asan or build-tsan unless TAVO_BUILD_DIR names another.
+case "${TAVO_SANITIZE:-}" in
+    "") build=${TAVO_BUILD_DIR:-$root/build} ;;
+    address) build=${TAVO_BUILD_DIR:-$root/build-asan} ;;
+    thread) build=${TAVO_BUILD_DIR:-$root/build-tsan} ;;
+    *) echo "test: TAVO_SANITIZE must be address, thread or empty" >&2; exit 2 ;;
+esac
+export TAVO_BUILD_DIR=$build
 
 if [ "$(id -u)" -eq 0 ]; then
     "$root/scripts/install-deps.sh"

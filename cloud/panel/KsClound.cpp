@@ -177,8 +177,8 @@ void KsClound::connectLoginManager()
         qWarning() << "KsClound::init: no login manager (libuserledger.so)";
         return;
     }
-    // Owned by nobody: the login manager keeps it for the life of the process.
-    login->setIPC(new KsIPC(kLoginIpcPort, false));
+    // The panel owns the channel; the login manager only watches it and lets go when it goes.
+    login->setIPC(new KsIPC(kLoginIpcPort, false, this));
     QObject *object = login->getObject();
     connect(object, SIGNAL(sglInfoMain(QJsonObject)), this, SLOT(onInfoMain(QJsonObject)));
     connect(object, SIGNAL(sglLoginStateChanged(LoginState)), this, SLOT(onLoginStateChanged(LoginState)));

@@ -20,6 +20,8 @@ constexpr int kOutputBytesPerChannel = 4096;
 
 LdAudioMixManager::~LdAudioMixManager()
 {
+    // The host may destroy its notify object first; a mixer going away tells nobody.
+    m_notify = nullptr;
     uninit();
 }
 

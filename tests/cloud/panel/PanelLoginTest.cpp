@@ -1,8 +1,12 @@
+#include "IKsNetWorkManager.h"
+#include "IKsUserledger.h"
 #include "KsIPC.h"
+#include "KsNetcore.h"
 #include "PanelFixture.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -41,6 +45,20 @@ TEST_F(PanelLoginTest, SecondInitChangesNothing)
     EXPECT_EQ(store()->property("ipcTexts").toStringList(), QStringList { "hello" });
     EXPECT_EQ(qApp->property("cloudHost").toString(), url(""));
     EXPECT_EQ(qApp->property("logincodeUrl").toString(), url("login"));
+}
+
+// The channel the panel hands the login manager goes away with the panel; the login manager,
+// which lives on in its plug-in, lets go of it.
+TEST_F(PanelLoginTest, ChannelGoesWithThePanel)
+{
+    KsClound *panel = initPanel();
+    IKsUserledger *login = KsNetcore::getInst(panel)->getLoginManager();
+    ASSERT_NE(login, nullptr);
+    const QPointer<KsIPC> channel = login->getIPC();
+    ASSERT_FALSE(channel.isNull());
+    m_panel.reset();
+    EXPECT_TRUE(channel.isNull());
+    EXPECT_EQ(login->getIPC(), nullptr);
 }
 
 TEST_F(PanelLoginTest, LoginBringsUserAvatarAndDefaultFolder)

@@ -53,7 +53,7 @@ protected:
         m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
         for (const char *name : { "runInScreen", "runinscreen", "currentUserLogout" })
-            qApp->setProperty(name, QVariant());
+            QCoreApplication::instance()->setProperty(name, QVariant());
         loadStore();
         m_storeIpc = std::make_unique<KsIPC>(kPort, false);
         m_other = std::make_unique<KsIPC>(kPort, false);
@@ -77,7 +77,7 @@ protected:
         m_other.reset();
         qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
         for (const char *name : { "runInScreen", "runinscreen", "currentUserLogout" })
-            qApp->setProperty(name, QVariant());
+            QCoreApplication::instance()->setProperty(name, QVariant());
     }
 
     // Sends as the other program and waits until the store has handled the text: its channel
@@ -281,20 +281,20 @@ TEST_F(UserledgerIpcTest, TextsThatAreNoMessageAreIgnored)
 
 TEST_F(UserledgerIpcTest, ScreenProgramLogsAnAnnouncedUserInUntilAnotherProgramLoggedOut)
 {
-    qApp->setProperty("runInScreen", true);
+    QCoreApplication::instance()->setProperty("runInScreen", true);
     sendAsOther(wire("ID_NETCORE_CURRENTUSERINFO", { { "user", otherUser("1", "A", "ta") } }));
     ASSERT_EQ(m_unite->count(), 1);
     EXPECT_EQ(m_unite->first().first().toJsonObject(), (QJsonObject { { "uid", "1" }, { "token", "ta" } }));
 
     sendAsOther(wire("ID_NETCORE_CURRENTUSERINFO_LOGOUT", { { "user", otherUser("1", "A", "ta") } }));
-    EXPECT_TRUE(qApp->property("currentUserLogout").toBool());
+    EXPECT_TRUE(QCoreApplication::instance()->property("currentUserLogout").toBool());
     // A login here does not clear it: no announced user is logged in directly any more.
     dialogResult("PantouraLoginSelf", accountLogin("7", "bob", "", "0"));
     m_store->logout("TavoLogOutSelf", QString());
     settle();
     sendAsOther(wire("ID_NETCORE_CURRENTUSERINFO", { { "user", otherUser("2", "B", "tb") } }));
     EXPECT_EQ(m_unite->count(), 1);
-    EXPECT_TRUE(qApp->property("currentUserLogout").toBool());
+    EXPECT_TRUE(QCoreApplication::instance()->property("currentUserLogout").toBool());
     EXPECT_EQ(m_offered->last().first().toJsonObject().value("username"), QJsonValue("B"));
 }
 

@@ -250,11 +250,11 @@ TEST(NetworkCheck, ResolvesTheCloudHostAndEndsItsThread)
     writeIni(withHost.path(), "[versionInformation]\ncloudHost=http://localhost:9/\n");
     writeIni(withoutHost.path(), "[versionInformation]\ncloudRest=http://localhost:9/\n");
 
-    qApp->setProperty("workDir", withHost.path());
+    QCoreApplication::instance()->setProperty("workDir", withHost.path());
     const CheckOutcome reachable = runNetworkCheck("register");
-    qApp->setProperty("workDir", withoutHost.path());
+    QCoreApplication::instance()->setProperty("workDir", withoutHost.path());
     const CheckOutcome unknown = runNetworkCheck("login");
-    qApp->setProperty("workDir", QVariant());
+    QCoreApplication::instance()->setProperty("workDir", QVariant());
 
     EXPECT_TRUE(reachable.reported);
     EXPECT_TRUE(reachable.network);

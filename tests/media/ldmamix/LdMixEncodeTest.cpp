@@ -67,8 +67,9 @@ protected:
         return rc;
     }
 
-    LdAudioMixManager mixer;
+    // The notify target outlives the mixer, as a host's must.
     RecordingNotify notify;
+    LdAudioMixManager mixer;
     int64_t pushed = 0;
 };
 
@@ -158,6 +159,28 @@ TEST_F(OneInputMixer, StartTwiceReportsAlreadyAndStartsOnce)
     EXPECT_EQ(notify.stops, 1);
 }
 
+// uninit tells the host the stream stopped; destruction does not, as the host may already have
+// destroyed its notify object.
+TEST(MixLifetime, UninitReportsTheStopAndDestructionCallsNobody)
+{
+    const AudioFormatRecord in = floatInput(2, kRate);
+    const AudioFormatRecord out = aacOutput();
+    RecordingNotify notify;
+    {
+        LdAudioMixManager mixer;
+        ASSERT_EQ(mixer.init(1, &in, &out), 0);
+        mixer.setNotify(&notify);
+        ASSERT_EQ(mixer.start(), 0);
+        EXPECT_EQ(mixer.uninit(), 0);
+        EXPECT_EQ(notify.stops, 1);
+
+        ASSERT_EQ(mixer.init(1, &in, &out), 0);
+        ASSERT_EQ(mixer.start(), 0);
+        EXPECT_EQ(notify.starts, 2);
+    }
+    EXPECT_EQ(notify.stops, 1);
+}
+
 TEST_F(OneInputMixer, BadPushesAreRefusedAndTheMixerGoesOn)
 {
     const std::vector<float> pcm(2 * 441, 0.f);
@@ -187,8 +210,8 @@ class MixStart : public testing::TestWithParam<StartCase>
 
 TEST_P(MixStart, EncoderChoiceIsChecked)
 {
-    LdAudioMixManager mixer;
     RecordingNotify notify;
+    LdAudioMixManager mixer;
     const AudioFormatRecord in = floatInput(2, 48000);
     ASSERT_EQ(mixer.init(1, &in, &GetParam().output), 0);
     mixer.setNotify(&notify);
@@ -204,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixStart,
 
 TEST(MixTwoInputs, MicrophoneToneSurvivesMixingResamplingAndEncoding)
 {
-    LdAudioMixManager mixer;
     RecordingNotify notify;
+    LdAudioMixManager mixer;
     // A 48 kHz stereo microphone (weight 9) and a quiet mono 44.1 kHz system sound (weight 1).
     const AudioFormatRecord in[] = { floatInput(2, 48000, 9), floatInput(1, kRate, 1) };
     const AudioFormatRecord out = aacOutput();
