@@ -18,10 +18,8 @@ extern "C" {
 }
 
 #include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {

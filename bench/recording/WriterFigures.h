@@ -16,9 +16,6 @@ struct WriterFigures
     double longMiB = 0;
     double plainStopSeconds = 0; // wall time of stop (the trailer) of the plain writer
     double fragmentedStopSeconds = 0; // wall time of stop (closing and finishing in place)
-    // The same with the media already on the disk, as the writer's writeback keeps it during a
-    // recording in real time (the replay writes far faster than the disk takes it).
-    double fragmentedStopWrittenBackSeconds = 0;
     double repairSeconds = 0; // wall time of repairing the long recording cut by a crash
     double remuxSeconds = 0; // wall time of the ffmpeg program copying the long recording's streams
 

@@ -319,11 +319,9 @@ int main(int argc, char **argv)
     std::printf("writer   same %.1f s of packets: plain %.3f CPU s, fragmented (with finishing) %.3f CPU s; "
                 "%+.2f %% of the recording's CPU (target <= +2 %%)\n",
         w.seconds, w.plainCpu, w.fragmentedCpu, 100.0 * (w.fragmentedCpu - w.plainCpu) / ourCpu);
-    std::printf("stop     %.0f min 1080p (%.0f MiB): fragmented stop to saved %.3f s with the media written back as "
-                "while recording (target < 1 s), %.3f s with all of it still in memory; plain writer's stop %.3f s; "
-                "stream copy to a plain file instead %.3f s\n",
-        w.longSeconds / 60, w.longMiB, w.fragmentedStopWrittenBackSeconds, w.fragmentedStopSeconds, w.plainStopSeconds,
-        w.remuxSeconds);
+    std::printf("stop     %.0f min 1080p (%.0f MiB): fragmented stop to saved %.3f s (target < 1 s), plain writer's "
+                "stop %.3f s, stream copy to a plain file instead %.3f s\n",
+        w.longSeconds / 60, w.longMiB, w.fragmentedStopSeconds, w.plainStopSeconds, w.remuxSeconds);
     std::printf("repair   %.0f min cut by a crash: %.3f s = %.4f s per minute of recording\n", w.longSeconds / 60,
         w.repairSeconds, w.repairSeconds / (w.longSeconds / 60));
     return 0;

@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>ID_RECORDING_NOT_RECOVERED</source>
-        <translation>一段中断的录制无法修复，文件已保留在：%1</translation>
+        <translation>一段中断的录制无法修复，文件已保留在：</translation>
     </message>
     <message>
         <source>ID_ME_KNOW</source>

@@ -134,7 +134,7 @@ QString KsZebMainUIController::interruptedRecordingsTip(const QStringList &recov
     if (!recovered.isEmpty())
         lines << QObject::tr("ID_RECORDING_RECOVERED");
     for (const QString &path : keptAside)
-        lines << QObject::tr("ID_RECORDING_NOT_RECOVERED").arg(QDir::toNativeSeparators(path));
+        lines << QObject::tr("ID_RECORDING_NOT_RECOVERED") + QDir::toNativeSeparators(path);
     return lines.join(QLatin1Char('\n'));
 }
 

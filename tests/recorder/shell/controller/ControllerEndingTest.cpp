@@ -42,7 +42,14 @@ public:
         if (path)
             *path = QStringLiteral("/recordings/") + lastId + ".mp4";
     }
+    Interrupted takeInterruptedRecordings() override
+    {
+        Interrupted taken = interrupted;
+        interrupted = Interrupted();
+        return taken;
+    }
     QString lastId;
+    Interrupted interrupted;
 };
 
 // The visible notice that tells why a recording stopped; null when there is none.
@@ -59,6 +66,18 @@ QString tipText(QWidget *tip)
 {
     auto *label = tip ? tip->findChild<QLabel *>("lbTip") : nullptr;
     return label ? label->text() : QString();
+}
+
+QStringList visibleToastTexts()
+{
+    QStringList texts;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<KsPromptToast *>(window) && window->isVisible()) {
+            for (const QLabel *label : window->findChildren<QLabel *>())
+                texts << label->text();
+        }
+    }
+    return texts;
 }
 
 int visibleToasts()
@@ -276,4 +295,28 @@ TEST_F(ControllerEndingTest, TerminationWhileIdleOnlyQuits)
     controller->onTerminationRequested(SIGHUP);
     EXPECT_TRUE(commander->stops.isEmpty());
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ControllerEndingTest, InterruptedRecordingsAreToldOnceAtStart)
+{
+    LastSavedFileManager files;
+    commander->fileManager = &files;
+    // Nothing found: nothing said.
+    const int toasts = visibleToasts();
+    controller->tellInterruptedRecordings();
+    EXPECT_EQ(visibleToasts(), toasts);
+
+    files.interrupted.recovered = QStringList { "/r/a/a.mp4", "/r/b/b.mp4" };
+    files.interrupted.keptAside = QStringList { "/r/c/unrepaired/c.mp4" };
+    controller->tellInterruptedRecordings();
+    ASSERT_EQ(visibleToasts(), toasts + 1) << "one tip for all of them";
+    const QString expected
+        = KsZebMainUIController::interruptedRecordingsTip({ "/r/a/a.mp4", "/r/b/b.mp4" }, { "/r/c/unrepaired/c.mp4" });
+    EXPECT_EQ(expected.count(QObject::tr("ID_RECORDING_RECOVERED")), 1);
+    EXPECT_TRUE(expected.contains("/r/c/unrepaired/c.mp4"));
+    EXPECT_TRUE(visibleToastTexts().join('|').contains("/r/c/unrepaired/c.mp4"))
+        << qPrintable(visibleToastTexts().join('|'));
+
+    controller->tellInterruptedRecordings();
+    EXPECT_EQ(visibleToasts(), toasts + 1) << "told once";
 }
