@@ -228,16 +228,21 @@ TEST_F(ControllerEndingTest, LostSoundDeviceIsToldOverTheControlBarAndTheRecordi
         EXPECT_EQ(tip.contains(QString::fromUtf8("已断开")), !c.back) << c.key;
     }
 
+    // Toasts of earlier tests in this process may still be up: only new ones count.
+    const int before = toastsShown().size();
     emit commander->sigRecordingSoundDeviceChanged("USB Mic", "Built-in Microphone", false);
-    EXPECT_TRUE(toastsShown().isEmpty()) << "nothing recording, nothing to tell";
+    EXPECT_EQ(toastsShown().size(), before) << "nothing recording, nothing to tell";
 
     recordFullScreen();
     ASSERT_EQ(controller->operationState(), 3);
     ASSERT_TRUE(d->m_pVideoCtrlWidget->isVisible());
     emit commander->sigRecordingSoundDeviceChanged("USB Mic", "Built-in Microphone", false);
-    const auto shown = toastsShown();
+    const QString text = KsZebMainUIController::soundDeviceTip("USB Mic", "Built-in Microphone", false);
+    QList<QPair<KsPromptToast *, QString>> shown;
+    for (const auto &t : toastsShown())
+        if (t.second == text)
+            shown.append(t);
     ASSERT_EQ(shown.size(), 1) << "told at once";
-    EXPECT_EQ(shown.first().second, KsZebMainUIController::soundDeviceTip("USB Mic", "Built-in Microphone", false));
     const QRect bar = d->m_pVideoCtrlWidget->frameGeometry();
     const QRect toast = shown.first().first->frameGeometry();
     EXPECT_FALSE(toast.intersects(bar)) << "the bar's buttons stay usable";
