@@ -22,15 +22,37 @@ KsUpdateData::DigestSource KsUpdateData::digestSourceOf(const QString &updateHos
         : DigestSource::Untrusted;
 }
 
+namespace {
+
+const char kUnverifiedDigest[] = "unverifiedSha256";
+
+void markUnverified(QJsonObject &entry)
+{
+    if (!entry.contains("sha256"))
+        return;
+    entry.insert(kUnverifiedDigest, entry.value("sha256"));
+    entry.remove("sha256");
+}
+
+} // namespace
+
 QJsonArray KsUpdateData::withoutDigests(const QJsonArray &references)
 {
     QJsonArray out;
     for (const QJsonValue &value : references) {
         QJsonObject element = value.toObject();
-        element.remove("sha256");
+        markUnverified(element);
         out.append(element);
     }
     return out;
+}
+
+QJsonObject KsUpdateData::serviceRequest(QJsonObject entry)
+{
+    const QJsonValue unverified = entry.take(kUnverifiedDigest);
+    if (!entry.contains("sha256") && !unverified.toString().isEmpty())
+        entry.insert("sha256", unverified);
+    return entry;
 }
 
 void KsUpdateData::parseVersionReply(const QJsonObject &reply, DigestSource source)
@@ -47,8 +69,8 @@ void KsUpdateData::parseVersionReply(const QJsonObject &reply, DigestSource sour
     // An optional digest of the main installer: the service installs only a file that matches
     // it. An answer anyone on the way could have changed vouches for nothing.
     const bool trusted = source == DigestSource::Https;
-    if (trusted && data.contains("sha256"))
-        m_mainApp.insert("sha256", data.value("sha256").toString());
+    if (data.contains("sha256"))
+        m_mainApp.insert(trusted ? "sha256" : kUnverifiedDigest, data.value("sha256").toString());
     const QJsonArray references = data.value("reference").toArray();
     m_references = trusted ? references : withoutDigests(references);
     m_versionReply = reply;
@@ -58,7 +80,7 @@ void KsUpdateData::setMainApp(const QJsonObject &entry, DigestSource source)
 {
     m_mainApp = entry;
     if (source != DigestSource::Https)
-        m_mainApp.remove("sha256");
+        markUnverified(m_mainApp);
     const QJsonDocument document = QJsonDocument::fromJson(entry.value("reference").toString().toUtf8());
     const QJsonObject reference = document.isObject() ? document.object() : QJsonObject();
     const QJsonObject data = reference.value("data").toObject();
@@ -84,8 +106,9 @@ KsUpdateData::DownloadList KsUpdateData::buildDownloadList(const QJsonArray &ref
             continue;
         QJsonObject entry { { "url", url }, { "appname", name }, { "displayname", displayName },
             { "version", version } };
-        if (element.contains("sha256"))
-            entry.insert("sha256", element.value("sha256").toString());
+        for (const char *digest : { "sha256", kUnverifiedDigest })
+            if (element.contains(digest))
+                entry.insert(digest, element.value(digest).toString());
         list.insert(name, entry);
     }
     return list;

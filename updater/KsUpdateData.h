@@ -21,8 +21,9 @@ public:
     QString paramValue(const QString &key) const { return m_params.value(key).toString(); }
 
     // Where a version answer came from decides whether its "sha256" digests count: only an
-    // answer that came over https may vouch for a package; any other answer's digests are
-    // dropped, so its packages need an https address on a trusted host (UpdatePackageGate).
+    // answer that came over https may vouch for a package. Any other answer's digests are kept
+    // as "unverifiedSha256", which vouches for nothing (its packages need an https address on a
+    // trusted host, UpdatePackageGate) but is still passed on for the service to check.
     enum class DigestSource { Https, Untrusted };
     // The source of the answers that the update host (the application property "host") gives,
     // directly or through the update service: https only when that host is an https address.
@@ -49,6 +50,9 @@ public:
     // of ("Pendra", <app name>); entries without a display name are skipped, a later entry of the
     // same name replaces an earlier one.
     static DownloadList buildDownloadList(const QJsonArray &references);
+    // An entry as the service gets it: an unverified digest becomes its "sha256" (a check the
+    // service makes; it can only refuse a package, never admit one).
+    static QJsonObject serviceRequest(QJsonObject entry);
 
 private:
     static QJsonArray withoutDigests(const QJsonArray &references);

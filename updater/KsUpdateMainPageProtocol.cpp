@@ -235,7 +235,7 @@ void KsUpdateMainPage::sendMsgToServer(int code)
         break;
     case IPC_DOWNLOAD_MAIN:
         eventId = "ID_update_To_Server";
-        property = m_pUpdateData->mainApp();
+        property = KsUpdateData::serviceRequest(m_pUpdateData->mainApp());
         property.insert("reference",
             QString::fromUtf8(QJsonDocument(m_pUpdateData->versionReply()).toJson(QJsonDocument::Indented)));
         break;
@@ -244,7 +244,7 @@ void KsUpdateMainPage::sendMsgToServer(int code)
         if (list.isEmpty())
             return;
         eventId = "ID_update_To_Server";
-        property = list.first();
+        property = KsUpdateData::serviceRequest(list.first());
         break;
     }
     case IPC_STOPDOWNLOAD:

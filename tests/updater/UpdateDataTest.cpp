@@ -160,7 +160,12 @@ TEST_F(UpdateDataTest, DigestsOfAnAnswerThatDidNotComeOverHttpsAreDropped)
         KsUpdateData direct;
         direct.parseVersionReply(QJsonObject { { "success", true }, { "data", inner } }, source);
         EXPECT_EQ(direct.mainApp().contains("sha256"), https);
-        EXPECT_EQ(KsUpdateData::buildDownloadList(direct.references()).value("Lib").contains("sha256"), https);
+        const QJsonObject lib = KsUpdateData::buildDownloadList(direct.references()).value("Lib");
+        EXPECT_EQ(lib.contains("sha256"), https);
+        // Either way the service still checks the digest it is given: that can only refuse.
+        EXPECT_EQ(KsUpdateData::serviceRequest(direct.mainApp()).value("sha256").toString(), "cd34");
+        EXPECT_EQ(KsUpdateData::serviceRequest(lib).value("sha256").toString(), "ab12");
+        EXPECT_FALSE(KsUpdateData::serviceRequest(lib).contains("unverifiedSha256"));
 
         KsUpdateData service;
         const QString text = QString::fromUtf8(QJsonDocument(QJsonObject { { "data", inner } }).toJson());

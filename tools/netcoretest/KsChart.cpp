@@ -49,10 +49,11 @@ void KsChart::setData(QJsonObject data)
     initChartItems(content);
     m_scrollArea = new KsScrollArea(m_scale, this);
     m_scrollArea->setGeometry(0, 0, m_width, m_height);
+    // Styled before it holds the content: a style sheet set later re-styles every item again.
+    m_scrollArea->setStyleSheet("border:0px;background-color:#ffffff");
     m_scrollArea->setWidget(content); // the area owns the content
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setStyleSheet("border:0px;background-color:#ffffff");
 }
 
 void KsChart::initChartItems(QWidget *content)

@@ -47,6 +47,13 @@ void KsStatisticWindowBase::setData(QJsonObject data)
     m_params.insert("backgroundColor", m_color);
     m_params.insert("titleSize", QString::number(s * 20));
 
+    // The frame first, and every part made inside it: moving a styled tree of some 600 widgets
+    // into a styled parent, or styling its ancestor afterwards, re-styles all of it again.
+    auto *frame = new QFrame(this);
+    frame->setGeometry(0, 0, m_width + 2, m_height + 2);
+    frame->setStyleSheet("QFrame{background-color:#F5F6F7;border:1px solid rgba(0,0,0,0.2);border-top:0px;}");
+
+    // The strip drags the window it is made with; the layout below moves it into the frame.
     m_title = new KsPageTitleRect(s, this);
     m_title->setObjectName("titleRect");
     m_title->setFixedSize(m_width + 2, KsChartParams::pixels(s * 52));
@@ -57,16 +64,13 @@ void KsStatisticWindowBase::setData(QJsonObject data)
     connectTitleClose(m_title);
     connect(m_title, &KsPageTitleRect::sigPosChanged, this, &KsStatisticWindowBase::slotPosChanged);
 
-    m_scrollArea = new KsScrollArea(s, this);
+    m_scrollArea = new KsScrollArea(s, frame);
     m_scrollArea->setFixedSize(KsChartParams::pixels(m_width - s * 10), KsChartParams::pixels(m_height - s * 72));
+    m_scrollArea->setStyleSheet("border:0px;background-color:#ffffff");
     m_scrollArea->setWidget(makeContent());
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scrollArea->setStyleSheet("border:0px;background-color:#ffffff");
 
-    auto *frame = new QFrame(this);
-    frame->setGeometry(0, 0, m_width + 2, m_height + 2);
-    frame->setStyleSheet("QFrame{background-color:#F5F6F7;border:1px solid rgba(0,0,0,0.2);border-top:0px;}");
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
