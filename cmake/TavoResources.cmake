@@ -11,6 +11,15 @@ if(NOT IS_DIRECTORY ${TAVO_ICON_THEME_DIR})
 endif()
 set(TAVO_OWN_SYMBOLS_DIR ${CMAKE_SOURCE_DIR}/resources/icons/symbols)
 
+# The build-time tools of a sanitizer build run with the tests' suppressions: Qt's offscreen
+# platform keeps its screens to the end, which LeakSanitizer would report.
+set(TAVO_TOOL_RUN "")
+if(TAVO_SANITIZE STREQUAL "address")
+    set(TAVO_TOOL_RUN ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp)
+elseif(TAVO_SANITIZE STREQUAL "thread")
+    set(TAVO_TOOL_RUN ${CMAKE_COMMAND} -E env TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp)
+endif()
+
 # tavo_embed_resource(<target> NAME <resource name> QRC <file> DEPENDS <files...>)
 #
 # rcc runs explicitly, for .qrc files whose contents are made at build time (AUTORCC reads a
@@ -61,7 +70,7 @@ function(tavo_add_icons target)
     file(GLOB own_symbols CONFIGURE_DEPENDS ${TAVO_OWN_SYMBOLS_DIR}/*.svg)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${I_MANIFEST})
     add_custom_command(OUTPUT ${qrc} ${pictures}
-        COMMAND $<TARGET_FILE:tavo_resourceforge> icons ${TAVO_ICON_THEME_DIR} ${TAVO_OWN_SYMBOLS_DIR}
+        COMMAND ${TAVO_TOOL_RUN} $<TARGET_FILE:tavo_resourceforge> icons ${TAVO_ICON_THEME_DIR} ${TAVO_OWN_SYMBOLS_DIR}
             ${outdir} ${qrc} ${I_MANIFEST}
         DEPENDS tavo_resourceforge ${I_MANIFEST} ${own_symbols}
         COMMENT "Making icons ${I_NAME}"
@@ -79,7 +88,7 @@ endfunction()
 function(tavo_add_document_pdf target)
     cmake_parse_arguments(D "" "HTML;OUTPUT" "" ${ARGN})
     add_custom_command(OUTPUT ${D_OUTPUT}
-        COMMAND $<TARGET_FILE:tavo_resourceforge> pdf ${D_HTML} ${D_OUTPUT}
+        COMMAND ${TAVO_TOOL_RUN} $<TARGET_FILE:tavo_resourceforge> pdf ${D_HTML} ${D_OUTPUT}
         DEPENDS tavo_resourceforge ${D_HTML}
         COMMENT "Making ${D_OUTPUT}"
         VERBATIM)

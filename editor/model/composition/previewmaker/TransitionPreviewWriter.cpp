@@ -63,9 +63,11 @@ TransitionPreviewWriter::TransitionPreviewWriter(QString ffmpeg, QString outDir)
 
 QImage TransitionPreviewWriter::samplePicture(int which)
 {
-    QImage image(1280, 720, QImage::Format_RGB32);
+    // Drawn on a 1280 x 720 canvas at half size: a quarter of the pixels through the pipe.
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(double(kWidth) / 1280, double(kHeight) / 720);
     if (which == 0) {
         drawSlide(painter, QColor("#1E5AA8"), QColor("#0B2E5C"), QStringLiteral("A"));
         painter.setPen(QPen(Qt::white, 10));
@@ -118,9 +120,10 @@ bool TransitionPreviewWriter::writeMovie(int type, const QString &path, const QI
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ffmpeg.start(m_ffmpeg,
-        { "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", "1280x720", "-r",
-            QString::number(kFrameRate), "-i", "-", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
-            "-g", QString::number(kFrameRate), path });
+        { "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
+            QStringLiteral("%1x%2").arg(kWidth).arg(kHeight), "-r", QString::number(kFrameRate), "-i", "-", "-vf",
+            "scale=1280:720", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g",
+            QString::number(kFrameRate), path });
     if (!ffmpeg.waitForStarted(30000)) {
         m_error = QStringLiteral("cannot start %1").arg(m_ffmpeg);
         return false;

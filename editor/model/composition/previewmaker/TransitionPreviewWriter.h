@@ -14,12 +14,15 @@ public:
     bool writeAll();
     QString error() const { return m_error; }
 
-    // The two sample pictures, 1280 x 720: a lesson's title slide and a drawing slide.
+    // The two sample pictures, kWidth x kHeight (ffmpeg scales the movie to the project's
+    // 1280 x 720): a lesson's title slide and a drawing slide.
     static QImage samplePicture(int which);
     // The picture of frame n of a movie of type: the first picture held, the transition, the
     // second picture held.
     static QImage frameAt(int type, int n, const QImage &first, const QImage &second);
 
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 360;
     static constexpr int kFrameRate = 25;
     static constexpr int kHoldFrames = 12;
     static constexpr int kTransitionFrames = 25;

@@ -9,7 +9,7 @@ TEST(TransitionPreview, FramesHoldTheSamplesAroundTheEditorsTransition)
 {
     const QImage a = W::samplePicture(0);
     const QImage b = W::samplePicture(1);
-    ASSERT_EQ(a.size(), QSize(1280, 720));
+    ASSERT_EQ(a.size(), QSize(W::kWidth, W::kHeight));
     ASSERT_NE(a, b);
     const int middle = W::kHoldFrames + W::kTransitionFrames / 2;
     for (int type : { 1, 2, 3 }) {
@@ -22,17 +22,18 @@ TEST(TransitionPreview, FramesHoldTheSamplesAroundTheEditorsTransition)
     // Half-way: the fade mixes both pictures; a push right to left shows a's right part on the
     // left and b's left part on the right, a push left to right the other way round.
     const float p = float(middle - W::kHoldFrames) / W::kTransitionFrames;
-    const int k = int(1280 * p);
+    const int w = W::kWidth;
+    const int k = int(w * p);
     const QImage fade = W::frameAt(1, middle, a, b);
     const QRgb mixed = fade.pixel(10, 10);
     EXPECT_NE(mixed, a.pixel(10, 10));
     EXPECT_NE(mixed, b.pixel(10, 10));
     const QImage toLeft = W::frameAt(2, middle, a, b);
     const QImage toRight = W::frameAt(3, middle, a, b);
-    for (int y : { 100, 360, 700 }) {
+    for (int y : { 50, W::kHeight / 2, W::kHeight - 1 }) {
         EXPECT_EQ(toLeft.pixel(0, y), a.pixel(k, y));
-        EXPECT_EQ(toLeft.pixel(1279, y), b.pixel(k - 1, y));
-        EXPECT_EQ(toRight.pixel(0, y), b.pixel(1280 - k, y));
-        EXPECT_EQ(toRight.pixel(1279, y), a.pixel(1279 - k, y));
+        EXPECT_EQ(toLeft.pixel(w - 1, y), b.pixel(k - 1, y));
+        EXPECT_EQ(toRight.pixel(0, y), b.pixel(w - k, y));
+        EXPECT_EQ(toRight.pixel(w - 1, y), a.pixel(w - 1 - k, y));
     }
 }
