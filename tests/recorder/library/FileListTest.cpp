@@ -398,7 +398,8 @@ TEST_F(LibraryFileList, UploadQueuesTheSelectedRowAndPostsTheLessonRecord)
     EXPECT_FALSE(videoRow(0)->isUploading());
     EXPECT_TRUE(list->fileOptWidget()->pbDelete->isEnabled());
     ASSERT_EQ(cloud.weikeRecords().size(), 1);
-    EXPECT_EQ(cloud.weikeRecords().first().value("name"), QStringLiteral("Lesson 1"));
+    // The lesson is named by the whole typed title, dots included.
+    EXPECT_EQ(cloud.weikeRecords().first().value("name"), QStringLiteral("Lesson 1.2"));
     EXPECT_EQ(cloud.weikeRecords().first().value("url"), QStringLiteral("F/video_2.mp4"));
     EXPECT_EQ(cloud.weikeRecords().first().value("duration"), QStringLiteral("5"));
     EXPECT_EQ(cloud.weikeRecords().first().value("guid").size(), 32);

@@ -121,7 +121,7 @@ TEST_P(LibraryUploadEnd, PostsNoLessonRecordAndANewUploadStillDoes)
     emit cloud().sgnlUploadFinished(kIndex, true);
     ASSERT_EQ(cloud().weikeRecords().size(), 1);
     EXPECT_EQ(cloud().weikeRecords().first().value("url"), QStringLiteral("F/video_2.mp4"));
-    EXPECT_EQ(cloud().weikeRecords().first().value("name"), QStringLiteral("Lesson 1"));
+    EXPECT_EQ(cloud().weikeRecords().first().value("name"), QStringLiteral("Lesson 1.2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, LibraryUploadEnd,

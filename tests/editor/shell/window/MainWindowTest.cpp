@@ -210,9 +210,11 @@ TEST_F(MainWindow, ShowingAgainKeepsTheAutoSaveTimeFromTheWindowsConstruction)
     KsZebEditSettingsData *s = KsZebEditSettingsData::getInstance();
     s->autoSave = true;
     s->autoSaveMinutes = 10;
+    KsZebEditMainWindow w;
+    // Counted from the end of the construction, which armed the timer: a slow construction on a
+    // busy machine must not eat into the second waited for below.
     QElapsedTimer sinceBuilt;
     sinceBuilt.start();
-    KsZebEditMainWindow w;
     QTimer *autoSave = nullptr;
     for (QTimer *timer : dynamic_cast<QObject *>(IKsActionFactory::getInstance())->findChildren<QTimer *>()) {
         if (timer->isActive() && timer->interval() == 600000)
