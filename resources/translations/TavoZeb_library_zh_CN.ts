@@ -35,6 +35,22 @@
         <source>ID_TIP_CANCEL_UPLOAD</source>
         <translation>取消上传</translation>
     </message>
+    <message>
+        <source>ID_NAME_INVALID_CHAR</source>
+        <translation>文件名只能包含汉字、字母、数字和下划线</translation>
+    </message>
+    <message>
+        <source>ID_NAME_EMPTY</source>
+        <translation>文件名不能为空，已保留原名称</translation>
+    </message>
+    <message>
+        <source>ID_NAME_TAKEN</source>
+        <translation>已有同名文件，请换一个名称</translation>
+    </message>
+    <message>
+        <source>ID_RENAME_FAILED</source>
+        <translation>重命名失败：文件可能正在使用或没有写入权限</translation>
+    </message>
 </context>
 <context>
     <name>KsFileListWidget</name>
@@ -69,22 +85,6 @@
     <message>
         <source>ID_FILE_NOT_FOUND</source>
         <translation>文件不存在，可能已被移动或删除</translation>
-    </message>
-    <message>
-        <source>ID_NAME_INVALID_CHAR</source>
-        <translation>文件名只能包含汉字、字母、数字和下划线</translation>
-    </message>
-    <message>
-        <source>ID_NAME_EMPTY</source>
-        <translation>文件名不能为空，已保留原名称</translation>
-    </message>
-    <message>
-        <source>ID_NAME_TAKEN</source>
-        <translation>已有同名文件，请换一个名称</translation>
-    </message>
-    <message>
-        <source>ID_RENAME_FAILED</source>
-        <translation>重命名失败：文件可能正在使用或没有写入权限</translation>
     </message>
 </context>
 </TS>
