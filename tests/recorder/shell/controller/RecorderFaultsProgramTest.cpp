@@ -466,7 +466,7 @@ TEST_F(RecorderFaultsTest, SigtermKeepsTheRunningRecordingAndEndsTheProgramWithZ
     EXPECT_EQ(recorder.exitCode(), 0);
 }
 
-TEST_F(RecorderFaultsTest, DiskFullDespiteTheReserveEndsTheRecordingWithATipAndListsNothing)
+TEST_F(RecorderFaultsTest, DiskFullDespiteTheReserveEndsTheRecordingWithATipAndKeepsWhatWasWritten)
 {
     if (!useRealFileSystem())
         GTEST_SKIP() << "a file system that really fills up needs root to mount";
@@ -480,16 +480,23 @@ TEST_F(RecorderFaultsTest, DiskFullDespiteTheReserveEndsTheRecordingWithATipAndL
     artefactName = "faults_disk_full";
     startProgram();
     startRecording();
+    QElapsedTimer recorded;
+    recorded.start();
     ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::onRecordingWriteFailed"); }, 90000))
         << log().toStdString();
     EXPECT_TRUE(logHas("errno 28")) << "ENOSPC: the tip says the disk is full";
-    ASSERT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 20000)) << log().toStdString();
     EXPECT_TRUE(logHas("KsZebVideoCtrlWidget::onStopBtnClicked")) << "ended as the stop hot key ends it";
-    EXPECT_TRUE(logHas("saved: false")) << log().toStdString();
-    QTest::qWait(1000);
-    EXPECT_FALSE(logHas("KsAVPlayWidget::playFile")) << "no player on a file that does not play";
-    for (const QString &path : listedPaths(recordings + "/ZebData.db"))
-        EXPECT_FALSE(path.endsWith(".mp4")) << path.toStdString();
+    // The reason comes first, on top; the player waits for it and then opens on what reached
+    // the disk: the whole fragments written before the disk filled.
+    ASSERT_TRUE(waitUntil([&] { return logHas("OK at"); }, 20000)) << log().toStdString();
+    QTest::qWait(1500);
+    EXPECT_FALSE(logHas("KsAVPlayWidget::playFile")) << "the player would cover the tip";
+    const QPoint ok = loggedPoint("OK at");
+    ASSERT_TRUE(click(ok)) << ok.x() << "," << ok.y();
+    ASSERT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 20000)) << log().toStdString();
+    const QStringList files = findFiles(recordings, "*.mp4");
+    ASSERT_EQ(files.size(), 1);
+    expectPlaysAndListed(files[0], 0.5, recorded.elapsed() / 1000.0 + 1.0);
     EXPECT_EQ(recorder.state(), QProcess::Running);
 }
 

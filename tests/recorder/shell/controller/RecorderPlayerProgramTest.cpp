@@ -338,14 +338,9 @@ TEST_F(RecorderPlayerProgramTest, EditFromTheMediaListRowOpensTheEditorWhoseClos
     auto recorderShown = [&] { return shownWindowsOf(recorder.processId()).values().contains(m_twin->size()); };
     EXPECT_FALSE(recorderShown());
 
-    // The editor's own close button. The imported recording counts as a change, so the save
-    // question comes first (centred on the editor); "No" lets the editor go and the recorder
-    // comes back.
+    // The editor's own close button. Opening a recording for editing is no edit, so nothing is
+    // asked: the editor goes and the recorder comes back.
     ASSERT_TRUE(clickAt(QPoint(1899, 18)));
-    QTest::qWait(1500);
-    screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor_save_question.png"));
-    EXPECT_TRUE(shownWindowsOf(recorder.processId()).contains(editorWindow)) << "the question holds the editor";
-    ASSERT_TRUE(clickAt(QPoint(949, 572)));
     EXPECT_TRUE(waitLog("KsZebMainUIController::onEditWindowClosed", 5000)) << log().toStdString();
     EXPECT_TRUE(waitFor([&] { return !shownWindowsOf(recorder.processId()).contains(editorWindow); }, 5000));
     EXPECT_TRUE(waitFor(recorderShown, 10000));
