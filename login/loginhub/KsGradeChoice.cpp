@@ -1,6 +1,7 @@
 #include "KsGradeChoice.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -38,4 +39,14 @@ bool KsGradeChoice::apply(
     if (!preferred.isEmpty())
         box->setCurrentText(preferred);
     return true;
+}
+
+void KsGradeChoice::fillSubjects(QComboBox *box, const QVariantList &subjects, const QString &preferred)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const QVariant &subject : subjects)
+        box->addItem(subject.toMap().value(QStringLiteral("techName")).toString());
+    if (!preferred.isEmpty())
+        box->setCurrentText(preferred);
 }

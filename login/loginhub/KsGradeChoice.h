@@ -17,6 +17,10 @@ public:
     // subject the form shows now. False when the answer was left aside.
     bool apply(
         QComboBox *box, const QVariantList &grades, const QString &selectedSubjectId, const QString &preferred) const;
+    // Fills box with the subjects' names without a change signal, so that the grades are asked
+    // for once, for the subject shown at the end; a second list replaces the first. preferred
+    // is chosen when it is there.
+    static void fillSubjects(QComboBox *box, const QVariantList &subjects, const QString &preferred);
 
 private:
     QString m_asked;

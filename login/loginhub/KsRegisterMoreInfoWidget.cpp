@@ -334,16 +334,7 @@ void KsRegisterMoreInfoWidget::sltGetAllSubjects(QVariantList subjects)
 {
     if (!m_subjectBox)
         return;
-    {
-        // Filled quietly, so that the grades are asked for once, for the subject shown at the
-        // end. A second list in the same showing replaces the first instead of doubling it.
-        const QSignalBlocker quiet(m_subjectBox);
-        m_subjectBox->clear();
-        for (const QVariant &subject : subjects)
-            m_subjectBox->addItem(subject.toMap().value(QStringLiteral("techName")).toString());
-        if (!m_subjectName.isEmpty())
-            m_subjectBox->setCurrentText(m_subjectName);
-    }
+    KsGradeChoice::fillSubjects(m_subjectBox, subjects, m_subjectName);
     askGrades(m_subjectBox->currentText());
 }
 
