@@ -33,7 +33,9 @@ function(tavo_embed_resource target)
         DEPENDS ${E_QRC} ${E_DEPENDS}
         COMMENT "Embedding ${E_NAME}"
         VERBATIM)
-    set_source_files_properties(${cpp} PROPERTIES GENERATED ON SKIP_AUTOGEN ON)
+    # Out of unity batches: every rcc output defines the same file-scope tables
+    # (qt_resource_data, ...), and it includes no header a batch could share.
+    set_source_files_properties(${cpp} PROPERTIES GENERATED ON SKIP_AUTOGEN ON SKIP_UNITY_BUILD_INCLUSION ON)
     target_sources(${target} PRIVATE ${cpp})
 endfunction()
 
