@@ -142,3 +142,9 @@ void PulseContext::disconnect()
     m_loop = nullptr;
     m_running = false;
 }
+
+int PulseContext::lastError() const
+{
+    const int error = pa_context_errno(m_context);
+    return error ? -error : -PA_ERR_UNKNOWN;
+}

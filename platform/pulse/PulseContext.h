@@ -33,6 +33,8 @@ public:
     // Loop locked: blocks until a callback calls signalAll().
     void wait();
     void signalAll();
+    // The connection's last error as a negative libpulse error, never 0.
+    int lastError() const;
 
 private:
     void disconnect();

@@ -82,12 +82,6 @@ void serverInfo(pa_context *, const pa_server_info *info, void *userdata)
     }
 }
 
-int lastError(PulseContext &context)
-{
-    const int error = pa_context_errno(context.context());
-    return error ? -error : -PA_ERR_UNKNOWN;
-}
-
 } // namespace
 
 int PulseEndpoints::list(PulseContext &context, std::vector<PulseEndpoint> &out)
@@ -97,7 +91,7 @@ int PulseEndpoints::list(PulseContext &context, std::vector<PulseEndpoint> &out)
     ListRequest request { &found };
     PulseLock guard(context);
     if (!context.waitOperation(pa_context_get_server_info(context.context(), serverInfo, &defaultsRequest)))
-        return lastError(context);
+        return context.lastError();
     const bool sinksDone
         = context.waitOperation(pa_context_get_sink_info_list(context.context(), sinkListed, &request));
     const bool sourcesDone = sinksDone
@@ -107,7 +101,7 @@ int PulseEndpoints::list(PulseContext &context, std::vector<PulseEndpoint> &out)
             = e.flow == PulseEndpoint::Render ? e.name == defaultsRequest.sink : e.name == defaultsRequest.source;
         out.push_back(std::move(e));
     }
-    return sourcesDone ? 0 : lastError(context);
+    return sourcesDone ? 0 : context.lastError();
 }
 
 int PulseEndpoints::defaults(PulseContext &context, std::string &sink, std::string &source)
@@ -115,7 +109,7 @@ int PulseEndpoints::defaults(PulseContext &context, std::string &sink, std::stri
     DefaultsRequest request;
     PulseLock guard(context);
     if (!context.waitOperation(pa_context_get_server_info(context.context(), serverInfo, &request)))
-        return lastError(context);
+        return context.lastError();
     sink = request.sink;
     source = request.source;
     return 0;
@@ -134,7 +128,7 @@ int PulseEndpoints::find(PulseContext &context, const std::string &name, PulseEn
             context.waitOperation(
                 pa_context_get_source_info_by_name(context.context(), name.c_str(), sourceListed, &request));
         if (found.empty() && pa_context_get_state(context.context()) != PA_CONTEXT_READY)
-            return lastError(context);
+            return context.lastError();
     }
     if (found.empty())
         return -PA_ERR_NOENTITY;

@@ -43,8 +43,7 @@ int PulseSubscription::open(Handler handler)
     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE);
     if (!m_context.waitOperation(pa_context_subscribe(m_context.context(), mask, nullptr, nullptr))) {
         pa_context_set_subscribe_callback(m_context.context(), nullptr, nullptr);
-        const int error = pa_context_errno(m_context.context());
-        return error ? -error : -PA_ERR_UNKNOWN;
+        return m_context.lastError();
     }
     m_open = true;
     return 0;

@@ -21,12 +21,6 @@ double level(const pa_cvolume &volume)
     return static_cast<double>(pa_cvolume_max(&volume)) / PA_VOLUME_NORM;
 }
 
-int lastError(PulseContext &context)
-{
-    const int error = pa_context_errno(context.context());
-    return error ? -error : -PA_ERR_UNKNOWN;
-}
-
 } // namespace
 
 PulseVolumeWatch::PulseVolumeWatch(PulseContext &context)
@@ -60,7 +54,7 @@ int PulseVolumeWatch::open(const std::string &name, bool sink, Handler handler)
     // An unknown name ends the lookup with an error the callback never sees.
     m_context.waitOperation(lookup);
     if (!found.found)
-        return pa_context_get_state(m_context.context()) == PA_CONTEXT_READY ? -PA_ERR_NOENTITY : lastError(m_context);
+        return pa_context_get_state(m_context.context()) == PA_CONTEXT_READY ? -PA_ERR_NOENTITY : m_context.lastError();
 
     m_sink = sink;
     m_index = found.index;
@@ -72,7 +66,7 @@ int PulseVolumeWatch::open(const std::string &name, bool sink, Handler handler)
     if (!m_context.waitOperation(pa_context_subscribe(m_context.context(), mask, nullptr, nullptr))) {
         pa_context_set_subscribe_callback(m_context.context(), nullptr, nullptr);
         m_handler = nullptr;
-        return lastError(m_context);
+        return m_context.lastError();
     }
     m_open = true;
     return 0;
@@ -88,10 +82,10 @@ int PulseVolumeWatch::close()
     m_handler = nullptr;
     m_open = false;
     if (pa_context_get_state(m_context.context()) != PA_CONTEXT_READY)
-        return lastError(m_context);
+        return m_context.lastError();
     if (!m_context.waitOperation(
             pa_context_subscribe(m_context.context(), PA_SUBSCRIPTION_MASK_NULL, nullptr, nullptr)))
-        return lastError(m_context);
+        return m_context.lastError();
     return 0;
 }
 
