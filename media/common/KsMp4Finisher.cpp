@@ -1,6 +1,7 @@
 #include "KsMp4Finisher.h"
 
 #include "KsMp4Layout.h"
+#include "KsPacketDeleter.h"
 
 #include <QDebug>
 
@@ -118,10 +119,6 @@ struct InputDeleter
 struct OutputDeleter
 {
     void operator()(AVFormatContext *c) const { avformat_free_context(c); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
 struct BufferDeleter
 {

@@ -1,6 +1,7 @@
 #include "KsMuxer.h"
 
 #include "KsMuxPacket.h"
+#include "KsPacketDeleter.h"
 
 #include <QDebug>
 
@@ -22,10 +23,6 @@ namespace {
 struct CodecContextDeleter
 {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
 struct DictionaryDeleter
 {
