@@ -5,7 +5,7 @@
 
 #include <QIcon>
 
-static const char *kStyle
+static const char *kComboBoxStyle
     = "QComboBox{ border: 0px solid #dddfe5; border-radius: %1px; background-color: %10;font-size:%2px; "
       "font-family:Microsoft YaHei; color:#bfbfbf; padding-left: %3px; }QComboBox::drop-down { subcontrol-origin: "
       "content; subcontrol-position: top right; width: %4px; height: %5px; border-left: %7px solid #4d4d4d; "
@@ -67,7 +67,7 @@ QWidget *createCustomComboBox(const QMap<int, QVariant> &properties)
     const int itemPadding = n < 2 ? 1 : n;
     const QSize dropDown = properties.value(8).toSize();
     auto number = [](int value) { return QString::number(value); };
-    box->setStyleSheet(KsWidgetHelpers::fillTemplate(kStyle,
+    box->setStyleSheet(KsWidgetHelpers::fillTemplate(kComboBoxStyle,
         { number(properties.value(3).toRect().left()), number(properties.value(0).toInt()),
             number(properties.value(4).toRect().left()), number(dropDown.width()), number(dropDown.height()),
             number(properties.value(6).toRect().top()), number(properties.value(7).toRect().left()),

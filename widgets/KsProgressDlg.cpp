@@ -13,7 +13,7 @@
 
 using KsWidgetHelpers::scaled;
 
-static const char *kStyle
+static const char *kProgressDialogStyle
     = "QWidget#wdBack{background-color:#292929;border-radius: %1px;}QLabel{color:#eeeeee;font-size: %2px;border:none;"
       "}QProgressBar{margin:%3px 0 %3px 0 ;border-radius: %4px;background-color: #666666;color:#eeeeee;font-size: "
       "%5px;border:none;}QProgressBar::chunk{background-color: #72DDF2;border-radius: %4px;}QPushButton{"
@@ -77,8 +77,12 @@ KsProgressDlg::KsProgressDlg(QWidget *parent)
     column->addWidget(m_lbTitle);
     column->addLayout(row);
 
-    setStyleSheet(
-        QString(kStyle).arg(scaled(8, s)).arg(scaled(16, s)).arg(scaled(7, s)).arg(scaled(3, s)).arg(scaled(14, s)));
+    setStyleSheet(QString(kProgressDialogStyle)
+                      .arg(scaled(8, s))
+                      .arg(scaled(16, s))
+                      .arg(scaled(7, s))
+                      .arg(scaled(3, s))
+                      .arg(scaled(14, s)));
 }
 
 void KsProgressDlg::setTitle(const QString &title)

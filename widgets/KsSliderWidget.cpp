@@ -7,7 +7,7 @@
 
 using KsWidgetHelpers::scaled;
 
-static const char *kStyle
+static const char *kSliderStyle
     = "QWidget#KsSliderWidget_wdBack{background:#3c3c3c;border-radius: %4px;}QSlider::groove:vertical{background: "
       "transparent; border: none;}QSlider::handle{ background: #eeeeee; border: none; width: %1px; height:%1px; "
       "border-radius:%2px; }QSlider::sub-page:vertical{ background: #666666; margin:%2px %3px ; "
@@ -41,5 +41,5 @@ KsSliderWidget::KsSliderWidget(QWidget *parent)
     outer->setSpacing(0);
     outer->addWidget(back);
 
-    setStyleSheet(QString(kStyle).arg(scaled(12, s)).arg(scaled(6, s)).arg(scaled(4, s)).arg(scaled(2, s)));
+    setStyleSheet(QString(kSliderStyle).arg(scaled(12, s)).arg(scaled(6, s)).arg(scaled(4, s)).arg(scaled(2, s)));
 }

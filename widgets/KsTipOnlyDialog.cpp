@@ -11,7 +11,7 @@
 
 using KsWidgetHelpers::scaled;
 
-static const char *kStyle
+static const char *kTipDialogStyle
     = "QWidget#wdBack{background-color:#292929;border-radius: %3px;}QLabel{background-color:#transparent;border:none;"
       "}QLabel#lbTitle{font-size:%1px;color:#eeeeee;}QLabel#lbTip{font-size:%2px;color:#eeeeee;}QPushButton{"
       "background-color:transparent;font-size:%1px;color:#72DDF2;border:none;}QPushButton:pressed{color:#72DDF2}"
@@ -69,7 +69,7 @@ KsTipOnlyDialog::KsTipOnlyDialog(QWidget *parent)
     column->addWidget(lbTip, 1);
     column->addLayout(row);
 
-    setStyleSheet(QString(kStyle).arg(scaled(18, s)).arg(scaled(16, s)).arg(scaled(8, s)));
+    setStyleSheet(QString(kTipDialogStyle).arg(scaled(18, s)).arg(scaled(16, s)).arg(scaled(8, s)));
 }
 
 void KsTipOnlyDialog::setInfo(const QString &title, const QString &tip)

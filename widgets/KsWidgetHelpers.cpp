@@ -20,6 +20,11 @@ double appScaleFactor()
     return value.isValid() ? value.toDouble() : 1.0;
 }
 
+QString trObject(const char *key)
+{
+    return QCoreApplication::translate("QObject", key);
+}
+
 QString fillTemplate(const QString &tmpl, const QStringList &values)
 {
     QString out;

@@ -18,6 +18,9 @@ inline int scaled(double base, double scale)
     return int(base * scale);
 }
 
+// The text of key in the "QObject" translation context, which holds the suite's shared texts.
+QString trObject(const char *key);
+
 // Fills %1, %2, ... in one pass, so a value that itself holds "%N" is never substituted again.
 QString fillTemplate(const QString &tmpl, const QStringList &values);
 
