@@ -25,10 +25,7 @@
 
 namespace {
 
-int px(double base, double s)
-{
-    return KsWidgetHelpers::scaled(base, s);
-}
+using KsWidgetHelpers::scaled;
 
 const char kImages[] = ":/images/file_av_login/";
 
@@ -87,7 +84,7 @@ KsFileListWidget::KsFileListWidget(QWidget *parent)
     initUI();
     initAVPlay();
     const double s = KsWidgetHelpers::appScaleFactor();
-    setDragRect(QRect(0, 0, px(600, s), px(40, s)));
+    setDragRect(QRect(0, 0, scaled(600, s), scaled(40, s)));
 }
 
 KsFileListWidget::~KsFileListWidget()
@@ -102,16 +99,16 @@ void KsFileListWidget::initUI()
 {
     const double s = KsWidgetHelpers::appScaleFactor();
     setObjectName(QStringLiteral("KsFileListWidget"));
-    setFixedSize(px(556, s) + 20, px(445, s) + 20);
+    setFixedSize(scaled(556, s) + 20, scaled(445, s) + 20);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(px(10, s), px(10, s), px(10, s), px(10, s));
+    grid->setContentsMargins(scaled(10, s), scaled(10, s), scaled(10, s), scaled(10, s));
     grid->setSpacing(0);
     auto *container = new QWidget(this);
     container->setObjectName(QStringLiteral("wdContainer"));
-    KsWidgetHelpers::addBlackShadow(container, px(10, s));
+    KsWidgetHelpers::addBlackShadow(container, scaled(10, s));
     grid->addWidget(container, 0, 0);
 
     auto *column = new QVBoxLayout(container);
@@ -124,10 +121,10 @@ void KsFileListWidget::initUI()
     tabs->setSpacing(0);
     m_pbVideo = new QPushButton(container);
     m_pbVideo->setObjectName(QStringLiteral("m_pbVideo"));
-    m_pbVideo->setFixedHeight(px(40, s));
+    m_pbVideo->setFixedHeight(scaled(40, s));
     m_pbPicture = new QPushButton(container);
     m_pbPicture->setObjectName(QStringLiteral("m_pbPicture"));
-    m_pbPicture->setFixedHeight(px(40, s));
+    m_pbPicture->setFixedHeight(scaled(40, s));
     tabs->addWidget(m_pbVideo);
     tabs->addWidget(m_pbPicture);
 
@@ -135,7 +132,7 @@ void KsFileListWidget::initUI()
     m_swList->setObjectName(QStringLiteral("m_swList"));
     m_lbNullTip = new QLabel(m_swList);
     m_lbNullTip->setObjectName(QStringLiteral("m_lbNullTip"));
-    m_lbNullTip->setContentsMargins(0, 0, 0, px(40, s));
+    m_lbNullTip->setContentsMargins(0, 0, 0, scaled(40, s));
 
     buildBottomBar(container, s);
     m_lwVideo = new KsListWidget(KsListWidget::ListVideo, m_wdFileOpt, m_swList);
@@ -173,24 +170,24 @@ void KsFileListWidget::placeNullTipAbovePicture(double s)
     // picture: the bottom margin lifts the text's centre by half of itself.
     m_lbNullTip->ensurePolished();
     const int textHeight = m_lbNullTip->fontMetrics().height();
-    m_lbNullTip->setContentsMargins(0, 0, 0, kNullTipPicture + px(2 * kNullTipGap, s) + textHeight);
+    m_lbNullTip->setContentsMargins(0, 0, 0, kNullTipPicture + scaled(2 * kNullTipGap, s) + textHeight);
 }
 
 void KsFileListWidget::buildTitleBar(QWidget *container, double s)
 {
     auto *top = new QWidget(container);
     top->setObjectName(QStringLiteral("wdTop"));
-    top->setFixedHeight(px(40, s));
+    top->setFixedHeight(scaled(40, s));
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     auto *left = new QHBoxLayout;
-    left->setContentsMargins(px(16, s), 0, 0, 0);
-    left->setSpacing(px(6, s));
+    left->setContentsMargins(scaled(16, s), 0, 0, 0);
+    left->setSpacing(scaled(6, s));
     m_pbReturn = new QPushButton(top);
     m_pbReturn->setObjectName(QStringLiteral("m_pbReturn"));
-    m_pbReturn->setFixedSize(px(16, s), px(16, s));
+    m_pbReturn->setFixedSize(scaled(16, s), scaled(16, s));
     m_pbReturn2 = new QPushButton(top);
     m_pbReturn2->setObjectName(QStringLiteral("m_pbReturn2"));
     left->addWidget(m_pbReturn);
@@ -208,14 +205,14 @@ void KsFileListWidget::buildBottomBar(QWidget *container, double s)
 {
     auto *bottom = new QWidget(container);
     bottom->setObjectName(QStringLiteral("wdBtm"));
-    bottom->setFixedHeight(px(43, s));
+    bottom->setFixedHeight(scaled(43, s));
     auto *row = new QHBoxLayout(bottom);
-    row->setContentsMargins(px(16, s), 0, 0, 0);
-    row->setSpacing(px(12, s));
+    row->setContentsMargins(scaled(16, s), 0, 0, 0);
+    row->setSpacing(scaled(12, s));
     m_pbPlay = new QPushButton(bottom);
     m_pbPlay->setObjectName(QStringLiteral("m_pbPlay"));
-    m_pbPlay->setFixedSize(px(24, s), px(24, s));
-    m_wdFileOpt = new KsFileOptWidget(px(24, s), bottom);
+    m_pbPlay->setFixedSize(scaled(24, s), scaled(24, s));
+    m_wdFileOpt = new KsFileOptWidget(scaled(24, s), bottom);
     m_wdFileOpt->setObjectName(QStringLiteral("m_wdFileOpt"));
     row->addWidget(m_pbPlay);
     row->addWidget(m_wdFileOpt);
@@ -261,15 +258,16 @@ void KsFileListWidget::initStyleSheet()
     const QString images = QString::fromLatin1(kImages);
     const int line = qMax(1, int(s));
     QString sheet;
-    sheet += QStringLiteral("QWidget{font-family:\"Microsoft YaHei\";font-size:%1px;color:#cccccc;}").arg(px(14, s));
-    sheet += QStringLiteral("QWidget#wdContainer{background:#202021;border-radius:%1px;}").arg(px(12, s));
+    sheet
+        += QStringLiteral("QWidget{font-family:\"Microsoft YaHei\";font-size:%1px;color:#cccccc;}").arg(scaled(14, s));
+    sheet += QStringLiteral("QWidget#wdContainer{background:#202021;border-radius:%1px;}").arg(scaled(12, s));
     sheet += QStringLiteral("QWidget#wdTop{background:#292929;border-top-left-radius:%1px;"
                             "border-top-right-radius:%1px;border-bottom:%2px solid #000000;}")
-                 .arg(px(12, s))
+                 .arg(scaled(12, s))
                  .arg(line);
     sheet += QStringLiteral("QWidget#wdBtm{background:#292929;border-bottom-left-radius:%1px;"
                             "border-bottom-right-radius:%1px;}")
-                 .arg(px(12, s));
+                 .arg(scaled(12, s));
     sheet += QStringLiteral("QPushButton#m_pbReturn{border-image:url(%1back.png);}"
                             "QPushButton#m_pbReturn:hover{border-image:url(%1back_hover.png);}"
                             "QPushButton#m_pbReturn:pressed{border-image:url(%1back_press.png);}"
@@ -279,9 +277,9 @@ void KsFileListWidget::initStyleSheet()
                             "QScrollBar::handle:vertical{background:#515151;border-radius:%2px;}"
                             "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
                             "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}")
-                 .arg(px(8, s))
-                 .arg(px(4, s));
-    sheet += QStringLiteral("QToolTip{background:#333333;color:#FFFFFF;font-size:%1px;}").arg(px(12, s));
+                 .arg(scaled(8, s))
+                 .arg(scaled(4, s));
+    sheet += QStringLiteral("QToolTip{background:#333333;color:#FFFFFF;font-size:%1px;}").arg(scaled(12, s));
     sheet += QStringLiteral("QListWidget,QLabel#m_lbNullTip{border:none;"
                             "background-image:url(%1list_background.png);background-position:center;"
                             "background-repeat:no-repeat;background-color:#202021;}"

@@ -34,10 +34,7 @@ static void initPlayerResource()
 
 namespace {
 
-int px(double base, double s)
-{
-    return KsWidgetHelpers::scaled(base, s);
-}
+using KsWidgetHelpers::scaled;
 
 // The title bar: a double click toggles the window between maximised and normal, through
 // the same handler as the maximise button so that the button's look follows.
@@ -139,7 +136,7 @@ void KsAVPlayWidget::initPlayer()
     m_wdRender->setObjectName(QStringLiteral("m_wdRender"));
     m_player->setRenderer(m_wdRender);
     // Pictures are never shown larger than the window at its largest scale.
-    m_player->setMaxVideoSize(QSize(px(1920, m_scale), px(1080, m_scale)));
+    m_player->setMaxVideoSize(QSize(scaled(1920, m_scale), scaled(1080, m_scale)));
 
     m_extractor = new FrameExtractor(this);
     connect(m_extractor, &FrameExtractor::frameExtracted, this, &KsAVPlayWidget::onFrameExtracted);
@@ -151,7 +148,7 @@ void KsAVPlayWidget::initUI()
     const double s = m_scale;
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(px(960, s) + 20, px(640, s) + 20);
+    setFixedSize(scaled(960, s) + 20, scaled(640, s) + 20);
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -162,7 +159,7 @@ void KsAVPlayWidget::initUI()
     grid->addWidget(m_wdBack, 0, 0);
 
     m_backLayout = new QVBoxLayout(m_wdBack);
-    m_backLayout->setContentsMargins(px(10, s), px(10, s), px(10, s), px(10, s));
+    m_backLayout->setContentsMargins(scaled(10, s), scaled(10, s), scaled(10, s), scaled(10, s));
     m_backLayout->setSpacing(0);
     buildTopBar(m_wdBack);
 
@@ -182,7 +179,7 @@ void KsAVPlayWidget::initUI()
     m_wdSlider = new KsSliderWidget(this);
     m_wdSlider->setObjectName(QStringLiteral("m_wdSlider"));
     m_wdSlider->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    m_wdSlider->setFixedSize(px(18, s), px(83, s));
+    m_wdSlider->setFixedSize(scaled(18, s), scaled(83, s));
     m_wdSlider->m_slider->setObjectName(QStringLiteral("slSound"));
     m_wdSlider->m_slider->setRange(0, 100);
     m_wdSlider->m_slider->setValue(m_volume);
@@ -216,9 +213,9 @@ void KsAVPlayWidget::buildTopBar(QWidget *back)
     top->onDoubleClick = [this] { on_m_pbMax_clicked(); };
     m_wdTop = top;
     m_wdTop->setObjectName(QStringLiteral("m_wdTop"));
-    m_wdTop->setFixedHeight(px(35, s));
+    m_wdTop->setFixedHeight(scaled(35, s));
     auto *row = new QHBoxLayout(m_wdTop);
-    row->setContentsMargins(px(12, s), 0, px(12, s), 0);
+    row->setContentsMargins(scaled(12, s), 0, scaled(12, s), 0);
     row->setSpacing(0);
 
     m_lbTitle = new QLabel(m_wdTop);
@@ -228,23 +225,23 @@ void KsAVPlayWidget::buildTopBar(QWidget *back)
     auto *nameBox = new QWidget(m_wdTop);
     auto *nameRow = new QHBoxLayout(nameBox);
     nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->setSpacing(px(4, s));
+    nameRow->setSpacing(scaled(4, s));
     m_leFileName = new KsLineEdit(nameBox);
     m_leFileName->setObjectName(QStringLiteral("m_leFileName"));
     m_leFileName->setAlignment(Qt::AlignCenter);
-    m_leFileName->setFixedWidth(px(155, s) + 45);
+    m_leFileName->setFixedWidth(scaled(155, s) + 45);
     nameRow->addWidget(m_leFileName, 0, Qt::AlignCenter);
-    m_pbRename = makeButton(QStringLiteral("m_pbRename"), px(16, s), nameBox);
+    m_pbRename = makeButton(QStringLiteral("m_pbRename"), scaled(16, s), nameBox);
     nameRow->addWidget(m_pbRename);
     row->addWidget(nameBox, 0, Qt::AlignCenter);
 
     auto *windowBox = new QWidget(m_wdTop);
     auto *windowRow = new QHBoxLayout(windowBox);
     windowRow->setContentsMargins(0, 0, 0, 0);
-    windowRow->setSpacing(px(12, s));
-    m_pbMin = makeButton(QStringLiteral("m_pbMin"), px(16, s), windowBox);
-    m_pbMax = makeButton(QStringLiteral("m_pbMax"), px(16, s), windowBox);
-    m_pbClose = makeButton(QStringLiteral("m_pbClose"), px(16, s), windowBox);
+    windowRow->setSpacing(scaled(12, s));
+    m_pbMin = makeButton(QStringLiteral("m_pbMin"), scaled(16, s), windowBox);
+    m_pbMax = makeButton(QStringLiteral("m_pbMax"), scaled(16, s), windowBox);
+    m_pbClose = makeButton(QStringLiteral("m_pbClose"), scaled(16, s), windowBox);
     windowRow->addWidget(m_pbMin);
     windowRow->addWidget(m_pbMax);
     windowRow->addWidget(m_pbClose);
@@ -259,39 +256,39 @@ void KsAVPlayWidget::buildBottomBar(QWidget *back)
     m_wdBtm = new QWidget(back);
     m_wdBtm->setObjectName(QStringLiteral("m_wdBtm"));
     m_wdBtm->setAttribute(Qt::WA_StyledBackground);
-    m_wdBtm->setFixedHeight(px(64, s));
+    m_wdBtm->setFixedHeight(scaled(64, s));
     auto *row = new QHBoxLayout(m_wdBtm);
-    row->setContentsMargins(px(16, s), 0, px(16, s), 0);
-    row->setSpacing(px(12, s));
+    row->setContentsMargins(scaled(16, s), 0, scaled(16, s), 0);
+    row->setSpacing(scaled(12, s));
 
-    m_pbBack = makeButton(QStringLiteral("m_pbBack"), px(20, s), m_wdBtm);
-    m_pbPlayPause = makeButton(QStringLiteral("m_pbPlayPause"), px(32, s), m_wdBtm);
-    m_pbForward = makeButton(QStringLiteral("m_pbForward"), px(20, s), m_wdBtm);
+    m_pbBack = makeButton(QStringLiteral("m_pbBack"), scaled(20, s), m_wdBtm);
+    m_pbPlayPause = makeButton(QStringLiteral("m_pbPlayPause"), scaled(32, s), m_wdBtm);
+    m_pbForward = makeButton(QStringLiteral("m_pbForward"), scaled(20, s), m_wdBtm);
     m_lbTime = new QLabel(m_wdBtm);
     m_lbTime->setObjectName(QStringLiteral("m_lbTime"));
-    m_lbTime->setFixedHeight(px(20, s));
+    m_lbTime->setFixedHeight(scaled(20, s));
     m_lbDuration = new QLabel(m_wdBtm);
     m_lbDuration->setObjectName(QStringLiteral("m_lbDuration"));
-    m_lbDuration->setFixedHeight(px(20, s));
+    m_lbDuration->setFixedHeight(scaled(20, s));
     m_slPlayPos = new KsSlider(m_wdBtm);
     m_slPlayPos->setObjectName(QStringLiteral("m_slPlayPos"));
     m_slPlayPos->setOrientation(Qt::Horizontal);
-    m_slPlayPos->setFixedHeight(px(12, s));
+    m_slPlayPos->setFixedHeight(scaled(12, s));
     m_slPlayPos->setRange(0, 0);
-    m_pbSound = makeButton(QStringLiteral("m_pbSound"), px(24, s), m_wdBtm);
-    m_wdFileOpt = new KsFileOptWidget(px(24, s), m_wdBtm);
+    m_pbSound = makeButton(QStringLiteral("m_pbSound"), scaled(24, s), m_wdBtm);
+    m_wdFileOpt = new KsFileOptWidget(scaled(24, s), m_wdBtm);
     m_wdFileOpt->setObjectName(QStringLiteral("m_wdFileOpt"));
 
     row->addWidget(m_pbBack);
     row->addWidget(m_pbPlayPause);
     row->addWidget(m_pbForward);
-    row->addSpacing(px(12, s));
+    row->addSpacing(scaled(12, s));
     row->addWidget(m_lbTime);
-    row->addSpacing(-px(8, s));
+    row->addSpacing(-scaled(8, s));
     row->addWidget(m_lbDuration);
     row->addWidget(m_slPlayPos, 1);
     row->addWidget(m_pbSound);
-    row->addSpacing(px(30, s));
+    row->addSpacing(scaled(30, s));
     row->addWidget(m_wdFileOpt);
 
     m_backLayout->addWidget(m_wdBtm);
@@ -311,11 +308,11 @@ void KsAVPlayWidget::initStyleSheet()
         "QLineEdit#m_leFileName{background:transparent;border:none;}"
         "QToolTip{border-image:url(:/img/images/main_widget/ID_TOOPTIP_TOP.png);background:transparent;"
         "color:#fcfcfc;}")
-                              .arg(px(12, s))
-                              .arg(px(6, s))
-                              .arg(px(4, s))
-                              .arg(px(2, s))
-                              .arg(px(14, s));
+                              .arg(scaled(12, s))
+                              .arg(scaled(6, s))
+                              .arg(scaled(4, s))
+                              .arg(scaled(2, s))
+                              .arg(scaled(14, s));
     setStyleSheet(sheet);
 
     const QString tipSheet = QStringLiteral(
@@ -356,7 +353,7 @@ void KsAVPlayWidget::setPlayLook(bool playing)
 // maximised.
 void KsAVPlayWidget::setBarsLook(const QString &bottomColour, bool rounded)
 {
-    const int r = rounded ? px(12, m_scale) : 0;
+    const int r = rounded ? scaled(12, m_scale) : 0;
     m_wdTop->setStyleSheet(QStringLiteral("QWidget#m_wdTop{background-color:#333333;border-top-left-radius:%1px;"
                                           "border-top-right-radius:%1px;}")
                                .arg(r));
@@ -382,7 +379,7 @@ void KsAVPlayWidget::setMaximisedLook(bool maximised, bool withStates)
     } else {
         m_wdBack->setStyleSheet(QStringLiteral(
             "QWidget#m_wdBack{border-image:url(:/images/file_av_login/player_shadow.png);background:transparent;}"));
-        const int margin = px(10, m_scale);
+        const int margin = scaled(10, m_scale);
         m_backLayout->setContentsMargins(margin, margin, margin, margin);
     }
     m_pbMax->setToolTip(maximised ? QObject::tr("ID_TIP_NORMAL") : QObject::tr("ID_MAXMIZE"));
@@ -400,8 +397,8 @@ void KsAVPlayWidget::setNameEditorLook(bool editing)
 
 void KsAVPlayWidget::fitNameEditor(const QString &text)
 {
-    m_leFileName->setFixedWidth(
-        QFontMetrics(m_leFileName->font()).horizontalAdvance(text) + px(10, m_scale) + m_leFileName->counterWidth());
+    m_leFileName->setFixedWidth(QFontMetrics(m_leFileName->font()).horizontalAdvance(text) + scaled(10, m_scale)
+        + m_leFileName->counterWidth());
 }
 
 QWidget *KsAVPlayWidget::currentArea() const
@@ -456,8 +453,8 @@ void KsAVPlayWidget::on_m_pbSound_clicked()
     const QPoint centre = m_pbSound->mapToGlobal(m_pbSound->rect().center());
     QRect popup(QPoint(0, 0), m_wdSlider->size());
     popup.moveCenter(centre);
-    popup.translate(px(10, s), 0);
-    popup.moveBottom(centre.y() - px(14, s));
+    popup.translate(scaled(10, s), 0);
+    popup.moveBottom(centre.y() - scaled(14, s));
     m_wdSlider->move(popup.topLeft());
     m_wdSlider->show();
 }

@@ -13,10 +13,7 @@ namespace {
 // How long the toast stays up.
 constexpr int kShowMs = 3000;
 
-int px(double base, double s)
-{
-    return KsWidgetHelpers::scaled(base, s);
-}
+using KsWidgetHelpers::scaled;
 
 } // namespace
 
@@ -29,20 +26,20 @@ KsWarningWidget::KsWarningWidget(QWidget *parent, double scale)
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(px(146, s), px(60, s));
+    setFixedSize(scaled(146, s), scaled(60, s));
 
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("warningFrame"));
-    frame->setGeometry(px(10, s), px(10, s), px(126, s), px(40, s));
+    frame->setGeometry(scaled(10, s), scaled(10, s), scaled(126, s), scaled(40, s));
     frame->setStyleSheet(QStringLiteral("QFrame#warningFrame{background-color:#ffffff;border-radius:%1px;}"
                                         "QFrame#warningFrame,QLabel{font-family:\"Microsoft YaHei\";font-size:%2px;"
                                         "color:rgba(0,0,0,0.65);}")
-                             .arg(px(2, s))
-                             .arg(px(14, s)));
+                             .arg(scaled(2, s))
+                             .arg(scaled(14, s)));
     auto *shadow = new QGraphicsDropShadowEffect(frame);
     shadow->setOffset(0, 0);
     shadow->setColor(QColor(0, 0, 0, 30));
-    shadow->setBlurRadius(px(10, s));
+    shadow->setBlurRadius(scaled(10, s));
     frame->setGraphicsEffect(shadow);
 
     auto *row = new QHBoxLayout(frame);
@@ -50,14 +47,14 @@ KsWarningWidget::KsWarningWidget(QWidget *parent, double scale)
     row->setSpacing(0);
     row->addStretch();
     m_iconLabel = new QLabel(frame);
-    m_iconLabel->setFixedSize(px(14, s), px(14, s));
+    m_iconLabel->setFixedSize(scaled(14, s), scaled(14, s));
     m_iconLabel->setStyleSheet(QStringLiteral("background:transparent;"));
     row->addWidget(m_iconLabel, 0, Qt::AlignVCenter);
-    row->addSpacing(px(10, s));
+    row->addSpacing(scaled(10, s));
     m_textLabel = new QLabel(frame);
     m_textLabel->setObjectName(QStringLiteral("textlbl"));
-    m_textLabel->setFixedHeight(px(22, s));
-    m_textLabel->setStyleSheet(QStringLiteral("font-size:%1px;font-weight:400;").arg(px(14, s)));
+    m_textLabel->setFixedHeight(scaled(22, s));
+    m_textLabel->setStyleSheet(QStringLiteral("font-size:%1px;font-weight:400;").arg(scaled(14, s)));
     row->addWidget(m_textLabel, 0, Qt::AlignVCenter);
     row->addStretch();
 

@@ -29,10 +29,7 @@ static void initShareResource()
 
 namespace {
 
-int px(double base, double s)
-{
-    return KsWidgetHelpers::scaled(base, s);
-}
+using KsWidgetHelpers::scaled;
 
 // The panel counts as online until it has learnt otherwise; a panel without the property
 // (a stand-in) is taken as online.
@@ -54,7 +51,7 @@ QLabel *makeDescription(QWidget *parent, double s)
 {
     auto *label = new QLabel(QStringLiteral("(") + QObject::tr("ID_DES") + QStringLiteral(")"), parent);
     label->setObjectName(QStringLiteral("lbldes"));
-    label->setFixedHeight(px(20, s));
+    label->setFixedHeight(scaled(20, s));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -70,12 +67,12 @@ KsZebUploadWidget::KsZebUploadWidget(QWidget *parent, double scale)
     const double s = m_scale;
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setFixedWidth(px(462, s));
+    setFixedWidth(scaled(462, s));
     setNcActivateHandling(false);
     setStyleSheet(QStringLiteral("QPushButton#btnclose{border:none;border-image:url(:/img/images/share/ID_CLOSE.png);}"
                                  "QLabel#lbldes{font-family:\"Microsoft YaHei\";font-size:%1px;"
                                  "color:rgba(0,0,0,0.45);}")
-                      .arg(px(12, s)));
+                      .arg(scaled(12, s)));
 
     auto *content = new QWidget(this);
     m_mainLayout = new QVBoxLayout(content);
@@ -108,24 +105,24 @@ void KsZebUploadWidget::buildTitleBar(QVBoxLayout *layout)
 {
     const double s = m_scale;
     auto *bar = new QWidget;
-    bar->setFixedHeight(px(40, s));
+    bar->setFixedHeight(scaled(40, s));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addSpacing(px(16, s));
+    row->addSpacing(scaled(16, s));
     auto *title = new QLabel(QObject::tr("ID_UPLOAD_ZEB"), bar);
     title->setObjectName(QStringLiteral("title"));
     title->setStyleSheet(
-        QStringLiteral("font-family:\"Microsoft YaHei\";font-size:%1px;color:rgba(0,0,0,0.85);").arg(px(14, s)));
+        QStringLiteral("font-family:\"Microsoft YaHei\";font-size:%1px;color:rgba(0,0,0,0.85);").arg(scaled(14, s)));
     row->addWidget(title);
     row->addStretch();
     auto *close = new QPushButton(bar);
     close->setObjectName(QStringLiteral("btnclose"));
-    close->setFixedSize(px(24, s), px(24, s));
+    close->setFixedSize(scaled(24, s), scaled(24, s));
     close->setFocusPolicy(Qt::NoFocus);
     connect(close, &QPushButton::clicked, this, &KsZebUploadWidget::sltClose);
     row->addWidget(close);
-    row->addSpacing(px(12, s));
+    row->addSpacing(scaled(12, s));
     layout->addWidget(bar);
 }
 
@@ -134,7 +131,7 @@ void KsZebUploadWidget::buildNamePage(QVBoxLayout *layout)
     const double s = m_scale;
     m_namePage = new QWidget;
     m_namePage->setObjectName(QStringLiteral("namePage"));
-    m_namePage->setFixedHeight(px(300, s));
+    m_namePage->setFixedHeight(scaled(300, s));
     auto *column = new QVBoxLayout(m_namePage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -146,45 +143,45 @@ void KsZebUploadWidget::buildNamePage(QVBoxLayout *layout)
     auto *label = new QLabel(QObject::tr("ID_ZEB_NAME"), m_namePage);
     label->setObjectName(QStringLiteral("title"));
     label->setStyleSheet(
-        QStringLiteral("font-family:\"Microsoft YaHei\";font-size:%1px;color:rgba(0,0,0,0.85);").arg(px(14, s)));
+        QStringLiteral("font-family:\"Microsoft YaHei\";font-size:%1px;color:rgba(0,0,0,0.85);").arg(scaled(14, s)));
     nameRow->addWidget(label);
     auto *frame = new QFrame(m_namePage);
     frame->setObjectName(QStringLiteral("frame1"));
-    frame->setFixedSize(px(208, s), px(40, s));
+    frame->setFixedSize(scaled(208, s), scaled(40, s));
     m_lineName = new QLineEdit(frame);
     m_lineName->setObjectName(QStringLiteral("linename"));
-    m_lineName->setGeometry(px(4, s), px(4, s), px(200, s), px(32, s));
+    m_lineName->setGeometry(scaled(4, s), scaled(4, s), scaled(200, s), scaled(32, s));
     nameRow->addWidget(frame);
     nameRow->addStretch();
     column->addLayout(nameRow);
 
     auto *errorRow = new QHBoxLayout;
     errorRow->setSpacing(0);
-    errorRow->addSpacing(px(150, s));
+    errorRow->addSpacing(scaled(150, s));
     m_lblError = new QLabel(m_namePage);
     m_lblError->setObjectName(QStringLiteral("lblerror"));
     // A reason may take two lines: the label grows rather than cut it.
-    m_lblError->setMinimumHeight(px(20, s));
+    m_lblError->setMinimumHeight(scaled(20, s));
     m_lblError->setWordWrap(true);
     m_lblError->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     errorRow->addWidget(m_lblError, 1);
     errorRow->addStretch();
     column->addLayout(errorRow);
-    column->addSpacing(px(42, s));
+    column->addSpacing(scaled(42, s));
 
     m_btnStart = new QPushButton(QObject::tr("ID_START_UPLOAD"), m_namePage);
     m_btnStart->setObjectName(QStringLiteral("btnstart"));
-    m_btnStart->setFixedSize(px(120, s), px(32, s));
+    m_btnStart->setFixedSize(scaled(120, s), scaled(32, s));
     m_btnStart->setFocusPolicy(Qt::NoFocus);
     m_btnStart->setStyleSheet(QStringLiteral("QPushButton{font-family:\"Microsoft YaHei\";font-size:%1px;color:#ffffff;"
                                              "background-color:#1890ff;border:none;border-radius:%2px;}")
-                                  .arg(px(14, s))
-                                  .arg(px(2, s)));
+                                  .arg(scaled(14, s))
+                                  .arg(scaled(2, s)));
     connect(m_btnStart, &QPushButton::clicked, this, &KsZebUploadWidget::sltStartUpload);
     column->addWidget(m_btnStart, 0, Qt::AlignHCenter);
-    column->addSpacing(px(8, s));
+    column->addSpacing(scaled(8, s));
     column->addWidget(makeDescription(m_namePage, s));
-    column->addSpacing(px(64, s));
+    column->addSpacing(scaled(64, s));
     connect(m_lineName, &QLineEdit::textEdited, this, &KsZebUploadWidget::sltTextEdited);
     setNameError(false);
     layout->addWidget(m_namePage);
@@ -195,7 +192,7 @@ void KsZebUploadWidget::buildSharePage(QVBoxLayout *layout)
     const double s = m_scale;
     m_sharePage = new QWidget;
     m_sharePage->setObjectName(QStringLiteral("sharePage"));
-    m_sharePage->setFixedHeight(px(380, s));
+    m_sharePage->setFixedHeight(scaled(380, s));
     auto *column = new QVBoxLayout(m_sharePage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -203,50 +200,51 @@ void KsZebUploadWidget::buildSharePage(QVBoxLayout *layout)
 
     m_lblQRCode = new QLabel(m_sharePage);
     m_lblQRCode->setObjectName(QStringLiteral("lblqrcode"));
-    m_lblQRCode->setFixedSize(px(160, s), px(160, s));
-    m_lblQRCode->setPixmap(QPixmap(QStringLiteral(":/img/images/share/ID_SHARE_QR.png"))
-                               .scaled(px(160, s), px(160, s), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_lblQRCode->setFixedSize(scaled(160, s), scaled(160, s));
+    m_lblQRCode->setPixmap(
+        QPixmap(QStringLiteral(":/img/images/share/ID_SHARE_QR.png"))
+            .scaled(scaled(160, s), scaled(160, s), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     column->addWidget(m_lblQRCode, 0, Qt::AlignHCenter);
-    column->addSpacing(px(24, s));
+    column->addSpacing(scaled(24, s));
 
     m_lblZebName = new QLabel(QObject::tr("ID_ZEB_NAME"), m_sharePage);
     m_lblZebName->setObjectName(QStringLiteral("lblzebname"));
-    m_lblZebName->setFixedHeight(px(24, s));
+    m_lblZebName->setFixedHeight(scaled(24, s));
     m_lblZebName->setAlignment(Qt::AlignCenter);
     m_lblZebName->setStyleSheet(
-        QStringLiteral("font-family:\"Microsoft YaHei\";font-size:%1px;color:rgba(0,0,0,0.85);").arg(px(16, s)));
+        QStringLiteral("font-family:\"Microsoft YaHei\";font-size:%1px;color:rgba(0,0,0,0.85);").arg(scaled(16, s)));
     column->addWidget(m_lblZebName);
-    column->addSpacing(px(24, s));
+    column->addSpacing(scaled(24, s));
 
     const QString hint
-        = QStringLiteral("font-family:\"Microsoft YaHei\";font-size:%1px;color:rgba(0,0,0,0.65);").arg(px(14, s));
+        = QStringLiteral("font-family:\"Microsoft YaHei\";font-size:%1px;color:rgba(0,0,0,0.65);").arg(scaled(14, s));
     auto *copyRow = new QHBoxLayout;
     copyRow->setSpacing(0);
     copyRow->addStretch();
     auto *before = new QLabel(QObject::tr("ID_COPY_DES1"), m_sharePage);
     before->setStyleSheet(hint);
     copyRow->addWidget(before);
-    copyRow->addSpacing(px(8, s));
+    copyRow->addSpacing(scaled(8, s));
     m_btnCopy = new QPushButton(QObject::tr("ID_COPY_LINK"), m_sharePage);
     m_btnCopy->setObjectName(QStringLiteral("btncopy"));
-    m_btnCopy->setFixedSize(px(88, s), px(32, s));
+    m_btnCopy->setFixedSize(scaled(88, s), scaled(32, s));
     m_btnCopy->setFocusPolicy(Qt::NoFocus);
     m_btnCopy->setStyleSheet(QStringLiteral("QPushButton{border:%1px solid #1890FF;border-radius:%2px;color:#1890FF;"
                                             "font-family:\"Microsoft YaHei\";font-size:%3px;background-color:#FFFFFF;}")
-                                 .arg(std::max(1, px(1, s)))
-                                 .arg(px(2, s))
-                                 .arg(px(14, s)));
+                                 .arg(std::max(1, scaled(1, s)))
+                                 .arg(scaled(2, s))
+                                 .arg(scaled(14, s)));
     connect(m_btnCopy, &QPushButton::clicked, this, &KsZebUploadWidget::sltCopyLink);
     copyRow->addWidget(m_btnCopy);
-    copyRow->addSpacing(px(8, s));
+    copyRow->addSpacing(scaled(8, s));
     auto *after = new QLabel(QObject::tr("ID_COPY_DES2"), m_sharePage);
     after->setStyleSheet(hint);
     copyRow->addWidget(after);
     copyRow->addStretch();
     column->addLayout(copyRow);
-    column->addSpacing(px(8, s));
+    column->addSpacing(scaled(8, s));
     column->addWidget(makeDescription(m_sharePage, s));
-    column->addSpacing(px(48, s));
+    column->addSpacing(scaled(48, s));
     layout->addWidget(m_sharePage);
 }
 
@@ -295,21 +293,21 @@ void KsZebUploadWidget::setNameError(bool error)
     if (error) {
         m_lineName->setStyleSheet(QStringLiteral("QLineEdit{border:%1px solid #FF4141;border-radius:%2px;"
                                                  "padding-left:%3px;}")
-                                      .arg(std::max(1, px(1, s)))
-                                      .arg(px(2, s))
-                                      .arg(px(12, s)));
+                                      .arg(std::max(1, scaled(1, s)))
+                                      .arg(scaled(2, s))
+                                      .arg(scaled(12, s)));
         glow->setColor(QColor(255, 65, 65, 127));
         glow->setBlurRadius(4);
-        m_lblError->setStyleSheet(QStringLiteral("font-size:%1px;color:#FF4D4F;").arg(px(12, s)));
+        m_lblError->setStyleSheet(QStringLiteral("font-size:%1px;color:#FF4D4F;").arg(scaled(12, s)));
         m_lblError->setText(QObject::tr("ID_NAME_NULL"));
     } else {
         m_lineName->setStyleSheet(QStringLiteral("QLineEdit{font-size:%1px;color:rgba(0,0,0,0.65);"
                                                  "background-color:#ffffff;border:%2px solid rgba(0,0,0,0.15);"
                                                  "border-radius:%3px;padding-left:%4px;}")
-                                      .arg(px(14, s))
-                                      .arg(std::max(1, px(1, s)))
-                                      .arg(px(2, s))
-                                      .arg(px(12, s)));
+                                      .arg(scaled(14, s))
+                                      .arg(std::max(1, scaled(1, s)))
+                                      .arg(scaled(2, s))
+                                      .arg(scaled(12, s)));
         glow->setColor(Qt::transparent);
         m_lblError->setText(QString());
     }
@@ -438,7 +436,7 @@ void KsZebUploadWidget::backToName(const QString &errorKey)
     m_namePage->show();
     m_lineName->setReadOnly(false);
     m_btnStart->setText(QObject::tr("ID_START_UPLOAD"));
-    m_lblError->setStyleSheet(QStringLiteral("font-size:%1px;color:#FF4D4F;").arg(px(12, m_scale)));
+    m_lblError->setStyleSheet(QStringLiteral("font-size:%1px;color:#FF4D4F;").arg(scaled(12, m_scale)));
     m_lblError->setText(QObject::tr(errorKey.toLatin1().constData()));
     if (isHidden())
         show();
@@ -460,7 +458,7 @@ void KsZebUploadWidget::showShareLink(const QString &previewUrl)
 
 void KsZebUploadWidget::setQRCode(const QPixmap &picture, const QString &url)
 {
-    const int side = px(160, m_scale);
+    const int side = scaled(160, m_scale);
     m_lblQRCode->setPixmap(picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     m_shareLink = url;
     if (QClipboard *clipboard = QApplication::clipboard())
@@ -496,10 +494,11 @@ void KsZebUploadWidget::sltCopyLink()
 {
     const double s = m_scale;
     auto *toast = new KsWarningWidget(this, s);
-    toast->iconLabel()->setPixmap(QPixmap(QStringLiteral(":/img/images/share/ID_CHECK.png"))
-                                      .scaled(px(14, s), px(14, s), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    toast->iconLabel()->setPixmap(
+        QPixmap(QStringLiteral(":/img/images/share/ID_CHECK.png"))
+            .scaled(scaled(14, s), scaled(14, s), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     toast->textLabel()->setText(QObject::tr("ID_COPY_OK"));
-    toast->move(mapToParent(m_lblQRCode->mapTo(this, QPoint(0, 0))) + QPoint(px(24, s), -px(8, s)));
+    toast->move(mapToParent(m_lblQRCode->mapTo(this, QPoint(0, 0))) + QPoint(scaled(24, s), -scaled(8, s)));
     toast->show();
     // The link is copied again: the user may have copied something else since.
     if (!m_shareLink.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "IKsClound.h"
 #include "KsTipDialog.h"
+#include "KsWidgetHelpers.h"
 
 #include <QApplication>
 #include <QColor>
@@ -24,11 +25,6 @@ namespace {
 
 const int kMaxText = 300;
 const int kMaxContact = 60;
-
-QString trObject(const char *key)
-{
-    return QCoreApplication::translate("QObject", key);
-}
 
 double appScale()
 {
@@ -93,7 +89,7 @@ void KsFeedbackWidget::buildUi(double s)
     auto *topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(int(16 * s), 0, int(12 * s), 0);
     topLayout->setSpacing(0);
-    m_lbTitle = new QLabel(trObject("ID_FEEDBACK_TITLE"), top);
+    m_lbTitle = new QLabel(KsWidgetHelpers::trObject("ID_FEEDBACK_TITLE"), top);
     m_lbTitle->setObjectName("m_lbTitle");
     m_pbClose = new QPushButton(top);
     m_pbClose->setObjectName("m_pbClose");
@@ -122,7 +118,7 @@ void KsFeedbackWidget::buildUi(double s)
     m_teText = new QTextEdit(textArea);
     m_teText->setObjectName("m_teText");
     m_teText->setAcceptRichText(false);
-    m_teText->setPlaceholderText(trObject("ID_FEEDBACK_USER_TIP"));
+    m_teText->setPlaceholderText(KsWidgetHelpers::trObject("ID_FEEDBACK_USER_TIP"));
     m_lbCount = new QLabel(QString("0/%1").arg(kMaxText), textArea);
     m_lbCount->setObjectName("m_lbCount");
     textLayout->addWidget(m_teText, 1);
@@ -130,14 +126,14 @@ void KsFeedbackWidget::buildUi(double s)
     m_leContactInfo = new QLineEdit(bottom);
     m_leContactInfo->setObjectName("m_leContactInfo");
     m_leContactInfo->setFixedHeight(int(32 * s));
-    m_leContactInfo->setPlaceholderText(trObject("ID_FEEDBACK_USER_CONTACT"));
+    m_leContactInfo->setPlaceholderText(KsWidgetHelpers::trObject("ID_FEEDBACK_USER_CONTACT"));
     inputs->addWidget(textArea);
     inputs->addWidget(m_leContactInfo);
     bottomLayout->addLayout(inputs);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    m_pbSubmit = new QPushButton(trObject("ID_FEEDBACK_SUBMIT"), bottom);
+    m_pbSubmit = new QPushButton(KsWidgetHelpers::trObject("ID_FEEDBACK_SUBMIT"), bottom);
     m_pbSubmit->setObjectName("m_pbSubmit");
     m_pbSubmit->setFixedSize(int(90 * s), int(32 * s));
     m_pbSubmit->setFocusPolicy(Qt::NoFocus);
@@ -197,13 +193,14 @@ bool KsFeedbackWidget::isValidContact(const QString &contact)
 
 void KsFeedbackWidget::showCountError()
 {
-    QToolTip::showText(m_leContactInfo->mapToGlobal(m_leContactInfo->rect().bottomLeft()), trObject("ID_COUNT_ERROR"));
+    QToolTip::showText(m_leContactInfo->mapToGlobal(m_leContactInfo->rect().bottomLeft()),
+        KsWidgetHelpers::trObject("ID_COUNT_ERROR"));
 }
 
 void KsFeedbackWidget::showNotice(const QString &text)
 {
     KsTipDialog tip(this);
-    tip.setInfo(text, trObject("ID_WARNING_OK"), false);
+    tip.setInfo(text, KsWidgetHelpers::trObject("ID_WARNING_OK"), false);
     tip.exec();
 }
 
@@ -240,7 +237,8 @@ void KsFeedbackWidget::on_m_pbClose_clicked()
     m_teText->setEnabled(false);
     m_leContactInfo->setEnabled(false);
     KsTipDialog ask(this);
-    ask.setInfo(trObject("ID_CHOOSE_EXIT_FEEDBACK"), trObject("ID_WARNING_OK"), trObject("ID_WARNING_CANCEL"), false);
+    ask.setInfo(KsWidgetHelpers::trObject("ID_CHOOSE_EXIT_FEEDBACK"), KsWidgetHelpers::trObject("ID_WARNING_OK"),
+        KsWidgetHelpers::trObject("ID_WARNING_CANCEL"), false);
     if (ask.exec() == 1)
         done(QDialog::Rejected);
     m_teText->setEnabled(true);
@@ -252,12 +250,12 @@ void KsFeedbackWidget::on_m_pbSubmit_clicked()
     qDebug() << "KsFeedbackWidget::on_m_pbSubmit_clicked";
     const QString text = m_teText->toPlainText();
     if (text.isEmpty()) {
-        showNotice(trObject("ID_SUBMIT_EMPTY"));
+        showNotice(KsWidgetHelpers::trObject("ID_SUBMIT_EMPTY"));
         return;
     }
     const QString contact = m_leContactInfo->text();
     if (!isValidContact(contact)) {
-        showNotice(trObject("ID_SUBMIT_FORMAT_ERROR"));
+        showNotice(KsWidgetHelpers::trObject("ID_SUBMIT_FORMAT_ERROR"));
         return;
     }
     // Both were read before the closing empties the fields.

@@ -3,6 +3,7 @@
 #include "IKsClound.h"
 #include "KsDialogsResources.h"
 #include "KsTavoSettingsData.h"
+#include "KsWidgetHelpers.h"
 #include "KsZebCustomHSlider.h"
 #include "ShortCutKeyEditor.h"
 
@@ -22,11 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString trObject(const char *key)
-{
-    return QCoreApplication::translate("QObject", key);
-}
 
 void sendUsage(const QString &action, const QJsonObject &info = QJsonObject())
 {
@@ -107,7 +103,7 @@ QWidget *SettingsInnerWidgetPrivate::blackLine()
 
 QLabel *SettingsInnerWidgetPrivate::sectionLabel(const char *key)
 {
-    auto *label = new QLabel(trObject(key), q_ptr);
+    auto *label = new QLabel(KsWidgetHelpers::trObject(key), q_ptr);
     label->setStyleSheet(
         QString("QLabel{font-size:%1px;font-family:Microsoft YaHei;color:#999999;background:transparent;}")
             .arg(px(12)));
@@ -130,7 +126,7 @@ QLabel *SettingsInnerWidgetPrivate::textLabel(const QString &text, int width, in
 // One factory for every check box, its style chosen by its object name.
 QCheckBox *SettingsInnerWidgetPrivate::makeCheckBox(const char *key, const char *name, int width, int height)
 {
-    auto *box = new QCheckBox(trObject(key), q_ptr);
+    auto *box = new QCheckBox(KsWidgetHelpers::trObject(key), q_ptr);
     box->setObjectName(name);
     box->setFixedSize(px(width), px(height));
     box->setFocusPolicy(Qt::NoFocus);
@@ -150,7 +146,7 @@ QCheckBox *SettingsInnerWidgetPrivate::makeCheckBox(const char *key, const char 
 
 QRadioButton *SettingsInnerWidgetPrivate::makeRadio(const char *key, const char *name, int width, int height)
 {
-    auto *radio = new QRadioButton(trObject(key), q_ptr);
+    auto *radio = new QRadioButton(KsWidgetHelpers::trObject(key), q_ptr);
     radio->setObjectName(name);
     radio->setFixedSize(px(width), px(height));
     radio->setFocusPolicy(Qt::NoFocus);
@@ -198,7 +194,7 @@ void SettingsInnerWidgetPrivate::buildShortCutRows(QVBoxLayout *column)
     ShortCutKeyEditor **targets[] = { &startPauseEditor, &stopEditor, &showOpWinEditor };
     const int gaps[] = { 16, 16, 30 };
     for (int action = 0; action < 3; ++action) {
-        auto *editor = new ShortCutKeyEditor(trObject(captions[action]), scale, q_ptr);
+        auto *editor = new ShortCutKeyEditor(KsWidgetHelpers::trObject(captions[action]), scale, q_ptr);
         editor->setFixedSize(px(400), px(24));
         *targets[action] = editor;
         editors.insert(action, editor);
@@ -274,11 +270,11 @@ QWidget *SettingsInnerWidgetPrivate::buildContent()
     line = row(48);
     line->addWidget(mouseRecord);
     line->addStretch(px(16));
-    line->addWidget(textLabel(trObject("ID_LEFT_MOUSE"), 24, 16));
+    line->addWidget(textLabel(KsWidgetHelpers::trObject("ID_LEFT_MOUSE"), 24, 16));
     line->addStretch(px(12));
     line->addWidget(leftMouse);
     line->addStretch(px(34));
-    line->addWidget(textLabel(trObject("ID_RIGHT_MOUSE"), 24, 16));
+    line->addWidget(textLabel(KsWidgetHelpers::trObject("ID_RIGHT_MOUSE"), 24, 16));
     line->addStretch(px(12));
     line->addWidget(rightMouse);
     line->addStretch(px(192));
@@ -292,11 +288,11 @@ QWidget *SettingsInnerWidgetPrivate::buildContent()
     line = row(48);
     line->addWidget(mouseDisplay);
     line->addStretch(px(16));
-    line->addWidget(textLabel(trObject("ID_COLOR"), 24, 16));
+    line->addWidget(textLabel(KsWidgetHelpers::trObject("ID_COLOR"), 24, 16));
     line->addStretch(px(12));
     line->addWidget(effect);
     line->addStretch(px(34));
-    line->addWidget(textLabel(trObject("ID_SIZE"), 24, 16));
+    line->addWidget(textLabel(KsWidgetHelpers::trObject("ID_SIZE"), 24, 16));
     line->addStretch(px(12));
     line->addWidget(slider);
     line->addStretch(px(120));
@@ -330,9 +326,9 @@ QWidget *SettingsInnerWidgetPrivate::buildContent()
     column->addWidget(sectionLabel("ID_RECORD_LEN"));
     column->addStretch(px(12));
     buildTimeCombo();
-    QLabel *setLen = textLabel(trObject("ID_SET_LEN"), 84, 24);
+    QLabel *setLen = textLabel(KsWidgetHelpers::trObject("ID_SET_LEN"), 84, 24);
     setLen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QLabel *minute = textLabel(trObject("ID_MINUTE"), 0, 0);
+    QLabel *minute = textLabel(KsWidgetHelpers::trObject("ID_MINUTE"), 0, 0);
     minute->setAlignment(Qt::AlignCenter);
     line = row(24);
     line->addWidget(setLen);
@@ -385,12 +381,12 @@ QWidget *SettingsInnerWidgetPrivate::buildButtonBar()
     bar->setStyleSheet(QString("QWidget#settingsButtonBar{background-color:#222222;border-radius:%1px;}").arg(px(12)));
     const QString buttonStyle = QString("QPushButton{%1color:#eeeeee;font-size:%2px;font-family:Microsoft YaHei;"
                                         "border-radius:%3px;}");
-    auto *ok = new QPushButton(trObject("ID_OK"), bar);
+    auto *ok = new QPushButton(KsWidgetHelpers::trObject("ID_OK"), bar);
     ok->setObjectName("settingsOk");
     ok->setFixedSize(px(80), px(28));
     ok->setFocusPolicy(Qt::NoFocus);
     ok->setStyleSheet(buttonStyle.arg("background-color:#515151;border:none;").arg(px(12)).arg(px(4)));
-    auto *cancel = new QPushButton(trObject("ID_CANCEL"), bar);
+    auto *cancel = new QPushButton(KsWidgetHelpers::trObject("ID_CANCEL"), bar);
     cancel->setObjectName("settingsCancel");
     cancel->setFixedSize(px(80), px(28));
     cancel->setFocusPolicy(Qt::NoFocus);

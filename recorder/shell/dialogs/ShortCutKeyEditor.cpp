@@ -1,17 +1,13 @@
 #include "ShortCutKeyEditor.h"
 
 #include "KsCustomComboBox.h"
+#include "KsWidgetHelpers.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
-
-QString trObject(const char *key)
-{
-    return QCoreApplication::translate("QObject", key);
-}
 
 // The dark look of both lists; %1 is the popup's minimum height.
 QString listStyle(double s, int popupMinHeight)
@@ -84,7 +80,7 @@ void ShortCutKeyEditorPrivate::setupUi(const QString &captionText)
     caption->setFocusPolicy(Qt::NoFocus);
 
     modifierList = makeList(144, 96);
-    modifierList->addItem(trObject("ID_EMPTY"), -1);
+    modifierList->addItem(KsWidgetHelpers::trObject("ID_EMPTY"), -1);
     modifierList->addItem("Ctrl", int(Qt::ControlModifier));
     modifierList->addItem("Shift", int(Qt::ShiftModifier));
     modifierList->addItem("Alt", int(Qt::AltModifier));
