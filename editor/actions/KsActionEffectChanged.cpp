@@ -9,7 +9,7 @@
 
 namespace {
 
-KsActionGuard &guard()
+KsActionGuard &effectChangedGuard()
 {
     static KsActionGuard instance(200);
     return instance;
@@ -43,7 +43,7 @@ void KsActionEffectChanged::setInfo(int64_t start, int64_t duration, IKsCompEffe
 
 void KsActionEffectChanged::onTriggered()
 {
-    if (!guard().accept("KsActionEffectChanged::onTriggered"))
+    if (!effectChangedGuard().accept("KsActionEffectChanged::onTriggered"))
         return;
     std::shared_ptr<IKsNleProject> project = factory()->getProject();
     std::shared_ptr<IKsCompTrack> track = project->getTrack(0);

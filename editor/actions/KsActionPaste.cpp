@@ -11,7 +11,7 @@
 
 namespace {
 
-KsActionGuard &guard()
+KsActionGuard &pasteGuard()
 {
     static KsActionGuard instance(200);
     return instance;
@@ -38,7 +38,7 @@ KsActionPaste::KsActionPaste(QObject *parent)
 
 void KsActionPaste::onTriggered()
 {
-    if (!guard().accept("KsActionPaste::onTriggered"))
+    if (!pasteGuard().accept("KsActionPaste::onTriggered"))
         return;
     sendEvent("id_click_editmenu_past");
     std::shared_ptr<IKsNleProject> project = factory()->getProject();

@@ -8,7 +8,7 @@
 
 namespace {
 
-KsActionGuard &guard()
+KsActionGuard &videoAddGuard()
 {
     static KsActionGuard instance(200);
     return instance;
@@ -33,7 +33,7 @@ void KsActionVideoAdd::clear()
 
 void KsActionVideoAdd::onTriggered()
 {
-    if (!guard().accept("KsActionVideoAdd::onTriggered"))
+    if (!videoAddGuard().accept("KsActionVideoAdd::onTriggered"))
         return;
     markEdited();
     push(IKsCommondFactory::getInstance()->createCmdVideoAdd(

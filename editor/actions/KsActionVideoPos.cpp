@@ -10,7 +10,7 @@
 
 namespace {
 
-KsActionGuard &guard()
+KsActionGuard &videoPosGuard()
 {
     static KsActionGuard instance(200);
     return instance;
@@ -33,7 +33,7 @@ void KsActionVideoPos::setInfo(int64_t timesrc, int64_t timetgt)
 
 void KsActionVideoPos::onTriggered()
 {
-    if (!guard().accept("KsActionVideoPos::onTriggered"))
+    if (!videoPosGuard().accept("KsActionVideoPos::onTriggered"))
         return;
     std::shared_ptr<IKsNleProject> project = factory()->getProject();
     std::shared_ptr<IKsCompTrack> track = project->getTrack(0);

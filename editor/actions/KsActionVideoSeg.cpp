@@ -12,7 +12,7 @@
 
 namespace {
 
-KsActionGuard &guard()
+KsActionGuard &videoSegGuard()
 {
     static KsActionGuard instance(300);
     return instance;
@@ -32,7 +32,7 @@ KsActionVideoSeg::KsActionVideoSeg(QObject *parent)
 
 void KsActionVideoSeg::onTriggered()
 {
-    if (!guard().accept("KsActionVideoSeg::onTriggered"))
+    if (!videoSegGuard().accept("KsActionVideoSeg::onTriggered"))
         return;
     sendEvent("id_click_editmenu_split");
     markEdited();

@@ -4,6 +4,7 @@
 #include "KsLoginWidget.h"
 #include "KsUploadInfoButton.h"
 #include "KsUploadListWidget.h"
+#include "KsWindowActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,14 +23,19 @@
 
 namespace {
 
-const char kStyleA[] = "QWidget#navigateBar{background-color:#222222;}QWidget#wdLine{background-color: #000000;}"
-                       "QWidget{border:none;}QPushButton,QLabel,QMenu{font: %1px; font-family: Microsoft YaHei; "
-                       "color:#999999;background-color:transparent;}"
-                       "QPushButton#m_pbReturn{border-image: url(:/img/images/effect_title/logo.png);padding-left:%2px;}"
-                       "QPushButton#m_pbReturn:hover{border-image: url(:/img/images/effect_title/logo.png);}"
-                       "QPushButton#m_pbReturn:pressed{border-image: url(:/img/images/effect_title/logo.png);}"
-                       "QPushButton#m_pbFile,QPushButton#m_pbEdit,QPushButton#m_pGuideBtn{color:#999999;}"
-                       "QPushButton#m_pbFile:hover,QPushButton#m_pbEdit:hover,QPushButton#m_pGuideBtn:hover{color:#eeeeee;}";
+using KsWindowActions::factory;
+using KsWindowActions::sendUsage;
+using KsWindowActions::trigger;
+
+const char kStyleA[]
+    = "QWidget#navigateBar{background-color:#222222;}QWidget#wdLine{background-color: #000000;}"
+      "QWidget{border:none;}QPushButton,QLabel,QMenu{font: %1px; font-family: Microsoft YaHei; "
+      "color:#999999;background-color:transparent;}"
+      "QPushButton#m_pbReturn{border-image: url(:/img/images/effect_title/logo.png);padding-left:%2px;}"
+      "QPushButton#m_pbReturn:hover{border-image: url(:/img/images/effect_title/logo.png);}"
+      "QPushButton#m_pbReturn:pressed{border-image: url(:/img/images/effect_title/logo.png);}"
+      "QPushButton#m_pbFile,QPushButton#m_pbEdit,QPushButton#m_pGuideBtn{color:#999999;}"
+      "QPushButton#m_pbFile:hover,QPushButton#m_pbEdit:hover,QPushButton#m_pGuideBtn:hover{color:#eeeeee;}";
 const char kWindowButton[] = "QPushButton#%1{border-image: url(:/img/images/effect_title/%2.png);}"
                              "QPushButton#%1:hover{border-image: url(:/img/images/effect_title/%2_hover.png);}"
                              "QPushButton#%1:pressed{border-image: url(:/img/images/effect_title/%2_press.png);}";
@@ -43,27 +49,11 @@ const char kStyleB[] = "QMenu{background-color: #434343;border:%1px solid rgba(0
                        "QMenu#m_mnHistory{margin-left:%6px;padding:0 0 %4px 0;}"
                        "QMenu#m_mnHistory::item{margin:%7px %4px %7px %4px;}"
                        "QMenu::right-arrow{width:%3px;height:%3px;}";
-const char kNormalButton[] = "QPushButton#m_pbNormal{border-image: url(:/img/images/effect_title/%1.png);}"
-                             "QPushButton#m_pbNormal:hover{border-image: url(:/img/images/effect_title/%1_hover.png);}"
-                             "QPushButton#m_pbNormal:pressed{border-image: url(:/img/images/effect_title/%1_press.png);}";
+const char kNormalButton[]
+    = "QPushButton#m_pbNormal{border-image: url(:/img/images/effect_title/%1.png);}"
+      "QPushButton#m_pbNormal:hover{border-image: url(:/img/images/effect_title/%1_hover.png);}"
+      "QPushButton#m_pbNormal:pressed{border-image: url(:/img/images/effect_title/%1_press.png);}";
 constexpr int kFinishHoldMs = 200;
-
-IKsActionFactory *factory()
-{
-    return IKsActionFactory::getInstance();
-}
-
-void sendUsage(const QString &id)
-{
-    if (IKsClound *cloud = IKsClound::getInstance())
-        cloud->addUserActionByQueue(id, QJsonObject());
-}
-
-void activate(QAction *action)
-{
-    if (action)
-        action->activate(QAction::Trigger);
-}
 
 } // namespace
 
@@ -188,13 +178,13 @@ void KsNavigateBar::buildFileMenu()
     create->setShortcut(QKeySequence::New);
     connect(create, &QAction::triggered, this, [] {
         sendUsage(QStringLiteral("id_click_editmenu_newproject"));
-        activate(factory()->getActionProjectNew(true));
+        trigger(factory()->getActionProjectNew(true));
     });
     QAction *open = m_fileMenu->addAction(tr("ID_FILE_OPEN"));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, [] {
         sendUsage(QStringLiteral("id_click_editmenu_openproject"));
-        activate(factory()->getActionProjectOpen(QString()));
+        trigger(factory()->getActionProjectOpen(QString()));
     });
     m_historyMenu = makeMenu(QStringLiteral("m_mnHistory"));
     m_historyMenu->setTitle(tr("ID_FILE_HISTORY"));
@@ -209,7 +199,7 @@ void KsNavigateBar::buildFileMenu()
     QAction *import = m_fileMenu->addAction(tr("ID_IMPORT_SOURCE"));
     connect(import, &QAction::triggered, this, [] {
         sendUsage(QStringLiteral("id_click_editmenu_addsource"));
-        activate(factory()->getActionSourceAdd(QStringList(), true));
+        trigger(factory()->getActionSourceAdd(QStringList(), true));
     });
     m_exportAction = m_fileMenu->addAction(tr("ID_EXPORT_VIDEO"));
     connect(m_exportAction, &QAction::triggered, this, [this] {
@@ -407,9 +397,7 @@ void KsNavigateBar::onUserLogout()
     m_login->setToolTip(tr("ID_LOGIN_IN"));
 }
 
-void KsNavigateBar::on_m_pbReturn_clicked()
-{
-}
+void KsNavigateBar::on_m_pbReturn_clicked() { }
 
 void KsNavigateBar::openMenuUnder(QPushButton *button, QMenu *menu)
 {
@@ -468,7 +456,7 @@ void KsNavigateBar::loadHistory()
     const QStringList paths = factory()->getHistoryFiles();
     for (const QString &path : paths) {
         QAction *item = m_historyMenu->addAction(path);
-        connect(item, &QAction::triggered, this, [path] { activate(factory()->getActionProjectOpen(path)); });
+        connect(item, &QAction::triggered, this, [path] { trigger(factory()->getActionProjectOpen(path)); });
     }
     if (paths.isEmpty()) {
         m_historyMenu->addAction(tr("ID_NO_HISTORY"));

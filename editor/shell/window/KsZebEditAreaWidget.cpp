@@ -2,6 +2,7 @@
 
 #include "IKsActionFactory.h"
 #include "IKsClound.h"
+#include "KsWindowActions.h"
 #include "KsZebComboTrackWidget.h"
 #include "KsZebEditPanelWidget.h"
 #include "KsZebPageTurningWidget.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+using KsWindowActions::sendUsage;
+
 // Toolbar button ids.
 constexpr int kUndoButton = 0;
 constexpr int kRedoButton = 1;
@@ -29,12 +32,6 @@ QWidget *styledWidget(const QString &name, const QString &style, QWidget *parent
     w->setObjectName(name);
     w->setStyleSheet(style);
     return w;
-}
-
-void sendUsage(const QString &id)
-{
-    if (IKsClound *cloud = IKsClound::getInstance())
-        cloud->addUserActionByQueue(id, QJsonObject());
 }
 
 } // namespace

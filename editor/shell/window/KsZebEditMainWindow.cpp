@@ -9,6 +9,7 @@
 #include "KsNavigateBar.h"
 #include "KsTabWidget.h"
 #include "KsTipDialog.h"
+#include "KsWindowActions.h"
 #include "KsZebEditAreaWidget.h"
 #include "KsZebEditExportSettingDlg.h"
 #include "KsZebEditGuideSetting.h"
@@ -32,22 +33,9 @@
 
 namespace {
 
-void sendUsage(const QString &id)
-{
-    if (IKsClound *cloud = IKsClound::getInstance())
-        cloud->addUserActionByQueue(id, QJsonObject());
-}
-
-IKsActionFactory *factory()
-{
-    return IKsActionFactory::getInstance();
-}
-
-void trigger(QAction *action)
-{
-    if (action)
-        action->activate(QAction::Trigger);
-}
+using KsWindowActions::factory;
+using KsWindowActions::sendUsage;
+using KsWindowActions::trigger;
 
 void armAutoSave()
 {
@@ -192,9 +180,11 @@ void KsZebEditMainWindow::connectModel()
     QObject *selection = IKsSelection::getInstance()->getObject();
     connect(selection, SIGNAL(sgnlCurTimeChanged(uint64_t)), this, SLOT(onCurTimeChangedFromCmd(uint64_t)));
     connect(selection,
-        SIGNAL(sgnlSelectionChanged(std::shared_ptr<IKsSerializeItem>, IKsSelection::SelObjectType, IKsSelection::SelUIType)),
+        SIGNAL(sgnlSelectionChanged(
+            std::shared_ptr<IKsSerializeItem>, IKsSelection::SelObjectType, IKsSelection::SelUIType)),
         this,
-        SLOT(onSelectionChanged(std::shared_ptr<IKsSerializeItem>, IKsSelection::SelObjectType, IKsSelection::SelUIType)));
+        SLOT(onSelectionChanged(
+            std::shared_ptr<IKsSerializeItem>, IKsSelection::SelObjectType, IKsSelection::SelUIType)));
 }
 
 void KsZebEditMainWindow::addFactoryActions()

@@ -10,6 +10,7 @@
 #include "KsNavigateBar.h"
 #include "KsTabWidget.h"
 #include "KsVideoWidget.h"
+#include "KsWindowActions.h"
 #include "KsZebEditAreaWidget.h"
 #include "KsZebPreviewAreaWidget.h"
 
@@ -21,26 +22,13 @@
 
 namespace {
 
-IKsActionFactory *factory()
-{
-    return IKsActionFactory::getInstance();
-}
+using KsWindowActions::factory;
+using KsWindowActions::sendUsage;
+using KsWindowActions::trigger;
 
 IKsSelection *selection()
 {
     return IKsSelection::getInstance();
-}
-
-void trigger(QAction *action)
-{
-    if (action)
-        action->activate(QAction::Trigger);
-}
-
-void sendUsage(const QString &id)
-{
-    if (IKsClound *cloud = IKsClound::getInstance())
-        cloud->addUserActionByQueue(id, QJsonObject());
 }
 
 constexpr int64_t kNewEffectDurationUs = 2000000;
@@ -173,8 +161,8 @@ void KsZebEditMainWindow::onDelMediafeed(std::shared_ptr<IKsMediafeed> ptr)
 void KsZebEditMainWindow::resetPlayer()
 {
     qDebug() << "KsZebEditMainWindow::resetPlayer";
-    m_preview->playMediafeed(factory()->getProject(), KsZebPreviewAreaWidget::WholeProject,
-        int(selection()->getCurTime() / 1000));
+    m_preview->playMediafeed(
+        factory()->getProject(), KsZebPreviewAreaWidget::WholeProject, int(selection()->getCurTime() / 1000));
     m_preview->repaintRender();
 }
 
@@ -226,8 +214,8 @@ void KsZebEditMainWindow::updateTrack(const std::shared_ptr<IKsSerializeItem> &i
     refreshProjectDuration(bFlag);
 }
 
-void KsZebEditMainWindow::onSelectionChanged(const std::shared_ptr<IKsSerializeItem> &item,
-    IKsSelection::SelObjectType objType, IKsSelection::SelUIType uiType)
+void KsZebEditMainWindow::onSelectionChanged(
+    const std::shared_ptr<IKsSerializeItem> &item, IKsSelection::SelObjectType objType, IKsSelection::SelUIType uiType)
 {
     qDebug() << "KsZebEditMainWindow::onSelectionChanged" << int(objType) << int(uiType);
     using S = IKsSelection;
@@ -342,10 +330,6 @@ void KsZebEditMainWindow::onPreviewPlayForward()
     m_editArea->onPreviewPlayForward();
 }
 
-void KsZebEditMainWindow::onPlayerReachEnd()
-{
-}
+void KsZebEditMainWindow::onPlayerReachEnd() { }
 
-void KsZebEditMainWindow::onShowPreviewFullScreen()
-{
-}
+void KsZebEditMainWindow::onShowPreviewFullScreen() { }
