@@ -6,15 +6,6 @@
 
 #include <QDebug>
 
-namespace {
-
-QString withSlash(const QString &host)
-{
-    return host.endsWith(QLatin1Char('/')) ? host : host + QLatin1Char('/');
-}
-
-} // namespace
-
 KsCloudRestByCurl::KsCloudRestByCurl(QObject *parent)
     : QObject(parent)
     , m_host(getHostFromVersionIni(QStringLiteral("cloudRest")))

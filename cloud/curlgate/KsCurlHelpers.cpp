@@ -4,6 +4,11 @@
 
 #include <string>
 
+QString withSlash(const QString &host)
+{
+    return host.endsWith(QLatin1Char('/')) ? host : host + QLatin1Char('/');
+}
+
 std::size_t writeToString(char *data, std::size_t size, std::size_t count, void *userData)
 {
     if (userData)

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+// The host with a trailing '/', so a path can follow it.
+QString withSlash(const QString &host);
+
 // libcurl write callback: appends size x count bytes to the std::string behind userData.
 std::size_t writeToString(char *data, std::size_t size, std::size_t count, void *userData);
 

@@ -7,15 +7,6 @@
 
 #include <QDebug>
 
-namespace {
-
-QString withSlash(const QString &host)
-{
-    return host.endsWith(QLatin1Char('/')) ? host : host + QLatin1Char('/');
-}
-
-} // namespace
-
 KsCurlgate::KsCurlgate(QObject *parent)
     : QObject(parent)
     , m_host(getHostFromVersionIni(QStringLiteral("cloudHost")))

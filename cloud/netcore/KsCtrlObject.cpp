@@ -4,12 +4,6 @@
 
 #include <QDebug>
 
-namespace {
-
-const char *const kVersionApi = "api/firewares/upwarenew";
-
-} // namespace
-
 KsCtrlObject::KsCtrlObject(QObject *parent)
     : QObject(parent)
 { }
@@ -56,7 +50,8 @@ void KsCtrlObject::sltRequestReturn(QString mark, QJsonObject jsonObj, QString r
     Q_UNUSED(requestUrl)
     qDebug() << "KsCtrlObject sltRequestReturn";
     // A host given with a path of its own ("http://host/php/") puts that path before the API.
-    if (mark == QLatin1String(kVersionApi) || mark.endsWith(QLatin1Char('/') + QLatin1String(kVersionApi)))
+    if (mark == QLatin1String(KsUpwareThread::kVersionApi)
+        || mark.endsWith(QLatin1Char('/') + QLatin1String(KsUpwareThread::kVersionApi)))
         handleVersions(jsonObj);
 }
 

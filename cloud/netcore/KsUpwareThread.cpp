@@ -6,12 +6,6 @@
 
 #include <memory>
 
-namespace {
-
-const char *const kVersionApi = "api/firewares/upwarenew";
-
-} // namespace
-
 KsUpwareThread::KsUpwareThread(QObject *parent)
     : QThread(parent)
 {

@@ -16,6 +16,9 @@ class KsUpwareThread : public QThread
 public:
     explicit KsUpwareThread(QObject *parent = nullptr);
 
+    // The path of the version question; its answer is known by it.
+    static constexpr const char *kVersionApi = "api/firewares/upwarenew";
+
     // Written only while the thread is not running.
     void setParams(const QStringMap &params, const QString &host);
     void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }

@@ -2,6 +2,7 @@
 
 #include "IKsLoginhub.h"
 #include "IKsSpanlinkManager.h"
+#include "KsAppProperty.h"
 #include "KsImProbe.h"
 #include "KsLoginWindowSettings.h"
 #include "KsRememberedUsers.h"
@@ -23,11 +24,6 @@ bool isLogoutType(const QString &type)
 {
     return type == QLatin1String("PantouraLogOutSelf") || type == QLatin1String("TavoLogOutSelf")
         || type == QLatin1String("TavoGlobalLogOut");
-}
-
-QString appProperty(const char *name)
-{
-    return QCoreApplication::instance()->property(name).toString();
 }
 
 // The plug-ins lie beside the program, or in "workDir" when the host sets it.
@@ -375,4 +371,3 @@ void KsUserledger::sltGoToLoginAgain()
 {
     emit sglGoToLoginAgain();
 }
-

@@ -1,5 +1,6 @@
 // The scan-login code of the store: a fresh code, the text the phone application reads and
 // its QR picture in "userInfoDir".
+#include "KsAppProperty.h"
 #include "KsCommonUtils.h"
 #include "KsUserledger.h"
 
@@ -10,11 +11,6 @@
 #include <QUuid>
 
 namespace {
-
-QString appProperty(const char *name)
-{
-    return QCoreApplication::instance()->property(name).toString();
-}
 
 // The suite's evaluation programs are scanned with another action of the phone application.
 QString actionTypeFor(const QString &appName)
@@ -47,8 +43,8 @@ void KsUserledger::sltGeneratorLoginCode()
 
     const QString folder = appProperty("userInfoDir") + QLatin1Char('/');
     removeOldLoginCodePictures(folder);
-    const QString address
-        = KsCommonUtils::makeLoginCodePicture(text, QStringLiteral("loginCode_") + seconds + QStringLiteral(".png"), folder);
+    const QString address = KsCommonUtils::makeLoginCodePicture(
+        text, QStringLiteral("loginCode_") + seconds + QStringLiteral(".png"), folder);
     emit sglSendLoginCode(code, actionType, address);
 }
 

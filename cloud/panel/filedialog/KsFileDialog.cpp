@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QScroller>
 
+const QString KsFileDialog::kCloud = QStringLiteral("ID_OPEN_CLOUD");
+
 KsFileDialog::KsFileDialog(QWidget *parent)
     : KsBaseDialog(parent, true)
 {

@@ -44,6 +44,9 @@ public:
         QWidget *parent, int fileType, const QString &caption, const QString &dir, const QString &filter);
     QString execSave(QWidget *parent, int fileType, const QString &caption, const QString &dir, const QString &filter);
 
+    // The cloud drive's place id, "ID_OPEN_CLOUD".
+    static const QString kCloud;
+
     // The display scale for a primary screen whose available width is width.
     static double computeScale(int width);
     // The type filter text the filter row gets for a file type and the caller's filter.

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kCloud = QStringLiteral("ID_OPEN_CLOUD");
-
 // Listing values arrive as texts or numbers; a missing key reads as empty.
 QString text(const QJsonObject &object, const char *key)
 {

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kCloud = QStringLiteral("ID_OPEN_CLOUD");
-
 QString baseName(const QString &name)
 {
     return name.section(QLatin1Char('.'), 0, 0);

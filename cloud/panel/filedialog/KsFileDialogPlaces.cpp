@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString kCloud = QStringLiteral("ID_OPEN_CLOUD");
 const QString kDesktop = QStringLiteral("ID_DESKTOP");
 const QString kDocuments = QStringLiteral("ID_MY_DOCUMENTS");
 const QString kPictures = QStringLiteral("ID_MY_PICTURE");
@@ -44,7 +43,7 @@ QString specialLocation(const QString &placeId)
 
 bool isSpecialPlace(const QString &id)
 {
-    return id == kDesktop || id == kDocuments || id == kPictures || id == kCloud;
+    return id == kDesktop || id == kDocuments || id == kPictures || id == KsFileDialog::kCloud;
 }
 
 // Filter texts by file type; the caller's own text wins when it has one.
