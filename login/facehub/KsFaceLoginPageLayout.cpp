@@ -1,6 +1,7 @@
 // The face login page's widget tree.
 #include "KsFaceLoginPage.h"
 
+#include "KsBareLayout.h"
 #include "KsFaceMaskLabel.h"
 #include "TImageRotateWidget.h"
 
@@ -10,14 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename Layout> Layout *bareLayout(QWidget *owner)
-{
-    auto *layout = new Layout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 QPushButton *linkButton(const QString &text, const QString &style, int height, QWidget *parent)
 {

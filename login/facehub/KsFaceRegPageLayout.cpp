@@ -1,6 +1,8 @@
 // The face registration page's widget tree.
 #include "KsFaceRegPage.h"
 
+#include "KsBareLayout.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,14 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename Layout> Layout *bareLayout(QWidget *owner)
-{
-    auto *layout = new Layout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 QString overlayLabelStyle(int fontSize)
 {

@@ -44,3 +44,8 @@ bool KsCodeCountdown::stop()
     m_remainingMs = kFullMs;
     return wasRunning;
 }
+
+QString KsCodeCountdown::text(int seconds)
+{
+    return QObject::tr("ID_SURPLUS") + QString::number(seconds) + QObject::tr("ID_SECOND");
+}

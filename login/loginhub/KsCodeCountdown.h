@@ -17,6 +17,8 @@ public:
     // The real time between two ticks of every count-down started from now on (tests shorten it;
     // each tick still takes kStepMs off the time left). 1000 ms by default.
     static void setTickIntervalMs(int milliseconds);
+    // What a code button shows while the wait runs: "ID_SURPLUS", the seconds, "ID_SECOND".
+    static QString text(int seconds);
 
     // Starts from the full time.
     void start();

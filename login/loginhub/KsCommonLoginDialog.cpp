@@ -7,6 +7,7 @@
 #include "KsCommonLoginPage.h"
 #include "KsCommonLoginRightPageTitle.h"
 #include "KsLoginTimings.h"
+#include "KsLoginWidgetStyle.h"
 #include "KsMakeUpanForLogin.h"
 #include "KsOrganizationLoginPage.h"
 #include "KsRegisterMoreInfoPage.h"
@@ -34,11 +35,6 @@ namespace {
 
 const char *const pageStyle = "QWidget{background-color:#ffffff;border-radius:5px;}";
 const char *const variantStyle = "QWidget{background-color:#ffffff;border-radius:0px;}";
-
-int scaled(int base, double scale)
-{
-    return int(base * scale);
-}
 
 // Settings come from JSON through the host: an object may arrive as such, as a map or as text.
 QJsonObject jsonObjectOf(const QVariant &value)
@@ -78,9 +74,9 @@ KsCommonLoginDialog::KsCommonLoginDialog(
 
     // At twice the size and above the frame keeps 5 base pixels less, so it fits a 1080p screen.
     if (m_scale >= 2)
-        setFixedSize(scaled(805, m_scale), scaled(549, m_scale));
+        setFixedSize(KsLoginWidgetStyle::px(805, m_scale), KsLoginWidgetStyle::px(549, m_scale));
     else
-        setFixedSize(scaled(810, m_scale), scaled(554, m_scale));
+        setFixedSize(KsLoginWidgetStyle::px(810, m_scale), KsLoginWidgetStyle::px(554, m_scale));
 
     const QRect screen = QGuiApplication::screens().first()->geometry();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
@@ -281,7 +277,7 @@ QWidget *KsCommonLoginDialog::createLeftPage()
 {
     if (!m_leftPage) {
         m_leftPage = new KsCommonLoginLeftPage(m_scale, this);
-        m_leftPage->setFixedSize(scaled(300, m_scale), scaled(544, m_scale));
+        m_leftPage->setFixedSize(KsLoginWidgetStyle::px(300, m_scale), KsLoginWidgetStyle::px(544, m_scale));
         connectLeftPage();
         m_leftPage->initWidget(m_settings);
         m_leftPage->sltContentVisible(true);
@@ -293,7 +289,7 @@ QWidget *KsCommonLoginDialog::createTitleStrip()
 {
     if (!m_titleStrip) {
         m_titleStrip = new KsCommonLoginRightPageTitle(m_scale, m_extraCaptions, this);
-        m_titleStrip->setFixedSize(scaled(500, m_scale), scaled(72, m_scale));
+        m_titleStrip->setFixedSize(KsLoginWidgetStyle::px(500, m_scale), KsLoginWidgetStyle::px(72, m_scale));
         connectTitleStrip();
         m_titleStrip->initWidget(m_settings);
         emit m_titleStrip->sigChangeParams(QStringLiteral("contentIndex"), QStringLiteral("0"));
@@ -304,7 +300,7 @@ QWidget *KsCommonLoginDialog::createTitleStrip()
 
 QWidget *KsCommonLoginDialog::createStackPage(QWidget *page, int width, int height, const QString &style)
 {
-    page->setFixedSize(scaled(width, m_scale), scaled(height, m_scale));
+    page->setFixedSize(KsLoginWidgetStyle::px(width, m_scale), KsLoginWidgetStyle::px(height, m_scale));
     page->setStyleSheet(style);
     return page;
 }
@@ -353,7 +349,7 @@ void KsCommonLoginDialog::buildPagesAndLayout()
     row->addLayout(right);
 
     m_frame = new QFrame(this);
-    m_frame->setGeometry(5, 5, scaled(800, m_scale), scaled(544, m_scale));
+    m_frame->setGeometry(5, 5, KsLoginWidgetStyle::px(800, m_scale), KsLoginWidgetStyle::px(544, m_scale));
     m_frame->setStyleSheet(QStringLiteral("QFrame{background-color:transparent;}"));
     m_frame->setLayout(row);
 

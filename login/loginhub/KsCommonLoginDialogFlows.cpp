@@ -13,6 +13,7 @@
 #include "KsLoginKeys.h"
 #include "KsLoginTimings.h"
 #include "KsLoginUtils.h"
+#include "KsLoginWidgetStyle.h"
 #include "KsMakeUpanForLogin.h"
 #include "KsMakeUpanLoginOk.h"
 #include "KsOrganizationBindPage.h"
@@ -61,11 +62,6 @@ bool isEvaluationProduct(const QString &appName)
 {
     return appName == QLatin1String("Gradeon") || appName == QLatin1String("Fenwarde")
         || appName == QLatin1String("Ostrivel");
-}
-
-int scaled(int base, double scale)
-{
-    return int(base * scale);
 }
 
 } // namespace
@@ -409,8 +405,8 @@ void KsCommonLoginDialog::sltShowMakePanOkWidget(QString messageOne, QString mes
     connect(toast, &KsMakeUpanLoginOk::sglWarningClose, this, &KsCommonLoginDialog::sltWarningClose);
     toast->initWidget({ { QStringLiteral("message_one"), messageOne }, { QStringLiteral("message_two"), messageTwo },
         { QStringLiteral("type"), kMakeUpanOk } });
-    toast->setGeometry(x() + scaled(447, m_scale), y() + int((height() - 144 * m_scale) / 2), scaled(206, m_scale),
-        scaled(144, m_scale));
+    toast->setGeometry(x() + KsLoginWidgetStyle::px(447, m_scale), y() + int((height() - 144 * m_scale) / 2),
+        KsLoginWidgetStyle::px(206, m_scale), KsLoginWidgetStyle::px(144, m_scale));
     toast->activateWindow();
     toast->showNormal();
 }
@@ -488,12 +484,12 @@ void KsCommonLoginDialog::showWarning(const QString &message, const QString &typ
     const int left = type == kFaceRegSuccess ? 475 : 465;
     // Sized before it is built: the toast lays its panels out at this size (a widget not yet
     // sized is 100 x 30, which left the message unreadable), and grows for a longer message.
-    tip->setFixedSize(scaled(170, m_scale), scaled(h, m_scale));
+    tip->setFixedSize(KsLoginWidgetStyle::px(170, m_scale), KsLoginWidgetStyle::px(h, m_scale));
     tip->initWidget({ { QStringLiteral("message"), message }, { QStringLiteral("type"), type } });
-    const int grown = tip->width() - scaled(170, m_scale);
-    const int top
-        = tip->height() == scaled(h, m_scale) ? int((height() - h * m_scale) / 2) : (height() - tip->height()) / 2;
-    tip->move(x() + scaled(left, m_scale) - grown / 2, y() + top);
+    const int grown = tip->width() - KsLoginWidgetStyle::px(170, m_scale);
+    const int top = tip->height() == KsLoginWidgetStyle::px(h, m_scale) ? int((height() - h * m_scale) / 2)
+                                                                        : (height() - tip->height()) / 2;
+    tip->move(x() + KsLoginWidgetStyle::px(left, m_scale) - grown / 2, y() + top);
     tip->showNormal();
     tip->activateWindow();
 }
@@ -517,8 +513,8 @@ void KsCommonLoginDialog::showAppCodePage()
 {
     // A new pop-up at every call; a child of the dialog that closes itself.
     auto *popup = new KsCommonCodePopPage(m_scale, this);
-    popup->setGeometry(x() + scaled(380, m_scale), y() + int((height() - 340 * m_scale) / 2), scaled(340, m_scale),
-        scaled(340, m_scale));
+    popup->setGeometry(x() + KsLoginWidgetStyle::px(380, m_scale), y() + int((height() - 340 * m_scale) / 2),
+        KsLoginWidgetStyle::px(340, m_scale), KsLoginWidgetStyle::px(340, m_scale));
     popup->initWidget(m_settings);
     popup->showNormal();
     popup->activateWindow();

@@ -17,9 +17,6 @@ using namespace KsLoginWidgetStyle;
 
 namespace {
 
-const char labelStyle[] = "QLabel{border:0px;background-color:transparent;font-family:Microsoft YaHei;font-size: "
-                          "%1px;color:%2;}";
-
 QString field(const QJsonObject &record, const char *key)
 {
     return record.value(QLatin1String(key)).toString();
@@ -92,13 +89,13 @@ void KsCommonLoginLeftItemPage::buildAvatar(QWidget *inner)
                             .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_avatar->setFixedSize(side, side);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(QString::fromLatin1(labelStyle).arg(decimal(14, m_scale), QStringLiteral("#666666")));
+    m_avatar->setStyleSheet(bareLabelSheet(14, m_scale, QStringLiteral("#666666")));
 }
 
 void KsCommonLoginLeftItemPage::buildName(QWidget *inner)
 {
     m_name = new QLabel(inner);
-    m_name->setStyleSheet(QString::fromLatin1(labelStyle).arg(decimal(16, m_scale), m_fontColor));
+    m_name->setStyleSheet(bareLabelSheet(16, m_scale, m_fontColor));
     m_name->setFixedWidth(px(170, m_scale));
     m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font(QStringLiteral("Microsoft YaHei"));
@@ -117,7 +114,7 @@ void KsCommonLoginLeftItemPage::buildDeleteIcon(QWidget *inner)
     m_deleteIcon->setPixmap(QPixmap(picture).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_deleteIcon->setFixedSize(side, side);
     m_deleteIcon->setAlignment(Qt::AlignCenter);
-    m_deleteIcon->setStyleSheet(QString::fromLatin1(labelStyle).arg(decimal(14, m_scale), QStringLiteral("#666666")));
+    m_deleteIcon->setStyleSheet(bareLabelSheet(14, m_scale, QStringLiteral("#666666")));
     m_deleteIcon->installEventFilter(this);
     m_deleteIcon->hide();
 }

@@ -37,9 +37,6 @@ const char otherAccountStyle[]
       "YaHei;font-size: %1px;color:%3;}QPushButton:pressed{border:0px;background-color:transparent;font-family:"
       "Microsoft YaHei;font-size: %1px;color:%3;}";
 
-const char labelStyle[] = "QLabel{border:0px;background-color:transparent;font-family:Microsoft YaHei;font-size: "
-                          "%1px;color:%2;}";
-
 QString setting(const QVariantMap &settings, const char *key)
 {
     return settings.value(QLatin1String(key)).toString();
@@ -105,7 +102,7 @@ void KsCommonLoginLeftPage::initWidget(const QVariantMap &settings)
 QLabel *KsCommonLoginLeftPage::buildTitle()
 {
     auto *title = new QLabel(m_title, m_mainWidget);
-    title->setStyleSheet(QString::fromLatin1(labelStyle).arg(decimal(16, m_scale), m_titleColor));
+    title->setStyleSheet(bareLabelSheet(16, m_scale, m_titleColor));
     title->setFixedSize(px(300, m_scale), px(32, m_scale));
     title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     title->setWordWrap(true);
@@ -164,7 +161,7 @@ QWidget *KsCommonLoginLeftPage::buildOtherAccountRow()
     m_switchIcon->setFixedSize(iconSide, iconSide);
     m_switchIcon->setAlignment(Qt::AlignCenter);
     m_switchIcon->setCursor(Qt::PointingHandCursor);
-    m_switchIcon->setStyleSheet(QString::fromLatin1(labelStyle).arg(decimal(14, m_scale), QStringLiteral("#666666")));
+    m_switchIcon->setStyleSheet(bareLabelSheet(14, m_scale, QStringLiteral("#666666")));
     m_switchIcon->installEventFilter(this);
     m_switchIcon->setVisible(grey);
 

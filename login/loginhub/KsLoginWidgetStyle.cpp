@@ -25,6 +25,13 @@ QString decimal(double base, double scale)
     return QString::number(base * scale, 'g', 15);
 }
 
+QString bareLabelSheet(double base, double scale, const QString &color)
+{
+    return QStringLiteral("QLabel{border:0px;background-color:transparent;font-family:Microsoft YaHei;font-size: "
+                          "%1px;color:%2;}")
+        .arg(decimal(base, scale), color);
+}
+
 QString imagePath(const QString &name)
 {
     static const bool registered = (registerLoginWidgetPictures(), true);

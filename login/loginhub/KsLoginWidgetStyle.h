@@ -11,6 +11,9 @@ int px(double base, double scale);
 // base × scale as the shortest general decimal ("12.8", "14"): font sizes in style sheets.
 QString decimal(double base, double scale);
 
+// A label with no border and no background: font size base × scale, text colour color.
+QString bareLabelSheet(double base, double scale, const QString &color);
+
 // ":/login_widget/commonLogin/images/" + name; registers the pictures on first use.
 QString imagePath(const QString &name);
 

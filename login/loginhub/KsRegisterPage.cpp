@@ -18,11 +18,6 @@ using KsLoginWidgetStyle::px;
 
 namespace {
 
-QString countdownText(int seconds)
-{
-    return QObject::tr("ID_SURPLUS") + QString::number(seconds) + QObject::tr("ID_SECOND");
-}
-
 // The server's text when it matches one of the keys' texts, mapped to that key's text; else fallback.
 QString mappedMessage(const QString &message, std::initializer_list<const char *> keys, const char *fallback)
 {
@@ -323,7 +318,7 @@ void KsRegisterPage::slotTimemark()
 {
     const int seconds = m_smsCountdown->tick();
     if (seconds > 0) {
-        m_sendCodeButton->setText(countdownText(seconds));
+        m_sendCodeButton->setText(KsCodeCountdown::text(seconds));
         return;
     }
     m_sendCodeButton->setEnabled(true);
@@ -368,7 +363,7 @@ void KsRegisterPage::slotTimeVoiceCode()
 {
     const int seconds = m_voiceCountdown->tick();
     if (seconds > 0) {
-        m_voiceCodeButton->setText(countdownText(seconds));
+        m_voiceCodeButton->setText(KsCodeCountdown::text(seconds));
         return;
     }
     showVoiceIdle();

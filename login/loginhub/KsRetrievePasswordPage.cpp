@@ -18,11 +18,6 @@ using KsLoginWidgetStyle::px;
 
 namespace {
 
-QString countdownText(int seconds)
-{
-    return QObject::tr("ID_SURPLUS") + QString::number(seconds) + QObject::tr("ID_SECOND");
-}
-
 bool equalsTextOf(const QString &message, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
@@ -267,7 +262,7 @@ void KsRetrievePasswordPage::slotTimemark()
 {
     const int seconds = m_smsCountdown->tick();
     if (seconds > 0) {
-        m_sendCodeButton->setText(countdownText(seconds));
+        m_sendCodeButton->setText(KsCodeCountdown::text(seconds));
         return;
     }
     m_sendCodeButton->setEnabled(true);
@@ -315,7 +310,7 @@ void KsRetrievePasswordPage::slotTimeVoiceCode()
 {
     const int seconds = m_voiceCountdown->tick();
     if (seconds > 0)
-        m_voiceCodeButton->setText(countdownText(seconds));
+        m_voiceCodeButton->setText(KsCodeCountdown::text(seconds));
     else
         showVoiceIdle();
 }
