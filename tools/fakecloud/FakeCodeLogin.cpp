@@ -1,6 +1,7 @@
 #include "FakeCodeLogin.h"
 
 #include "FakeCloudRouter.h"
+#include "FakeJsonReply.h"
 
 #include <json/json.h>
 
@@ -8,26 +9,13 @@ namespace fakecloud {
 
 namespace {
 
-Reply answer(const Json::Value &data)
-{
-    Json::Value body;
-    body["success"] = true;
-    body["message"] = "ok";
-    body["data"] = data;
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    Reply reply;
-    reply.body = Json::writeString(builder, body);
-    return reply;
-}
-
 Route control(std::function<void(const RecordedRequest &)> action)
 {
     Route route;
     route.checkAuth = false;
     route.handler = [action](const RecordedRequest &request) {
         action(request);
-        return answer(Json::Value(Json::objectValue));
+        return succeeded(Json::Value(Json::objectValue));
     };
     return route;
 }
@@ -99,7 +87,7 @@ Reply FakeCodeLogin::poll(const RecordedRequest &request)
         phone_ = Phone::Waiting;
         break;
     }
-    return answer(data);
+    return succeeded(data);
 }
 
 } // namespace fakecloud

@@ -1,6 +1,7 @@
 #include "FakeDemoAccount.h"
 
 #include "FakeCloudRouter.h"
+#include "FakeJsonReply.h"
 
 #include <json/json.h>
 
@@ -11,26 +12,9 @@ namespace fakecloud {
 
 namespace {
 
-std::string toText(const Json::Value &value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
-
 // The account service's own texts (it answers in Chinese), which the login pages know.
 const char kWrongPassword[] = "账号或密码错误";
 const char kTokenExpired[] = "登录信息已失效，请重新登录";
-
-Reply failure(const std::string &message)
-{
-    Json::Value answer;
-    answer["success"] = false;
-    answer["message"] = message;
-    Reply reply;
-    reply.body = toText(answer);
-    return reply;
-}
 
 Reply loggedIn(const DemoAccount &account)
 {
@@ -43,25 +27,6 @@ Reply loggedIn(const DemoAccount &account)
     answer["success"] = true;
     answer["message"] = "ok";
     answer["data"] = data;
-    Reply reply;
-    reply.body = toText(answer);
-    return reply;
-}
-
-Route handled(std::function<Reply(const RecordedRequest &)> handler)
-{
-    Route route;
-    route.handler = std::move(handler);
-    return route;
-}
-
-Reply succeeded(const Json::Value &data)
-{
-    Json::Value answer;
-    answer["success"] = true;
-    answer["message"] = "ok";
-    if (!data.isNull())
-        answer["data"] = data;
     Reply reply;
     reply.body = toText(answer);
     return reply;

@@ -2,6 +2,7 @@
 
 #include "FakeCloudRouter.h"
 #include "FakeDemoAccount.h"
+#include "FakeJsonReply.h"
 
 #include <json/json.h>
 #include <openssl/evp.h>
@@ -26,20 +27,14 @@ std::string base64SwapCase(const std::string &text)
     return encoded;
 }
 
-std::string toText(const Json::Value &value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
-
 } // namespace
 
 std::string mixFaceToken(const std::string &token, const std::string &word)
 {
     const std::string encodedWord = base64SwapCase(word);
     const std::size_t half = encodedWord.size() / 2;
-    return base64SwapCase(encodedWord.substr(0, half) + base64SwapCase(token) + encodedWord.substr(encodedWord.size() - half));
+    return base64SwapCase(
+        encodedWord.substr(0, half) + base64SwapCase(token) + encodedWord.substr(encodedWord.size() - half));
 }
 
 const char *defaultFaceLoginWord()

@@ -2,6 +2,7 @@
 
 #include "FakeCloudRouter.h"
 #include "FakeCloudTypes.h"
+#include "FakeJsonReply.h"
 
 #include <json/json.h>
 
@@ -18,14 +19,7 @@ namespace fakecloud {
 
 namespace {
 
-std::string toText(const Json::Value &value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
-
-Reply answer(bool success, const std::string &message, const Json::Value &data = Json::Value(), int status = 200)
+Reply driveReply(bool success, const std::string &message, const Json::Value &data = Json::Value(), int status = 200)
 {
     Json::Value body;
     body["success"] = success;
@@ -149,11 +143,11 @@ std::shared_ptr<FakeLessonDrive> FakeLessonDrive::install(FakeCloudRouter &route
     folder["Folder_Name"] = folderName();
     Json::Value list(Json::arrayValue);
     list.append(folder);
-    folders.reply = answer(true, "ok", list);
+    folders.reply = driveReply(true, "ok", list);
     router.setRoute("*", "/api/pan/folders", folders);
 
     Route created;
-    created.reply = answer(true, "ok");
+    created.reply = driveReply(true, "ok");
     router.setRoute("*", "/api/pan/createfile", created);
 
     Route listing;
@@ -193,18 +187,18 @@ Reply FakeLessonDrive::upload(const RecordedRequest &request)
 {
     const std::string target = storedPath(request.field("remote_path"));
     if (target.empty())
-        return answer(false, "bad remote_path", Json::Value(), 400);
+        return driveReply(false, "bad remote_path", Json::Value(), 400);
     if (request.storedBodyPath.empty())
-        return answer(false, "the upload could not be kept", Json::Value(), 500);
+        return driveReply(false, "the upload could not be kept", Json::Value(), 500);
     const std::string declared = request.field("file_size");
     if (!declared.empty() && declared != std::to_string(request.bodySize))
-        return answer(false, "size differs from file_size", Json::Value(), 400);
+        return driveReply(false, "size differs from file_size", Json::Value(), 400);
     std::error_code error;
     fs::create_directories(fs::path(target).parent_path(), error);
     fs::rename(request.storedBodyPath, target, error);
     if (error)
-        return answer(false, "the upload could not be kept", Json::Value(), 500);
-    return answer(true, "ok");
+        return driveReply(false, "the upload could not be kept", Json::Value(), 500);
+    return driveReply(true, "ok");
 }
 
 Reply FakeLessonDrive::bucket(const RecordedRequest &request) const
@@ -212,7 +206,7 @@ Reply FakeLessonDrive::bucket(const RecordedRequest &request) const
     Json::Value data;
     data["bucket"]["bucket"] = bucket_;
     data["upload_path"] = folderPath(request.field("uid"), folderId());
-    return answer(true, "ok", data);
+    return driveReply(true, "ok", data);
 }
 
 Reply FakeLessonDrive::createLesson(const RecordedRequest &request)
@@ -220,7 +214,7 @@ Reply FakeLessonDrive::createLesson(const RecordedRequest &request)
     const std::string file = storedPath(request.field("url"));
     std::error_code error;
     if (file.empty() || !fs::is_regular_file(file, error))
-        return answer(false, "no such upload");
+        return driveReply(false, "no such upload");
     std::string id;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -232,7 +226,7 @@ Reply FakeLessonDrive::createLesson(const RecordedRequest &request)
     data["id"] = id;
     data["name"] = request.field("name");
     data["preview_url"] = "http://" + (host.empty() ? std::string("127.0.0.1") : host) + "/weike/preview?id=" + id;
-    return answer(true, "ok", data);
+    return driveReply(true, "ok", data);
 }
 
 Reply FakeLessonDrive::preview(const RecordedRequest &request) const
@@ -246,7 +240,7 @@ Reply FakeLessonDrive::preview(const RecordedRequest &request) const
     }
     std::error_code error;
     if (file.empty() || !fs::is_regular_file(file, error))
-        return answer(false, "no such lesson", Json::Value(), 404);
+        return driveReply(false, "no such lesson", Json::Value(), 404);
     Reply reply;
     reply.filePath = file;
     reply.contentType = "video/mp4";
@@ -270,12 +264,12 @@ Reply FakeLessonDrive::listing(const RecordedRequest &request) const
         entry["User_id"] = uid;
         entry["Folder_Date"] = fileTime(storedPath(folderPath(uid, folderId())));
         data["folders"].append(entry);
-        return answer(true, "ok", data);
+        return driveReply(true, "ok", data);
     }
     const std::string dir = storedPath(folderPath(uid, folder));
     std::error_code error;
     if (dir.empty() || !fs::is_directory(dir, error))
-        return answer(true, "ok", data);
+        return driveReply(true, "ok", data);
     for (const auto &item : fs::directory_iterator(dir, error)) {
         if (!item.is_regular_file(error))
             continue;
@@ -292,7 +286,7 @@ Reply FakeLessonDrive::listing(const RecordedRequest &request) const
         file["Folder_id"] = folder;
         data["files"].append(file);
     }
-    return answer(true, "ok", data);
+    return driveReply(true, "ok", data);
 }
 
 // The kept file a drive id names (and its name), or empty.
@@ -312,7 +306,7 @@ Reply FakeLessonDrive::filesInfo(const RecordedRequest &request)
     const std::string uid = request.field("uid");
     std::string list = request.field("F_ID_LIST");
     if (list.size() < 2 || list.front() != '[' || list.back() != ']')
-        return answer(false, "bad F_ID_LIST");
+        return driveReply(false, "bad F_ID_LIST");
     list = list.substr(1, list.size() - 2);
     Json::Value data(Json::arrayValue);
     std::size_t start = 0;
@@ -335,8 +329,8 @@ Reply FakeLessonDrive::filesInfo(const RecordedRequest &request)
         data.append(file);
     }
     if (data.empty())
-        return answer(false, "no such file");
-    return answer(true, "ok", data);
+        return driveReply(false, "no such file");
+    return driveReply(true, "ok", data);
 }
 
 Reply FakeLessonDrive::download(const RecordedRequest &request) const
@@ -344,7 +338,7 @@ Reply FakeLessonDrive::download(const RecordedRequest &request) const
     std::string name;
     const std::string path = fileOfId(request.field("uid"), request.field("id"), name);
     if (path.empty())
-        return answer(false, "no such file", Json::Value(), 404);
+        return driveReply(false, "no such file", Json::Value(), 404);
     Reply reply;
     reply.filePath = path;
     reply.contentType = "application/octet-stream";

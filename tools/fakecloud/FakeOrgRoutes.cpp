@@ -1,6 +1,7 @@
 #include "FakeOrgRoutes.h"
 
 #include "FakeCloudRouter.h"
+#include "FakeJsonReply.h"
 
 #include <json/json.h>
 
@@ -10,28 +11,6 @@
 namespace fakecloud {
 
 namespace {
-
-std::string toText(const Json::Value &value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
-}
-
-Reply answer(const Json::Value &value)
-{
-    Reply reply;
-    reply.body = toText(value);
-    return reply;
-}
-
-Reply failure(const std::string &message)
-{
-    Json::Value value;
-    value["success"] = false;
-    value["message"] = message;
-    return answer(value);
-}
 
 Reply loggedIn(const OrgAccount &account)
 {
@@ -44,7 +23,7 @@ Reply loggedIn(const OrgAccount &account)
     value["success"] = true;
     value["message"] = "ok";
     value["data"] = data;
-    return answer(value);
+    return jsonReply(value);
 }
 
 Reply notBound(const OrgAccount &account)
@@ -55,14 +34,7 @@ Reply notBound(const OrgAccount &account)
     value["message"] = "not bound";
     value["ulogintype"] = account.ulogintype;
     value["uopenid"] = account.uopenid;
-    return answer(value);
-}
-
-Route handled(std::function<Reply(const RecordedRequest &)> handler)
-{
-    Route route;
-    route.handler = std::move(handler);
-    return route;
+    return jsonReply(value);
 }
 
 } // namespace
@@ -107,7 +79,7 @@ void installOrgAccount(FakeCloudRouter &router, const OrgAccount &account)
         value["success"] = true;
         value["message"] = "ok";
         value["data"] = list;
-        return answer(value);
+        return jsonReply(value);
     }));
     router.setRoute("*", "/api/union/unionloginbypsw", handled([account, bound](const RecordedRequest &request) {
         if (request.field("username") != account.username || request.field("password") != account.password
