@@ -31,7 +31,7 @@ bool contains(const Json::Value &value, const char *text)
 }
 
 // Size and status only: answers carry login tokens and teachers' records.
-void logAnswer(ToolkitLog &log, long status, const std::string &answer)
+void logFaceAnswer(ToolkitLog &log, long status, const std::string &answer)
 {
     log.write("answer: status " + std::to_string(status) + ", " + std::to_string(answer.size()) + " bytes");
 }
@@ -124,7 +124,7 @@ int FaceOperations::postToFaceApi(const std::string &action, const std::string &
         m_toolkit.log.write("THTTPClient requestToServer err");
         return RequestFailed;
     }
-    logAnswer(m_toolkit.log, status, response);
+    logFaceAnswer(m_toolkit.log, status, response);
     return Ok;
 }
 
@@ -223,7 +223,7 @@ int FaceOperations::creatPerson(const std::string &uid, const std::string &image
         m_toolkit.log.write("THTTPClient requestToServer err");
         return RequestFailed;
     }
-    logAnswer(m_toolkit.log, status, response);
+    logFaceAnswer(m_toolkit.log, status, response);
     Json::Value root;
     if (!JsonText::parse(response, root) || !root.isObject())
         return BadAnswer;

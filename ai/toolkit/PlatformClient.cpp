@@ -41,7 +41,7 @@ std::string percentEncoded(const std::string &text)
 }
 
 // The answer's size and status only: platform answers carry tokens, phone numbers and records.
-void logAnswer(ToolkitLog &log, long status, const std::string &answer)
+void logPlatformAnswer(ToolkitLog &log, long status, const std::string &answer)
 {
     log.write("platform answer: status " + std::to_string(status) + ", " + std::to_string(answer.size()) + " bytes");
 }
@@ -111,7 +111,7 @@ bool PlatformClient::fetchTeacher(ToolkitLog &log, const std::string &personId, 
     long status = 0;
     const int received
         = HttpCall::doSynGet(utf8ToWide(buildUrl(kTeacherPath, { { "teacherId", personId } })), "", answer, &status);
-    logAnswer(log, status, answer);
+    logPlatformAnswer(log, status, answer);
     return received == 1;
 }
 
@@ -133,7 +133,7 @@ bool PlatformClient::compareSchoolId(ToolkitLog &log, std::string personId, std:
     long status = 0;
     const int received
         = HttpCall::doSynGet(utf8ToWide(buildUrl(kSchoolPath, { { "school_id", schoolId } })), "", answer, &status);
-    logAnswer(log, status, answer);
+    logPlatformAnswer(log, status, answer);
     if (received != 1)
         return false;
     Json::Value school;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kType = QStringLiteral("clip");
+const QString kClipType = QStringLiteral("clip");
 const QString kFileUrl = QStringLiteral("fileurl");
 // Thumbnails of a clip row, 16:9.
 const QSize kRowThumbnailSize(160, 90);
@@ -39,7 +39,7 @@ ClipTimes KsCompClip::times() const
 bool KsCompClip::getJSONObj(QJsonObject &node)
 {
     const ClipTimes t = times();
-    node.insert(QStringLiteral("type"), kType);
+    node.insert(QStringLiteral("type"), kClipType);
     node.insert(QStringLiteral("version"), QStringLiteral("1.0"));
     node.insert(QStringLiteral("proj_start"), double(t.proj_start));
     node.insert(QStringLiteral("file_start"), double(t.file_start));
@@ -52,7 +52,7 @@ bool KsCompClip::getJSONObj(QJsonObject &node)
 bool KsCompClip::fromJSONObj(const QJsonObject &node)
 {
     const QString type = node.value(QStringLiteral("type")).toString();
-    if (type != kType) {
+    if (type != kClipType) {
         qDebug() << "KsCompClip::fromJSONObj"
                  << "clip type: " << type;
         return false;

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 namespace {
-const QString kType = QStringLiteral("track");
+const QString kTrackType = QStringLiteral("track");
 const QString kClips = QStringLiteral("clips");
 } // namespace
 
@@ -32,7 +32,7 @@ bool KsCompTrack::getJSONObj(QJsonObject &node)
         clip->getJSONObj(clipNode);
         array.append(clipNode);
     }
-    node.insert(QStringLiteral("type"), kType);
+    node.insert(QStringLiteral("type"), kTrackType);
     node.insert(QStringLiteral("version"), QStringLiteral("1.0"));
     node.insert(kClips, array);
     return true;
@@ -41,7 +41,7 @@ bool KsCompTrack::getJSONObj(QJsonObject &node)
 bool KsCompTrack::fromJSONObj(const QJsonObject &node)
 {
     const QString type = node.value(QStringLiteral("type")).toString();
-    if (type != kType) {
+    if (type != kTrackType) {
         qDebug() << "KsCompTrack::fromJSONObj"
                  << "clip type: " << type;
         return false;

@@ -19,8 +19,6 @@ using namespace KsLoginWindowParts;
 
 namespace {
 
-const char whiteAreaStyle[] = "QWidget{background-color:#ffffff;border-radius:0px;}";
-
 // The code of the mobile app's download page that version.ini names ("appDownloadPage" of
 // "versionInformation"), side x side with sharp modules; null when no web page is named.
 QImage appDownloadCode(int side)
@@ -78,7 +76,7 @@ QWidget *KsCommonCodePopPage::buildTitle(QWidget *parent)
 {
     auto *title = new QWidget(parent);
     title->setFixedSize(px(340, m_scale), px(32, m_scale));
-    title->setStyleSheet(QString::fromLatin1(whiteAreaStyle));
+    makeWhiteArea(title);
     QPushButton *close = createAlertCloseButton(title, m_scale);
     connect(close, &QPushButton::clicked, this, &KsCommonCodePopPage::slotClickedClose);
     auto *layout = new QHBoxLayout(title);
@@ -95,7 +93,7 @@ QWidget *KsCommonCodePopPage::buildBody(QWidget *parent)
 {
     auto *body = new QWidget(parent);
     body->setFixedSize(px(340, m_scale), px(308, m_scale));
-    body->setStyleSheet(QString::fromLatin1(whiteAreaStyle));
+    makeWhiteArea(body);
     const QString style = QStringLiteral("QLabel{border:0px;background-color:#ffffff;font-family:Microsoft "
                                          "YaHei;font-size: %1px;color:#666666;}")
                               .arg(decimal(14, m_scale));

@@ -29,7 +29,7 @@ namespace {
 const char *const kViewSheet = "QWidget{background-color:#ffffff;border-radius:0px;}";
 const char *const kAvatarRowSheet = "QWidget{background-color:#ffffff;border:0px;}";
 
-QString picture(const char *name)
+QString accountPagePicture(const char *name)
 {
     static const bool registered = (registerAccountPictures(), true);
     Q_UNUSED(registered)
@@ -399,7 +399,7 @@ void KsCommonLoginPage::addQuickErrorRow(QBoxLayout *body)
 
 void KsCommonLoginPage::setCheckBoxStyle(bool checked)
 {
-    const QString unchecked = picture("checkbox1.svg");
+    const QString unchecked = accountPagePicture("checkbox1.svg");
     QString normal = unchecked;
     QString hover = unchecked;
     QString pressed = unchecked;
@@ -412,7 +412,7 @@ void KsCommonLoginPage::setCheckBoxStyle(bool checked)
             hover = m_checkedBoxHover;
             pressed = m_checkedBoxPress;
         } else if (style >= 1 && style <= 4 && m_styleId == QString::number(style)) {
-            normal = hover = pressed = picture(byStyle[style - 1]);
+            normal = hover = pressed = accountPagePicture(byStyle[style - 1]);
         }
     }
     m_checkBox->setStyleSheet(QStringLiteral("QPushButton#checkboxBtn{    background-color: transparent;    "

@@ -13,12 +13,6 @@
 using namespace KsLoginWidgetStyle;
 using namespace KsLoginWindowParts;
 
-namespace {
-
-const char whiteAreaStyle[] = "QWidget{background-color:#ffffff;border-radius:0px;}";
-
-} // namespace
-
 KsCommonLoginTickOffDialog::KsCommonLoginTickOffDialog(double scale, QWidget *parent)
     : QWidget(parent)
     , m_scale(scale)
@@ -64,7 +58,7 @@ QWidget *KsCommonLoginTickOffDialog::buildTitle(QWidget *parent)
 {
     auto *title = new QWidget(parent);
     title->setFixedSize(px(308, m_scale), px(40, m_scale));
-    title->setStyleSheet(QString::fromLatin1(whiteAreaStyle));
+    makeWhiteArea(title);
     auto *text = new QLabel(tr("ID_LOGIN_OTHERAPP_TIP"), title);
     text->setStyleSheet(textStyle());
     QPushButton *close = createAlertCloseButton(title, m_scale);
@@ -86,11 +80,11 @@ QWidget *KsCommonLoginTickOffDialog::buildBody(QWidget *parent)
 {
     auto *body = new QWidget(parent);
     body->setFixedSize(px(308, m_scale), px(132, m_scale));
-    body->setStyleSheet(QString::fromLatin1(whiteAreaStyle));
+    makeWhiteArea(body);
 
     auto *notice = new QWidget(body);
     notice->setFixedSize(px(308, m_scale), px(60, m_scale));
-    notice->setStyleSheet(QString::fromLatin1(whiteAreaStyle));
+    makeWhiteArea(notice);
     const int side = px(22, m_scale);
     auto *picture = new QLabel(notice);
     picture->setPixmap(QPixmap(imagePath(QStringLiteral("tickOff.png")))

@@ -42,4 +42,9 @@ QPushButton *createAlertCloseButton(QWidget *parent, double scale)
     return button;
 }
 
+void makeWhiteArea(QWidget *area)
+{
+    area->setStyleSheet(QStringLiteral("QWidget{background-color:#ffffff;border-radius:0px;}"));
+}
+
 } // namespace KsLoginWindowParts

@@ -15,4 +15,7 @@ void centreOnFirstScreen(QWidget *window);
 // The small close button ("closeBtn") of the alert windows.
 QPushButton *createAlertCloseButton(QWidget *parent, double scale);
 
+// The white, square-cornered title and body areas of the alert windows.
+void makeWhiteArea(QWidget *area);
+
 } // namespace KsLoginWindowParts

@@ -17,7 +17,7 @@ static void registerStepPictures()
 
 namespace {
 
-QString picture(const char *name)
+QString retrieveStepPicture(const char *name)
 {
     static const bool registered = (registerStepPictures(), true);
     Q_UNUSED(registered)
@@ -30,7 +30,7 @@ QString byStyle(const QString &styleId, const QString &customPicture, const char
     if (styleId == QLatin1String("5"))
         return customPicture;
     const int style = styleId.toInt();
-    return picture(names[style >= 1 && style <= 4 && styleId.size() == 1 ? style - 1 : 0]);
+    return retrieveStepPicture(names[style >= 1 && style <= 4 && styleId.size() == 1 ? style - 1 : 0]);
 }
 
 QLabel *caption(const char *key, Qt::Alignment alignment, double scale, QWidget *parent)
@@ -56,7 +56,7 @@ QString currentStepOne(const QString &styleId, const QString &customPicture)
 
 QString stepTwoToCome()
 {
-    return picture("two.png");
+    return retrieveStepPicture("two.png");
 }
 
 QString finishedStepOne(const QString &styleId, const QString &customPicture)

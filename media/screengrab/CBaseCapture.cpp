@@ -7,11 +7,6 @@
 #include <climits>
 
 namespace {
-bool isEmptyRect(const RECT &r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 bool sameRect(const RECT &a, const RECT &b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

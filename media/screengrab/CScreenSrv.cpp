@@ -18,11 +18,6 @@
 #include <new>
 
 namespace {
-bool isEmptyRect(const RECT &r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 // The default rate when none (or a meaningless one) was set.
 constexpr float kDefaultFps = 25.0f;
 } // namespace

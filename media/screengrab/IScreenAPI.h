@@ -16,6 +16,12 @@ struct RECT
 };
 #endif
 
+// True when the rectangle holds no pixel.
+inline bool isEmptyRect(const RECT &r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
 // Describes a frame handed to ScreenData_Arrive and taken by convertToI420.
 struct ScreenFrameInfo
 {

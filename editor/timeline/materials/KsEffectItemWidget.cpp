@@ -3,6 +3,7 @@
 #include "IKsClound.h"
 #include "KsDropMimeData.h"
 #include "KsEffectDropData.h"
+#include "KsMaterialItemPress.h"
 #include "KsMaterialsDrag.h"
 #include "KsUiScale.h"
 
@@ -13,16 +14,10 @@
 #include <QTimer>
 
 namespace {
-// A release starts this wait; a second click inside it is a double click, not a preview.
-constexpr int kClickWaitMs = 150;
-// Pointer travel (Manhattan) below which a press stays a click.
-constexpr int kDragThreshold = 10;
+using KsMaterialItemPress::kClickWaitMs;
+using KsMaterialItemPress::kDragThreshold;
+using KsMaterialItemPress::usage;
 
-void usage(const char *name)
-{
-    if (IKsClound *cloud = IKsClound::getInstance())
-        cloud->addUserActionByQueue(QString::fromLatin1(name), QJsonObject());
-}
 } // namespace
 
 KsEffectItemWidget::KsEffectItemWidget(const QString &picture, int effectType, QWidget *parent)
@@ -34,8 +29,8 @@ KsEffectItemWidget::KsEffectItemWidget(const QString &picture, int effectType, Q
     m_add = new QPushButton(this);
     m_add->setObjectName(QStringLiteral("m_pbAdd"));
     m_add->setFixedSize(uiScaled(20), uiScaled(20));
-    m_add->setStyleSheet(QStringLiteral(
-        "background-color:transparent;border-image:url(:/img/images/effect_title/add_btn.png);"));
+    m_add->setStyleSheet(
+        QStringLiteral("background-color:transparent;border-image:url(:/img/images/effect_title/add_btn.png);"));
     m_add->hide();
     connect(m_add, &QPushButton::clicked, this, &KsEffectItemWidget::onAddClicked);
 
@@ -111,8 +106,8 @@ void KsEffectItemWidget::startDrag()
 {
     auto mime = std::make_unique<KsDropMimeData>();
     mime->emplace<KsEffectDropData>(m_effectType);
-    const QPixmap pixmap = QPixmap(m_picture).scaled(
-        uiScaled(124), uiScaled(70), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QPixmap pixmap
+        = QPixmap(m_picture).scaled(uiScaled(124), uiScaled(70), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     usage("id_addeffect_drag");
     KsMaterialsDrag::run(this, std::move(mime), pixmap, cursor().hotSpot());
 }

@@ -5,6 +5,7 @@
 #include "KsDropMimeData.h"
 #include "KsLoadingWidget.h"
 #include "KsMaterialData.h"
+#include "KsMaterialItemPress.h"
 #include "KsMaterialsDrag.h"
 #include "KsMaterialsImages.h"
 #include "KsUiScale.h"
@@ -25,20 +26,13 @@
 #include <QVBoxLayout>
 
 namespace {
-// A release starts this wait; a second click inside it is a double click, not a preview.
-constexpr int kClickWaitMs = 150;
+using KsMaterialItemPress::kClickWaitMs;
+using KsMaterialItemPress::kDragThreshold;
+using KsMaterialItemPress::usage;
 // How long a tile stays lit when its file is chosen again.
 constexpr int kHighlightMs = 1000;
-// Pointer travel (Manhattan) below which a press stays a click.
-constexpr int kDragThreshold = 10;
 // The thumbnail is taken this far in, or at the end of a shorter source.
 constexpr int64_t kThumbnailMaxMs = 10;
-
-void usage(const char *name)
-{
-    if (IKsClound *cloud = IKsClound::getInstance())
-        cloud->addUserActionByQueue(QString::fromLatin1(name), QJsonObject());
-}
 
 QString borderStyle(const char *colour)
 {
@@ -105,11 +99,11 @@ void KsVideoItemWidget::initUi()
     m_retry->setObjectName(QStringLiteral("retry"));
     m_retry->setFixedSize(uiScaled(32), uiScaled(32));
     m_retry->move((tw - m_retry->width()) / 2, (th - m_retry->height()) / 2);
-    m_retry->setStyleSheet(QStringLiteral(
-        "QPushButton#retry{ background-color: transparent; border-image: "
-        "url(:/img/images/video_material/retry.png); }QPushButton#retry:hover{ border-image: "
-        "url(:/img/images/video_material/retry_hover.png);}QPushButton#retry:pressed{ border-image: "
-        "url(:/img/images/video_material/retry_active.png);}"));
+    m_retry->setStyleSheet(
+        QStringLiteral("QPushButton#retry{ background-color: transparent; border-image: "
+                       "url(:/img/images/video_material/retry.png); }QPushButton#retry:hover{ border-image: "
+                       "url(:/img/images/video_material/retry_hover.png);}QPushButton#retry:pressed{ border-image: "
+                       "url(:/img/images/video_material/retry_active.png);}"));
     m_retry->hide();
 
     auto *mark = new QLabel(m_thumb);
@@ -129,8 +123,8 @@ void KsVideoItemWidget::initUi()
     m_delBtn->setObjectName(QStringLiteral("m_pbDel"));
     m_delBtn->setFixedSize(side, side);
     m_delBtn->move(tw - side, th - side);
-    m_delBtn->setStyleSheet(QStringLiteral(
-        "background-color: transparent; border-image: url(:/img/images/video_material/del_video.png);"));
+    m_delBtn->setStyleSheet(
+        QStringLiteral("background-color: transparent; border-image: url(:/img/images/video_material/del_video.png);"));
     m_delBtn->hide();
     connect(m_addBtn, &QPushButton::clicked, this, &KsVideoItemWidget::onAddClicked);
     connect(m_delBtn, &QPushButton::clicked, this, &KsVideoItemWidget::onDelClicked);
@@ -292,7 +286,8 @@ void KsVideoItemWidget::onHighlightTimeout()
 void KsVideoItemWidget::onAddClicked()
 {
     if (!m_source) {
-        qDebug() << "KsVideoItemWidget::onAddClicked" << "frame source is empty.";
+        qDebug() << "KsVideoItemWidget::onAddClicked"
+                 << "frame source is empty.";
         return;
     }
     usage("id_addvideo_click");

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char *const kMenuStyle
+const char *const kDeviceMenuStyle
     = "QMenu{background-color: #434343;border:1px solid rgba(0,0,0,60);border-radius:%1px;padding-top:%9px;"
       "font-size: %2px; font-family: Microsoft YaHei; color:#ffffff;width:%3px;height:%4px;}"
       "QMenu::item{color:#e4e4e4;width:%5px;height:%6px;margin:%1px %1px %1px %1px;}"
@@ -53,7 +53,7 @@ std::unique_ptr<QMenu> build(const QVector<QPair<QString, QString>> &entries, co
         action->setChecked(entry.second == currentId);
     }
 
-    QString style = QString::fromLatin1(kMenuStyle);
+    QString style = QString::fromLatin1(kDeviceMenuStyle);
     const int values[] = { ksScaled(4, scale), ksScaled(12, scale), ksScaled(157, scale), height, ksScaled(153, scale),
         ksScaled(16, scale), ksScaled(130, scale), ksScaled(9, scale), ksScaled(7, scale) };
     // %1..%9 all at once: one arg() per value would renumber the rest.

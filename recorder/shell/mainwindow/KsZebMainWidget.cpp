@@ -31,7 +31,7 @@
 
 namespace {
 
-const char *const kMenuStyle
+const char *const kMainMenuStyle
     = "QMenu{     padding:          %1px 0px %1px 0px;     background-color: #363636;     border:           0px "
       "solid gray;     border-radius:    %2px;     font-size:        %3px;     color:            #ffffff;     "
       "width:            %4px;     height:           %5px;}QMenu::item{     color:            #e4e4e4;     width:  "
@@ -145,7 +145,7 @@ void KsZebMainWidget::onOpenMenu()
     const int width = ksScaled(68, s);
     const int height = ksScaled(90, s);
     menu.setFixedSize(width, height);
-    menu.setStyleSheet(fillNumbers(QString::fromLatin1(kMenuStyle),
+    menu.setStyleSheet(fillNumbers(QString::fromLatin1(kMainMenuStyle),
         { ksScaled(5, s), ksScaled(4, s), ksScaled(12, s), width, height, ksScaled(10, s), ksScaled(44, s),
             ksScaled(16, s), ksScaled(2, s) }));
     menu.addAction(QObject::tr("ID_SETTINGS"), this, &KsZebMainWidget::onShowSetting);
