@@ -157,7 +157,7 @@ endfunction()
 # batches of TAVO_UNITY_BATCH, one compiler run per batch, so the Qt, standard and
 # GoogleTest headers every source includes are parsed once per batch instead of once per
 # source. A source that cannot share a batch (it includes X11's macros, say) sets the
-# SKIP_UNITY_BUILD_INCLUDE property in its folder's CMakeLists.txt. -DTAVO_UNITY=OFF builds
+# SKIP_UNITY_BUILD_INCLUSION property in its folder's CMakeLists.txt. -DTAVO_UNITY=OFF builds
 # source by source, for finding which source a compile error belongs to.
 option(TAVO_UNITY "Compile the sources of the unity folders in batches" ON)
 set(TAVO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
@@ -166,16 +166,27 @@ function(tavo_unity_build)
     if(NOT TAVO_UNITY)
         return()
     endif()
-    foreach(folder IN LISTS TAVO_UNITY_FOLDERS)
-        if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder})
+    # By each target's folder: a listed folder need not have a CMakeLists.txt of its own
+    # (tests/editor has only its sub-folders').
+    tavo_targets_below(${CMAKE_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
             continue()
         endif()
-        tavo_targets_below(${CMAKE_SOURCE_DIR}/${folder} targets)
-        foreach(target IN LISTS targets)
-            get_target_property(type ${target} TYPE)
-            if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+        get_target_property(dir ${target} SOURCE_DIR)
+        foreach(folder IN LISTS TAVO_UNITY_FOLDERS)
+            if(dir STREQUAL "${CMAKE_SOURCE_DIR}/${folder}" OR dir MATCHES "^${CMAKE_SOURCE_DIR}/${folder}/")
                 set_target_properties(${target} PROPERTIES
                     UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TAVO_UNITY_BATCH})
+                # rcc's output defines the same static arrays in every file: one compile each.
+                get_target_property(sources ${target} SOURCES)
+                list(FILTER sources INCLUDE REGEX "/qrc_[^/]*\\.cpp$")
+                if(sources)
+                    set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
+                        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+                endif()
+                break()
             endif()
         endforeach()
     endforeach()
