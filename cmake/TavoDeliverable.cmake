@@ -166,18 +166,28 @@ function(tavo_unity_build)
     if(NOT TAVO_UNITY)
         return()
     endif()
-    # A top folder is no CMake directory of its own (tavo_add_subdirectories adds its
-    # children), so its targets are found by where they are defined.
+    # By each target's folder: a listed folder need not have a CMakeLists.txt of its own
+    # (tests/editor has only its sub-folders').
     tavo_targets_below(${CMAKE_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
-        get_target_property(dir ${target} SOURCE_DIR)
-        file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${dir})
-        string(REGEX REPLACE "/.*" "" folder "${dir}")
-        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
-           AND folder IN_LIST TAVO_UNITY_FOLDERS)
-            set_target_properties(${target} PROPERTIES
-                UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TAVO_UNITY_BATCH})
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            continue()
         endif()
+        get_target_property(dir ${target} SOURCE_DIR)
+        foreach(folder IN LISTS TAVO_UNITY_FOLDERS)
+            if(dir STREQUAL "${CMAKE_SOURCE_DIR}/${folder}" OR dir MATCHES "^${CMAKE_SOURCE_DIR}/${folder}/")
+                set_target_properties(${target} PROPERTIES
+                    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${TAVO_UNITY_BATCH})
+                # rcc's output defines the same static arrays in every file: one compile each.
+                get_target_property(sources ${target} SOURCES)
+                list(FILTER sources INCLUDE REGEX "/qrc_[^/]*\\.cpp$")
+                if(sources)
+                    set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
+                        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+                endif()
+                break()
+            endif()
+        endforeach()
     endforeach()
 endfunction()

@@ -111,7 +111,7 @@ double peakRssMiB()
 }
 
 // CPU seconds of each thread of this process, by thread name, largest first.
-QVector<QPair<double, QString>> threadCpu()
+QVector<QPair<double, QString>> cpuSecondsByThreadName()
 {
     QMap<QString, double> byName;
     const long ticks = sysconf(_SC_CLK_TCK);
@@ -241,7 +241,7 @@ int main(int argc, char **argv)
         wait((seconds - 10) * 1000);
         rssEnd = rssMiB();
         // Read before the stop, while the recording's threads still exist.
-        threads = threadCpu();
+        threads = cpuSecondsByThreadName();
         commander.stopToRecord(false);
         ourCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
         recorded = commander.getRecordTime() / 1000.0;

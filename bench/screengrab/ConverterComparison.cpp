@@ -1,5 +1,6 @@
 #include "ConverterComparison.h"
 
+#include "BenchSupport.h"
 #include "CFFScaler.h"
 
 #include <algorithm>
@@ -14,13 +15,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kRuns = 60;
-
-double threadCpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 // Screen-like content: smooth gradients, hard-edged coloured boxes, thin lines and a noisy
 // patch (photographs, text), all fixed so every run converts the same picture.
@@ -101,9 +95,9 @@ void measure(const char *name, CFFScaler::Converter converter, const std::vector
     std::vector<uint8_t> i420(size_t(kWidth) * kHeight * 3 / 2);
     std::vector<double> ms;
     for (int i = 0; i < kRuns; ++i) {
-        const double before = threadCpuMs();
+        const double before = BenchSupport::threadCpuMs();
         scaler.scale(3, kWidth, kHeight, kWidth * 4, bgra.data(), i420.data());
-        ms.push_back(threadCpuMs() - before);
+        ms.push_back(BenchSupport::threadCpuMs() - before);
     }
     std::sort(ms.begin(), ms.end());
     const size_t luma = size_t(kWidth) * kHeight;

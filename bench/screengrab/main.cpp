@@ -2,6 +2,7 @@
 // CPU time of the capture thread per frame (capture, pointer, I420), process CPU and peak
 // memory; for the shared-memory back end, the fallback back end, and ffmpeg's x11grab.
 
+#include "BenchSupport.h"
 #include "CDcCapture.h"
 #include "CDxCapture.h"
 #include "CPeriodicTimer.h"
@@ -23,13 +24,6 @@
 #include <vector>
 
 namespace {
-
-double threadCpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 double processCpuSeconds(int who)
 {
@@ -62,10 +56,10 @@ public:
     { }
     void ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned char *pixels) override
     {
-        const double beforeConvert = threadCpuMs();
+        const double beforeConvert = BenchSupport::threadCpuMs();
         m_i420.resize(size_t(info->width) * size_t(info->height) * 3 / 2);
         m_service->convertToI420(info, pixels, m_i420.data());
-        const double now = threadCpuMs();
+        const double now = BenchSupport::threadCpuMs();
         std::lock_guard<std::mutex> guard(lock);
         if (m_last >= 0) {
             perFrameMs.push_back(now - m_last);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QJsonObject;
 class QProcess;
@@ -24,6 +25,12 @@ bool generateRecordingLikeClip(const QString &out, int seconds);
 // CPU seconds of every thread of this process whose name is name (threads inherit their
 // creator's name, so a codec's own workers count with the thread that made them).
 double threadCpuSeconds(const QByteArray &name);
+
+// CPU milliseconds the calling thread has used so far.
+double threadCpuMs();
+
+// The middle value (the upper one of an even count), 0 for none.
+double median(std::vector<double> values);
 
 // CPU seconds of getrusage's who (RUSAGE_SELF or RUSAGE_CHILDREN).
 double cpuSeconds(int who);

@@ -1,5 +1,6 @@
 #include "WindowBench.h"
 
+#include "BenchSupport.h"
 #include "FakeCloudServer.h"
 #include "FakeUpdarro.h"
 #include "KsCloudKeys.h"
@@ -27,12 +28,6 @@ namespace {
 
 const int kRuns = 10;
 const int kEvents = 1000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 double percentile(std::vector<double> values, double p)
 {
@@ -170,9 +165,10 @@ void WindowBench::silentRun(const QString &t)
     const RunFigures reference = runs(t + "/app/TavoSoftwareUpdate", env, argument, kRuns);
     std::printf("silent run: %d runs (exit 0: %d), median %.0f ms from start to exit with two references and the "
                 "main installed (target < 1500)\n",
-        kRuns, full.exitZero, median(full.ms));
+        kRuns, full.exitZero, BenchSupport::median(full.ms));
     std::printf("silent run reference: nothing to install, median %.0f ms (exit 0: %d); ratio %.2f\n",
-        median(reference.ms), reference.exitZero, median(full.ms) / std::max(median(reference.ms), 1e-6));
+        BenchSupport::median(reference.ms), reference.exitZero,
+        BenchSupport::median(full.ms) / std::max(BenchSupport::median(reference.ms), 1e-6));
 }
 
 namespace {

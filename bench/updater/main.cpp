@@ -36,12 +36,6 @@ namespace {
 const int kLookups = 50;
 const int kGets = 1000;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 void benchLookup(const QString &t)
 {
     const QString exe = t + "/root/Pendra/Updarro/Updarro";

@@ -26,7 +26,7 @@
 namespace {
 
 const int kRunMs = 60000;
-const char *const kPhpKey = "0a1b2c3d4e5f";
+const char *const kEndToEndPhpKey = "0a1b2c3d4e5f";
 
 class EndToEndTest : public ::testing::Test
 {
@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(QFile::copy(bin + "/libKsIPC.so", t + "/app/libKsIPC.so"));
 
         fakecloud::Keys keys;
-        keys.sessionKeys["phpclient"] = kPhpKey;
+        keys.sessionKeys["phpclient"] = kEndToEndPhpKey;
         fakecloud::Options options;
         options.logRequests = false;
         m_cloud = std::make_unique<fakecloud::FakeCloudServer>(keys, options);
@@ -63,7 +63,7 @@ protected:
         app.setValue("versionInformation/updateHost", QString::fromStdString(m_cloud->baseUrl()));
         app.sync();
         QSettings(t + "/sys/Pendra/TavoZeb.conf", QSettings::IniFormat).setValue("InstallPath", t + "/install");
-        QSettings(t + "/sys/Pendra/CloudKeys.conf", QSettings::IniFormat).setValue("phpClientKey", kPhpKey);
+        QSettings(t + "/sys/Pendra/CloudKeys.conf", QSettings::IniFormat).setValue("phpClientKey", kEndToEndPhpKey);
         QSettings(t + "/sys/Pendra/Netcore.conf", QSettings::IniFormat)
             .setValue("openUrlSites", QStringList { QString::fromStdString(m_cloud->baseUrl()) + "probe" });
         writeInstaller(bin);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const int kWaitMs = 5000;
+const int kFlowWaitMs = 5000;
 
 KsOtherSoftUpdatingWidget *shownNotice()
 {
@@ -51,7 +51,8 @@ protected:
             process->start(m_updater, QStringList());
             ASSERT_TRUE(process->waitForStarted());
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return OwnProcesses::findByExecutable(m_updater).size() == 2; }, kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return OwnProcesses::findByExecutable(m_updater).size() == 2; }, kFlowWaitMs));
     }
     void TearDown() override
     {
@@ -136,7 +137,7 @@ TEST_F(OtherSoftUpdatingFlowTest, TheNoticeShowsOnlyWhenAskedAndEitherWayTheUpda
         });
         watcher.start();
         // Without an answer within the wait the notice is closed so that the run does not hang.
-        QTimer::singleShot(kWaitMs, &watcher, [] {
+        QTimer::singleShot(kFlowWaitMs, &watcher, [] {
             if (KsOtherSoftUpdatingWidget *notice = shownNotice())
                 notice->reject();
         });

@@ -13,7 +13,7 @@
 
 namespace {
 
-const int kWaitMs = 5000;
+const int kServiceWaitMs = 5000;
 
 // An installer that records its arguments, lays out the service folder with sleeping stand-ins
 // and copies the shipped ServerVersion.ini; or one that sleeps, to be ended.
@@ -83,7 +83,7 @@ protected:
     }
     static bool running(const QString &exe)
     {
-        return QTest::qWaitFor([&] { return !OwnProcesses::findByExecutable(exe).isEmpty(); }, kWaitMs);
+        return QTest::qWaitFor([&] { return !OwnProcesses::findByExecutable(exe).isEmpty(); }, kServiceWaitMs);
     }
 
     QTemporaryDir m_root;

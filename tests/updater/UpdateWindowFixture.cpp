@@ -22,7 +22,7 @@
 
 namespace {
 
-const char *const kPhpKey = "0a1b2c3d4e5f";
+const char *const kWindowPhpKey = "0a1b2c3d4e5f";
 
 quint16 closedPort()
 {
@@ -70,10 +70,11 @@ void UpdateWindowFixture::SetUp()
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_dir.path() + "/sys");
     m_programData = std::make_unique<ScopedEnv>("TAVO_PROGRAMDATA", QFile::encodeName(m_dir.path() + "/root"));
     m_caFile = std::make_unique<ScopedEnv>("TAVO_CA_FILE", QByteArray(TAVO_TEST_CERT_DIR "/ca.pem"));
-    QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", "CloudKeys").setValue("phpClientKey", kPhpKey);
+    QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Pendra", "CloudKeys")
+        .setValue("phpClientKey", kWindowPhpKey);
 
     fakecloud::Keys keys;
-    keys.sessionKeys["phpclient"] = kPhpKey;
+    keys.sessionKeys["phpclient"] = kWindowPhpKey;
     fakecloud::Options options;
     options.logRequests = false;
     m_cloud = std::make_unique<fakecloud::FakeCloudServer>(keys, options);

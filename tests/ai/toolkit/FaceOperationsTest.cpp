@@ -15,7 +15,6 @@
 
 namespace {
 
-const char *const kSecret = "0a1b2c3d4e5f";
 const char *const kImage = "data:image/PNG;base64,iVBORw0KGgo=";
 
 std::string styledSearchAnswer(const std::string &personId, const std::string &token)
@@ -30,8 +29,8 @@ protected:
     void SetUp() override
     {
         scope.writeConfig("TencentUrl = " + faceApi.url("/?Action=ignored") + "\nTplatformUrl = "
-            + platform.url("/person/create") + "\ncloudHost = " + platform.url("/") + "\nplatformSecret = " + kSecret
-            + "\nhost = iai.tencentcloudapi.test\nservice = iai\nalgorithm = TC3-HMAC-SHA256\nn1 = "
+            + platform.url("/person/create") + "\ncloudHost = " + platform.url("/") + "\nplatformSecret = "
+            + kPlatformSecret + "\nhost = iai.tencentcloudapi.test\nservice = iai\nalgorithm = TC3-HMAC-SHA256\nn1 = "
             + encipherCredential(kBuiltInCredentialKey, "AKIDtest")
             + "\nn2 = " + encipherCredential(kBuiltInCredentialKey, "secretKeyExample")
             + "\nX-TC-Version = 2018-03-01\nX-TC-Region = ap-beijing\nGroupId = g1\nMaxFaceNum = 1\n"
@@ -58,7 +57,7 @@ protected:
         }
         MD5 md5;
         md5.init();
-        md5.update(text + kSecret);
+        md5.update(text + kPlatformSecret);
         if (md5.hexdigest() != items["restauth"])
             return RawReply { 401, "{\"error\":\"signature\"}", false };
         if (request.target.rfind("/api/user/teacherInfodxx?", 0) == 0) {

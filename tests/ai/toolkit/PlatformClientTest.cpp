@@ -8,8 +8,6 @@
 
 namespace {
 
-const char *const kSecret = "0a1b2c3d4e5f";
-
 ToolkitClock fixedClock()
 {
     return [] { return std::chrono::system_clock::from_time_t(1700000000); };
@@ -25,10 +23,10 @@ std::string md5Of(const std::string &text)
 
 TEST(PlatformClientTest, SignsTheTextEndingInTheSecretAndLeadsWithRestauth)
 {
-    const PlatformClient client("https://platform.test/", kSecret, fixedClock());
+    const PlatformClient client("https://platform.test/", kPlatformSecret, fixedClock());
     const std::string url = client.buildUrl("api/user/teacherInfodxx", { { "teacherId", "t1~a&b=c#d?e f" } });
     const std::string signatureText
-        = std::string("resttime=1700000000&sessionkey=phpclient&teacherId=t1%7Ea&b=c#d?e f&") + kSecret;
+        = std::string("resttime=1700000000&sessionkey=phpclient&teacherId=t1%7Ea&b=c#d?e f&") + kPlatformSecret;
     EXPECT_EQ(url,
         "https://platform.test/api/user/teacherInfodxx?restauth=" + md5Of(signatureText)
             + "&resttime=1700000000&sessionkey=phpclient&teacherId=t1~a%26b%3Dc%23d%3Fe%20f");
@@ -36,10 +34,11 @@ TEST(PlatformClientTest, SignsTheTextEndingInTheSecretAndLeadsWithRestauth)
 
 TEST(PlatformClientTest, KeysTheCallerSetAreKept)
 {
-    const PlatformClient client("h/", kSecret, fixedClock());
+    const PlatformClient client("h/", kPlatformSecret, fixedClock());
     const auto params = client.signParams({ { "sessionkey", "mine" }, { "school_id", "12" } });
     EXPECT_EQ(params.at("sessionkey"), "mine");
-    EXPECT_EQ(params.at("restauth"), md5Of(std::string("resttime=1700000000&school_id=12&sessionkey=mine&") + kSecret));
+    EXPECT_EQ(params.at("restauth"),
+        md5Of(std::string("resttime=1700000000&school_id=12&sessionkey=mine&") + kPlatformSecret));
     EXPECT_EQ(PlatformClient::encodeValue("a%20b~c"), "a+b%7Ec");
 }
 
@@ -54,7 +53,7 @@ protected:
             return RawReply { 200, teacher ? teacherAnswer : schoolAnswer, false };
         });
     }
-    PlatformClient client() const { return PlatformClient(server.url("/"), kSecret, fixedClock()); }
+    PlatformClient client() const { return PlatformClient(server.url("/"), kPlatformSecret, fixedClock()); }
 
     ToolkitScope scope;
     ToolkitLog log { fixedClock() };

@@ -30,3 +30,6 @@ private:
 // A UTC calendar time as a clock reading.
 std::chrono::system_clock::time_point utcTime(
     int year, int month, int day, int hour, int minute, int second, int millisecond = 0);
+
+// The platform secret the tests sign with.
+const char *const kPlatformSecret = "0a1b2c3d4e5f";

@@ -30,3 +30,6 @@ protected:
     QTemporaryDir m_systemScope;
     QTemporaryDir m_dir;
 };
+
+// How long a test waits to see that nothing (more) happens.
+const int kQuietMs = 300;

@@ -13,7 +13,6 @@ namespace {
 
 const char *const kPhpKey = "0a1b2c3d4e5f";
 const char *const kApi = "/api/firewares/upwarenew";
-const int kQuietMs = 300;
 
 class SoftWareUpdateTest : public NetcoreFixture
 {

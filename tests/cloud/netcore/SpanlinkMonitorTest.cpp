@@ -10,7 +10,6 @@ namespace {
 // A short cycle: the monitor's behaviour, not its pace, is under test.
 const int kIntervalMs = 10;
 // Long enough for many cycles to have passed had the monitor kept going.
-const int kQuietMs = 300;
 
 // A probe listener that counts and drops the connections it is offered.
 class Probe : public QObject

@@ -6,6 +6,7 @@
 #include "FakeCodeLogin.h"
 #include "FakeDemoAccount.h"
 #include "IKsUserledger.h"
+#include "IntegrationKeys.h"
 #include "KsNetWorkManager.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 
 namespace {
 
-const char *const kCommonKey = "testkey0pc12";
 const char *const kOylaKey = "testoylakey01234";
 const char *const kOylaSecret = "testoylasecret567";
 
@@ -207,7 +207,8 @@ TEST_F(CodeLoginIntegration, ScannedAndConfirmedCodeLogsInThroughTheStore)
     // The phone confirms: the token login and the store's current user.
     m_codeLogin.confirm("10001", "demo-token-10001");
     ASSERT_TRUE(QTest::qWaitFor([&] { return infos.count() >= 1; }, 5000));
-    EXPECT_EQ(infos.last().at(0).toJsonObject().value(QStringLiteral("LoginType")).toString(), QStringLiteral("CodeLogin"));
+    EXPECT_EQ(
+        infos.last().at(0).toJsonObject().value(QStringLiteral("LoginType")).toString(), QStringLiteral("CodeLogin"));
     EXPECT_EQ(requestsTo("/api/userstep/loginbytoken"), 1u);
     EXPECT_TRUE(store->isLogin());
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, 2000));
@@ -228,13 +229,15 @@ TEST_F(CodeLoginIntegration, NetworkErrorViewAndTabSwitchStopsThePoll)
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_codeLogin.polledCodes().size() >= 2; }, 5000));
 
     // A failed request check while the page is shown: the dimmed picture under the overlay.
-    ASSERT_TRUE(QMetaObject::invokeMethod(page, "sltNetworkStatus", Q_ARG(bool, false), Q_ARG(QString, "sglHttpNetError")));
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(page, "sltNetworkStatus", Q_ARG(bool, false), Q_ARG(QString, "sglHttpNetError")));
     EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("networkErrorOverlay"))->isVisible());
     EXPECT_TRUE(dialog->grab().save(QStringLiteral("screenshot_codelogin_network_error.png")));
 
     // Another tab: the poll stops.
     ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "showPage", Q_ARG(int, 0)));
-    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "sltLoginSheet", Q_ARG(int, 0), Q_ARG(QString, "tab_ID_ACCOUNT_LOGIN_")));
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(dialog, "sltLoginSheet", Q_ARG(int, 0), Q_ARG(QString, "tab_ID_ACCOUNT_LOGIN_")));
     QTest::qWait(300);
     const std::size_t stopped = m_codeLogin.polledCodes().size();
     QTest::qWait(400);

@@ -6,6 +6,7 @@
 #include "FakeCloudServer.h"
 #include "FakeUsbSticks.h"
 #include "IKsUserledger.h"
+#include "IntegrationKeys.h"
 #include "KsNetWorkManager.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@
 
 namespace {
 
-const char *const kCommonKey = "testkey0pc12";
 // The login's wait: short, but long enough that a test can leave the page before it ends.
 constexpr int kDelayMs = 400;
 

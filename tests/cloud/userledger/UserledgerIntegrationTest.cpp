@@ -7,6 +7,7 @@
 #include "FakeCloudServer.h"
 #include "FakeDemoAccount.h"
 #include "IKsUserledger.h"
+#include "IntegrationKeys.h"
 #include "KsCommonUtils.h"
 #include "KsIPC.h"
 #include "KsNetWorkManager.h"
@@ -37,8 +38,6 @@
 #include <memory>
 
 namespace {
-
-const char *const kCommonKey = "testkey0pc12";
 
 class UserledgerIntegration : public ::testing::Test
 {
@@ -194,7 +193,8 @@ QJsonArray storedRows()
 {
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"),
-        { QStringLiteral("-json"), QCoreApplication::instance()->property("userInfoDir").toString() + QStringLiteral("/userLogin.db"),
+        { QStringLiteral("-json"),
+            QCoreApplication::instance()->property("userInfoDir").toString() + QStringLiteral("/userLogin.db"),
             QStringLiteral("select userName,token,remPassword from userLogin") });
     EXPECT_TRUE(sqlite.waitForFinished(10000));
     EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().constData();

@@ -21,18 +21,15 @@
 
 namespace {
 
-constexpr int64_t kMs = 1000;
-constexpr int64_t kS = 1000000;
-
-int64_t g_nowMs = 0;
+int64_t g_actionsClockMs = 0;
 
 class editor_actions_Actions : public ::testing::Test
 {
 public:
     void SetUp() override
     {
-        KsActionGuard::setClock([] { return g_nowMs; });
-        g_nowMs += 10000; // every guard has let go of the last test's trigger
+        KsActionGuard::setClock([] { return g_actionsClockMs; });
+        g_actionsClockMs += 10000; // every guard has let go of the last test's trigger
         resetActionFactory();
         fakeCloundInstance().clearUserActions();
     }
@@ -45,7 +42,7 @@ public:
     static void trigger(QAction *action)
     {
         action->activate(QAction::Trigger);
-        g_nowMs += 300;
+        g_actionsClockMs += 300;
     }
     void addClips(std::initializer_list<int64_t> durations)
     {
@@ -115,11 +112,11 @@ TEST_F(editor_actions_Actions, RepeatGuardsDropTriggersInsideTheirLimit)
         select(0);
         trigger(f().getActionCopy());
         const auto &run = kinds.at(kind);
-        g_nowMs += 1000;
+        g_actionsClockMs += 1000;
         const int before = commands()->undoCount();
         run(this, 0);
         EXPECT_EQ(commands()->undoCount(), before + 1) << c.name << ": first trigger";
-        g_nowMs += c.spacingMs - 300; // trigger() stepped 300 ms already
+        g_actionsClockMs += c.spacingMs - 300; // trigger() stepped 300 ms already
         run(this, 1);
         EXPECT_EQ(commands()->undoCount(), before + (c.secondAccepted ? 2 : 1)) << c.name;
     }

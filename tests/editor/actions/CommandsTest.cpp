@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int64_t kMs = 1000;
-constexpr int64_t kS = 1000000;
 const IKsSelection::SelUIType kUiNone = IKsSelection::SelUI_None;
 
 using Rows = std::vector<ClipRow>;

@@ -8,6 +8,8 @@
 #include "KsActionVideoExport.h"
 #include "KsProgressDlg.h"
 #include "KsTipOnlyDialog.h"
+#include "QStringPrinter.h"
+#include "RunFfmpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -30,22 +32,9 @@
 #include <QTimer>
 #include <QTranslator>
 
-// Readable failures for the Qt strings compared below.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-int64_t g_nowMs = 0;
-
-bool ffmpeg(const QStringList &args)
-{
-    QProcess process;
-    process.start("ffmpeg", QStringList { "-hide_banner", "-loglevel", "error", "-y" } + args);
-    return process.waitForFinished(120000) && process.exitCode() == 0;
-}
+int64_t g_exportClockMs = 0;
 
 bool makeClip(const QString &path, const QString &size, int rate, int seconds)
 {
@@ -188,7 +177,7 @@ public:
         ASSERT_TRUE(makeClip(fixture("a.mp4"), "1280x720", 25, 4));
         ASSERT_TRUE(makeClip(fixture("b.mp4"), "640x480", 15, 3));
         ASSERT_TRUE(QDir().mkpath(fixture("out")));
-        KsActionGuard::setClock([] { return g_nowMs; });
+        KsActionGuard::setClock([] { return g_exportClockMs; });
         f()->toReleaseAllSource();
         f()->newProject();
 
@@ -221,7 +210,7 @@ public:
     static IKsActionFactory *f() { return IKsActionFactory::getInstance(); }
     static void trigger(QAction *action)
     {
-        g_nowMs += 1000;
+        g_exportClockMs += 1000;
         action->activate(QAction::Trigger);
     }
     static QString fixture(const QString &name) { return s_dir->filePath(name); }
@@ -453,7 +442,7 @@ public:
             "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
             fixture("still.mp4") }));
         ASSERT_TRUE(QDir().mkpath(fixture("out")));
-        KsActionGuard::setClock([] { return g_nowMs; });
+        KsActionGuard::setClock([] { return g_exportClockMs; });
         f()->toReleaseAllSource();
         f()->newProject();
         auto *add = static_cast<KsActionSourceAdd *>(f()->getActionSourceAdd({ fixture("still.mp4") }, false));

@@ -1,7 +1,7 @@
+#include "FailOnConnectWarnings.h"
 #include "FakeClound.h"
 #include "FakeCloundInstance.h"
 #include "FakeMediafeed.h"
-#include "FailOnConnectWarnings.h"
 #include "IKsActionFactory.h"
 #include "IKsCommandMngr.h"
 #include "IKsCompClip.h"
@@ -16,12 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
-int64_t g_nowMs = 0;
+int64_t g_factoryClockMs = 0;
 
 class editor_actions_Factory : public ::testing::Test
 {
@@ -29,8 +29,8 @@ public:
     void SetUp() override
     {
         tavoFailOnConnectWarnings();
-        KsActionGuard::setClock([] { return g_nowMs; });
-        g_nowMs += 10000;
+        KsActionGuard::setClock([] { return g_factoryClockMs; });
+        g_factoryClockMs += 10000;
         f()->toReleaseAllSource();
         f()->newProject();
         fakeCloundInstance().clearUserActions();
@@ -48,7 +48,7 @@ public:
     static void trigger(QAction *action)
     {
         action->activate(QAction::Trigger);
-        g_nowMs += 300;
+        g_factoryClockMs += 300;
     }
     static std::shared_ptr<IKsMediafeed> media(const char *path)
     {
@@ -144,8 +144,7 @@ TEST_F(editor_actions_Factory, EditActionsFollowSelectionUndoAndCopyRecord)
         IKsSelection::SelObjectType type;
         bool copyCut, del;
     } const cases[] = {
-        { clip, IKsSelection::SelObject_Clip, true, true },
-        { clip, IKsSelection::SelObject_Effect, false, true },
+        { clip, IKsSelection::SelObject_Clip, true, true }, { clip, IKsSelection::SelObject_Effect, false, true },
         { clip, IKsSelection::SelObject_None, false, false },
         { nullptr, IKsSelection::SelObject_Clip, false, false }, // no item counts as nothing selected
     };

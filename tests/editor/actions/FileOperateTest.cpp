@@ -1,4 +1,5 @@
 #include "KsFileOperate.h"
+#include "RunFfmpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-bool ffmpeg(const QStringList &args)
-{
-    QProcess process;
-    process.start("ffmpeg", QStringList { "-hide_banner", "-loglevel", "error", "-y" } + args);
-    return process.waitForFinished(120000) && process.exitCode() == 0;
-}
 
 bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -29,8 +23,8 @@ TEST(editor_actions_FileOperate, OnlyNonEmptyFilesWithAVideoStreamAreValid)
     ASSERT_TRUE(dir.isValid());
     const QString video = dir.filePath("a.mp4");
     const QString audio = dir.filePath("voice.m4a");
-    ASSERT_TRUE(ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-c:v", "libx264",
-        "-preset", "ultrafast", "-pix_fmt", "yuv420p", video }));
+    ASSERT_TRUE(ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-c:v", "libx264", "-preset",
+        "ultrafast", "-pix_fmt", "yuv420p", video }));
     ASSERT_TRUE(ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac", audio }));
     // Non-ASCII names reach the library as wide text.
     const QString unicode = dir.filePath(QString::fromUtf8("课程 1.mp4"));

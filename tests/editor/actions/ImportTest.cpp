@@ -1,11 +1,12 @@
+#include "FailOnConnectWarnings.h"
 #include "FakeClound.h"
 #include "FakeCloundInstance.h"
-#include "FailOnConnectWarnings.h"
 #include "IKsActionFactory.h"
 #include "IKsMediafeed.h"
 #include "KsActionGuard.h"
 #include "KsActionSourceAdd.h"
 #include "KsTipDialog.h"
+#include "RunFfmpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,7 @@
 
 namespace {
 
-int64_t g_nowMs = 0;
-
-bool ffmpeg(const QStringList &args)
-{
-    QProcess process;
-    process.start("ffmpeg", QStringList { "-hide_banner", "-loglevel", "error", "-y" } + args);
-    return process.waitForFinished(120000) && process.exitCode() == 0;
-}
+int64_t g_importClockMs = 0;
 
 // Answers the next modal tip with its left button and keeps its texts.
 class TipAnswerer
@@ -65,8 +59,9 @@ struct ImportLog
         QObject::connect(add, &KsActionSourceAdd::addSource, [this](QString id, QString path, bool local) {
             lines << QString("add %1 %2 %3").arg(id, path).arg(local);
         });
-        QObject::connect(add, &KsActionSourceAdd::updateProgress,
-            [this](QString id, bool local, int val) { lines << QString("progress %1 %2 %3").arg(id).arg(local).arg(val); });
+        QObject::connect(add, &KsActionSourceAdd::updateProgress, [this](QString id, bool local, int val) {
+            lines << QString("progress %1 %2 %3").arg(id).arg(local).arg(val);
+        });
         QObject::connect(add, &KsActionSourceAdd::loadDone,
             [this](QString id, bool local) { lines << QString("done %1 %2").arg(id).arg(local); });
         QObject::connect(add, &KsActionSourceAdd::sourceCreated, [this](QString id, std::shared_ptr<IKsMediafeed> s) {
@@ -97,10 +92,11 @@ public:
         s_dir = new QTemporaryDir;
         const QString dir = s_dir->path();
         ASSERT_TRUE(ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i",
-            "sine=frequency=440:duration=1", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
-            "-c:a", "aac", dir + "/a.mp4" }));
+            "sine=frequency=440:duration=1", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a",
+            "aac", dir + "/a.mp4" }));
         ASSERT_TRUE(QFile::copy(dir + "/a.mp4", dir + "/b.mp4"));
-        ASSERT_TRUE(ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac", dir + "/voice.m4a" }));
+        ASSERT_TRUE(
+            ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac", dir + "/voice.m4a" }));
     }
     static void TearDownTestSuite()
     {
@@ -110,8 +106,8 @@ public:
     void SetUp() override
     {
         tavoFailOnConnectWarnings();
-        KsActionGuard::setClock([] { return g_nowMs; });
-        g_nowMs += 10000;
+        KsActionGuard::setClock([] { return g_importClockMs; });
+        g_importClockMs += 10000;
         f()->toReleaseAllSource();
         f()->newProject();
         fakeCloundInstance().reset();
@@ -126,7 +122,7 @@ public:
     static void trigger(QAction *action)
     {
         action->activate(QAction::Trigger);
-        g_nowMs += 300;
+        g_importClockMs += 300;
     }
     static QString fixture(const char *name) { return s_dir->filePath(name); }
     static QString idOf(const QString &path) { return f()->getSourcePathMap().value(path); }
@@ -149,7 +145,8 @@ TEST_F(editor_actions_Import, LocalFilesLoadAndBecomeSourcesOfTheProject)
     EXPECT_EQ(log.lines.mid(0, 4),
         QStringList({ "add " + idA + " " + a + " 1", "progress " + idA + " 1 1", "add " + idB + " " + b + " 1",
             "progress " + idB + " 1 1" }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("created") == 2; }, 30000)) << log.lines.join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("created") == 2; }, 30000))
+        << log.lines.join('\n').toStdString();
     EXPECT_EQ(log.count("done"), 2);
     EXPECT_EQ(log.count("error"), 0);
     const auto infos = f()->getSourceInfos();
@@ -242,7 +239,8 @@ TEST_F(editor_actions_Import, CloudFilesAreDownloadedThenOpenedAndForeignTransfe
     EXPECT_EQ(log.lines.mid(0, 4),
         QStringList({ "add " + id + " " + local + " 0", "progress " + id + " 0 40", "done " + id + " 0",
             "progress " + id + " 1 1" }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("created") == 1; }, 30000)) << log.lines.join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("created") == 1; }, 30000))
+        << log.lines.join('\n').toStdString();
     EXPECT_EQ(f()->getSourceInfos().value(0).path, local);
 
     add->onRetry(id);

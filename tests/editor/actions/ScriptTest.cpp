@@ -30,11 +30,9 @@
 
 namespace {
 
-constexpr int64_t kMs = 1000;
-constexpr int64_t kS = 1000000;
 const QString kFixturePlaceholder = QStringLiteral("@FIXTURES@");
 
-int64_t g_nowMs = 1000000;
+int64_t g_scriptClockMs = 1000000;
 
 class OpenWaiter : public IKsMediafeed::ICallBack
 {
@@ -133,7 +131,7 @@ class editor_actions_Script : public ::testing::Test
 protected:
     void SetUp() override
     {
-        KsActionGuard::setClock([] { return g_nowMs; });
+        KsActionGuard::setClock([] { return g_scriptClockMs; });
         resetActionFactory();
         fakeCloundInstance().clearUserActions();
     }
@@ -143,7 +141,7 @@ protected:
     static IKsSelection *selection() { return IKsSelection::getInstance(); }
     static void trigger(QAction *action)
     {
-        g_nowMs += 300;
+        g_scriptClockMs += 300;
         action->activate(QAction::Trigger);
     }
     IKsNleProject *project() { return f().getProject().get(); }
@@ -287,7 +285,7 @@ TEST_F(editor_actions_Script, EditsUndoneAndRedoneGiveEveryStateBackAndTheGolden
         trigger(f().getActionRedo());
     EXPECT_EQ(json(fixtures), finalJson);
     QStringList events { "id_click_editmenu_split", "id_addeffect_l2r", "id_addeffect_jydh", "id_click_editmenu_copy",
-                         "id_click_editmenu_past", "id_click_editmenu_del" };
+        "id_click_editmenu_past", "id_click_editmenu_del" };
     for (size_t i = 0; i < pushed.size(); ++i)
         events << "id_click_editmenu_undo";
     for (size_t i = 0; i < pushed.size(); ++i)

@@ -7,6 +7,10 @@
 
 class IKsNleProject;
 
+// Project times are in microseconds.
+constexpr int64_t kMs = 1000;
+constexpr int64_t kS = 1000000;
+
 // Track 0 and the transitions of a project as plain rows, for comparing with tables.
 struct ClipRow
 {

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int64_t kS = 1000000;
 int64_t g_nowMs = 0;
 
 using ImageSignal = void (KsResCollection::*)(std::shared_ptr<IKsCompClip>, QMap<int64_t, QImage>);

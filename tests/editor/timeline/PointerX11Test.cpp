@@ -11,12 +11,12 @@ namespace {
 
 // A frameless window at the screen's left edge holding the play-head, driven by real pointer
 // events: the left edge zone is the screen's first 190 pixels.
-struct OnScreen
+struct PointerOnScreen
 {
     QWidget window { nullptr, Qt::FramelessWindowHint };
     KsZebEditPointerWidget *pointer = new KsZebEditPointerWidget(1.0, &window);
 
-    OnScreen()
+    PointerOnScreen()
     {
         window.setGeometry(0, 0, 1000, 300);
         window.show();
@@ -35,7 +35,7 @@ TEST(PointerOnX11, LeftEdgeZoneHoldsThePointerAndAsksToPage)
 {
     XTestPointer x;
     ASSERT_TRUE(x.isOpen());
-    OnScreen s;
+    PointerOnScreen s;
     s.pointer->moveByOffset(100, 0);
     QSignalSpy paged(s.pointer, &KsZebEditPointerWidget::sigPointerChangePage);
     QSignalSpy moved(s.pointer, &KsZebEditPointerWidget::sigPointerMoved);
@@ -60,7 +60,7 @@ TEST(PointerOnX11, OutsideTheZonesItMoves)
 {
     XTestPointer x;
     ASSERT_TRUE(x.isOpen());
-    OnScreen s;
+    PointerOnScreen s;
     s.pointer->moveByOffset(600, 0);
     QSignalSpy paged(s.pointer, &KsZebEditPointerWidget::sigPointerChangePage);
     const QPoint start = s.centre();

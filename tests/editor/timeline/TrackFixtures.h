@@ -11,6 +11,9 @@
 #include <functional>
 #include <memory>
 
+// Project times are in microseconds.
+constexpr int64_t kS = 1000000;
+
 class IKsMediafeed;
 class QWidget;
 

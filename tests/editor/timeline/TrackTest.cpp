@@ -17,8 +17,6 @@ using TrackFixtures::transition;
 
 namespace {
 
-constexpr int64_t kS = 1000000;
-
 QList<KsZebSliceInfo> records(const QList<std::shared_ptr<IKsCompClip>> &clips,
     const std::shared_ptr<IKsCompEffect> &effect = nullptr, int effectClip = -1)
 {

@@ -21,18 +21,16 @@ using TrackFixtures::clip;
 
 namespace {
 
-constexpr int64_t kS = 1000000;
-
 // The combined timeline in a frameless window at the screen's top left, 1536 track pixels at
 // level 1 (500 ms each), over two 100 s clips: slices at pixels 0..199 and 200..399.
-struct OnScreen
+struct TracksOnScreen
 {
     QWidget window { nullptr, Qt::FramelessWindowHint };
     KsZebComboTrackWidget *combo = new KsZebComboTrackWidget(1.0, &window);
     QWidget source; // the far end of a drag that only carries a payload
     std::shared_ptr<IKsCompClip> a = clip(0, 100 * kS), b = clip(100 * kS, 100 * kS, "/m/b.mp4");
 
-    OnScreen()
+    TracksOnScreen()
     {
         tavoFailOnConnectWarnings();
         window.setGeometry(0, 0, 1586, combo->height());
@@ -52,7 +50,7 @@ TEST(TrackOnX11, DropsOfThisProcessBecomeEditRequestsAndOthersChangeNothing)
     XTestPointer x;
     ASSERT_TRUE(x.isOpen());
     x.moveTo(QPoint(1800, 900)); // away from the window: no real drag events reach it
-    OnScreen s;
+    TracksOnScreen s;
     QSignalSpy effect(s.combo, &KsZebComboTrackWidget::sigToAddEffect);
     QSignalSpy media(s.combo, &KsZebComboTrackWidget::sigToAddMediafeed);
     QSignalSpy swap(s.combo, &KsZebComboTrackWidget::sigToSwapSlices);
@@ -109,7 +107,7 @@ TEST(TrackOnX11, RealSliceDragReachesTheSwapRequest)
 {
     XTestPointer x;
     ASSERT_TRUE(x.isOpen());
-    OnScreen s;
+    TracksOnScreen s;
     QSignalSpy swap(s.combo, &KsZebComboTrackWidget::sigToSwapSlices);
     KsZebTrackSliceWidget *first = s.track()->sliceOf(s.a);
     const QPoint from = first->mapToGlobal(QPoint(50, 60));

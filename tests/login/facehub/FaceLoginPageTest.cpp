@@ -21,8 +21,6 @@
 
 namespace {
 
-const std::string kCamera = "Brenu Face Cam";
-
 class FaceLoginPageTest : public ::testing::Test
 {
 protected:

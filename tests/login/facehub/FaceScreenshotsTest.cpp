@@ -24,8 +24,6 @@
 
 namespace {
 
-const std::string kCamera = "Brenu Face Cam";
-
 class FaceScreenshotsTest : public ::testing::Test
 {
 protected:

@@ -44,3 +44,6 @@ public:
 // JSON texts of the two lists.
 std::string cameraListJson(std::initializer_list<std::pair<std::string, std::string>> nameAndId);
 std::string supportedListJson(std::initializer_list<std::string> names);
+
+// The camera the tests' scripted lists name.
+const std::string kCamera = "Brenu Face Cam";

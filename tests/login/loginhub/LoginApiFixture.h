@@ -3,6 +3,7 @@
 #include "FakeCloudServer.h"
 #include "KsCloudOperator.h"
 #include "OperatorRecorder.h"
+#include "QStringPrinter.h"
 
 #include <QTemporaryDir>
 
@@ -11,12 +12,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Each test: a fake cloud for the account and sister-brand hosts (also used as the AI host) and
 // one for the organisation host, both checking signatures with the test's keys; the same keys as
@@ -39,7 +34,8 @@ protected:
     std::unique_ptr<KsCloudOperator> makeOperator();
     QString cloudUrl() const { return QString::fromStdString(m_cloud->baseUrl()); }
     // The requests the server saw on path.
-    static std::vector<fakecloud::RecordedRequest> requestsTo(fakecloud::FakeCloudServer &server, const std::string &path);
+    static std::vector<fakecloud::RecordedRequest> requestsTo(
+        fakecloud::FakeCloudServer &server, const std::string &path);
 
     QTemporaryDir m_workDir;
     QTemporaryDir m_systemScope;

@@ -11,17 +11,11 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 
 namespace {
-
-QJsonObject json(const char *text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
 
 QJsonObject user(const char *name, const char *uid, const char *time)
 {

@@ -25,11 +25,6 @@ using fakecloud::Route;
 
 namespace {
 
-QJsonObject json(const char *text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
-
 std::string answer(const char *text)
 {
     return std::string(text);

@@ -4,6 +4,8 @@
 #include "LoginApiFixture.h"
 #include "RecordingLoginStore.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -63,3 +65,9 @@ protected:
     QPointer<QWidget> m_hostPage;
     QPointer<QWidget> m_dialog;
 };
+
+// A JSON object written as text.
+inline QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(text).object();
+}

@@ -1,6 +1,7 @@
 #include "CQueBuf.h"
 #include "IKsMediaPacket.h"
 #include "KsFrameRate.h"
+#include "Releaser.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 
 namespace {
 
-struct Releaser
-{
-    void operator()(IKsMediaPacket *p) const { p->release(); }
-};
 using PacketPtr = std::unique_ptr<IKsMediaPacket, Releaser>;
 
 } // namespace

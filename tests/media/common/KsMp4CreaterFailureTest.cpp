@@ -6,6 +6,7 @@
 #include "KsMuxer.h"
 #include "KsToFileCbk.h"
 #include "KsWriterConfig.h"
+#include "Releaser.h"
 #include "SyntheticMedia.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,6 @@ public:
     int stops = 0;
     std::string failedPath;
     std::vector<int> failures;
-};
-
-struct Releaser
-{
-    void operator()(IKsMediaPacket *p) const { p->release(); }
 };
 
 struct Outcome

@@ -2,6 +2,7 @@
 #include "IKsMediaPacket.h"
 #include "KsToFileCbk.h"
 #include "KsWriterConfig.h"
+#include "Releaser.h"
 #include "SyntheticMedia.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,6 @@ public:
     void onStop(int kind, const char *path, double seconds) override { stops.push_back({ kind, path, seconds }); }
     std::vector<int> starts;
     std::vector<Report> stops;
-};
-
-struct Releaser
-{
-    void operator()(IKsMediaPacket *p) const { p->release(); }
 };
 
 // The settings' writer parameters: 15/1 fps and GOP 6, unlike the streams the tests write.

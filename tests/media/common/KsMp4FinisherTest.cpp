@@ -9,6 +9,7 @@
 #include "KsRecordingMarker.h"
 #include "KsToFileCbk.h"
 #include "KsWriterConfig.h"
+#include "Releaser.h"
 #include "SyntheticMedia.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,6 @@
 using namespace KsFileModule;
 
 namespace {
-
-struct Releaser
-{
-    void operator()(IKsMediaPacket *p) const { p->release(); }
-};
 
 class StopCbk : public KsToFileCbk
 {

@@ -40,7 +40,7 @@ AudioFormatRecord floatInput(int channels, int rate, int weight = 1)
     return AudioFormatRecord { -1, 0, channels, rate, 3, 32, channels * 4, weight };
 }
 
-AudioFormatRecord aacOutput()
+AudioFormatRecord stereoAacOutput()
 {
     return AudioFormatRecord { 86018, 64000, 2, kRate, 8, -1, -1, 0 };
 }
@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         const AudioFormatRecord in = floatInput(2, kRate);
-        const AudioFormatRecord out = aacOutput();
+        const AudioFormatRecord out = stereoAacOutput();
         ASSERT_EQ(mixer.init(1, &in, &out), 0);
         mixer.setNotify(&notify);
         ASSERT_EQ(mixer.start(), 0);
@@ -164,7 +164,7 @@ TEST_F(OneInputMixer, StartTwiceReportsAlreadyAndStartsOnce)
 TEST(MixLifetime, UninitReportsTheStopAndDestructionCallsNobody)
 {
     const AudioFormatRecord in = floatInput(2, kRate);
-    const AudioFormatRecord out = aacOutput();
+    const AudioFormatRecord out = stereoAacOutput();
     RecordingNotify notify;
     {
         LdAudioMixManager mixer;
@@ -220,7 +220,7 @@ TEST_P(MixStart, EncoderChoiceIsChecked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixStart,
-    testing::Values(StartCase { "Aac", aacOutput(), 0 },
+    testing::Values(StartCase { "Aac", stereoAacOutput(), 0 },
         StartCase { "NoSuchEncoder", AudioFormatRecord { 0, 64000, 2, kRate, 8, -1, -1, 0 }, 0x2000001 },
         StartCase { "PackedFloatRefusedByAac", AudioFormatRecord { 86018, 64000, 2, kRate, 3, -1, -1, 0 }, 0x2000002 }),
     [](const testing::TestParamInfo<StartCase> &info) { return std::string(info.param.name); });
@@ -231,7 +231,7 @@ TEST(MixTwoInputs, MicrophoneToneSurvivesMixingResamplingAndEncoding)
     LdAudioMixManager mixer;
     // A 48 kHz stereo microphone (weight 9) and a quiet mono 44.1 kHz system sound (weight 1).
     const AudioFormatRecord in[] = { floatInput(2, 48000, 9), floatInput(1, kRate, 1) };
-    const AudioFormatRecord out = aacOutput();
+    const AudioFormatRecord out = stereoAacOutput();
     ASSERT_EQ(mixer.init(2, in, &out), 0);
     mixer.setNotify(&notify);
     ASSERT_EQ(mixer.start(), 0);

@@ -1,3 +1,4 @@
+#include "CapturePtr.h"
 #include "LdSoundCapAPI.h"
 #include "PulseTestTools.h"
 #include "SoundCapErrors.h"
@@ -21,12 +22,6 @@
 using namespace LdAudio::SoundCapAPI;
 
 namespace {
-
-struct CapDeleter
-{
-    void operator()(ILdSoundCapSrv *p) const { DestoryInstance(&p); }
-};
-using CapPtr = std::unique_ptr<ILdSoundCapSrv, CapDeleter>;
 
 CapPtr makeCapture()
 {

@@ -1,3 +1,4 @@
+#include "CapturePtr.h"
 #include "LdSoundCapAPI.h"
 #include "PulseTestTools.h"
 #include "SoundCapErrors.h"
@@ -67,16 +68,11 @@ public:
     std::atomic<long> stopCode { -1 };
 };
 
-struct CapDeleter
-{
-    void operator()(ILdSoundCapSrv *p) const { DestoryInstance(&p); }
-};
-
-std::unique_ptr<ILdSoundCapSrv, CapDeleter> openCapture(const std::string &id, ISoundCapNotify *notify)
+CapPtr openCapture(const std::string &id, ISoundCapNotify *notify)
 {
     ILdSoundCapSrv *p = nullptr;
     CreateInstance(&p);
-    std::unique_ptr<ILdSoundCapSrv, CapDeleter> cap(p);
+    CapPtr cap(p);
     cap->setNotify(notify);
     EXPECT_EQ(cap->openDevice(id.c_str()), 0) << id;
     return cap;

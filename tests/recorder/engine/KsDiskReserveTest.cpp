@@ -5,6 +5,7 @@
 #include "IKsMediaPacket.h"
 #include "KsLocalFileMgr.h"
 #include "KsLocalFileParams.h"
+#include "Releaser.h"
 #include "ScopedEnv.h"
 #include "SyntheticMedia.h"
 
@@ -21,11 +22,6 @@
 namespace {
 
 const qint64 kKiB = 1024;
-
-struct Releaser
-{
-    void operator()(IKsMediaPacket *p) const { p->release(); }
-};
 
 } // namespace
 

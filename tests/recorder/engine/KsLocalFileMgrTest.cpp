@@ -4,6 +4,7 @@
 #include "IKsToLocalFile.h"
 #include "KsLocalFileParams.h"
 #include "KsWriterFactory.h"
+#include "Releaser.h"
 #include "SyntheticMedia.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,6 @@
 
 namespace {
 
-struct Releaser
-{
-    void operator()(IKsMediaPacket *p) const { p->release(); }
-};
 using PacketPtr = std::unique_ptr<IKsMediaPacket, Releaser>;
 
 PacketPtr packetOf(int type)

@@ -3,6 +3,7 @@
 #include "KsToFileCbk.h"
 #include "KsTsCreater.h"
 #include "KsWriterConfig.h"
+#include "Releaser.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,6 @@ public:
     std::vector<Segment> segments;
 };
 
-struct Releaser
-{
-    void operator()(IKsMediaPacket *p) const { p->release(); }
-};
 using PacketPtr = std::unique_ptr<IKsMediaPacket, Releaser>;
 
 // An Annex-B access unit (delimiter + IDR slice bytes): the TS muxer only looks for start codes.

@@ -2,6 +2,7 @@
 
 #include "IKsActionFactory.h"
 #include "IKsCompTrack.h"
+#include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 #include <ostream>
 
 class QAction;
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A temporary home (Documents with the history), data folder ("data_path", autosaves) and
 // three generated media files, shared by every test of the program and by the child processes

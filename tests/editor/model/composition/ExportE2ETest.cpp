@@ -9,6 +9,7 @@
 #include "IKsNleProject.h"
 #include "KsFrameFormats.h"
 #include "MediaFixtures.h"
+#include "Releaser.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,6 @@ std::shared_ptr<IKsCompClip> clip(
     return c;
 }
 
-struct EncoderDeleter
-{
-    void operator()(IKsFsEncoder *encoder) const { encoder->release(); }
-};
-
 EncodeFormats exportFormats()
 {
     EncodeFormats f;
@@ -90,7 +86,7 @@ std::vector<QString> runExport(
     std::shared_ptr<IKsNleProject> project, const QString &path, const std::function<void()> &onTick = {})
 {
     ExportCallback cbk;
-    std::unique_ptr<IKsFsEncoder, EncoderDeleter> encoder(IKsFsEncoder::create());
+    std::unique_ptr<IKsFsEncoder, Releaser> encoder(IKsFsEncoder::create());
     encoder->setCallBack(&cbk);
     encoder->setFrameSource(project);
     encoder->setFormats(exportFormats());

@@ -2,6 +2,7 @@
 #include "ExportCallback.h"
 #include "FakeFrameSource.h"
 #include "FfTools.h"
+#include "Releaser.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@
 
 namespace {
 
-struct EncoderDeleter
-{
-    void operator()(IKsFsEncoder *encoder) const { encoder->release(); }
-};
-using EncoderPtr = std::unique_ptr<IKsFsEncoder, EncoderDeleter>;
+using EncoderPtr = std::unique_ptr<IKsFsEncoder, Releaser>;
 
 EncodeFormats smallFormats(float fps)
 {

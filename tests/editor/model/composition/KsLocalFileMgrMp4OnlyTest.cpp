@@ -1,20 +1,14 @@
 #include "IKsMediaPacket.h"
 #include "KsLocalFileMgr.h"
 #include "KsLocalFileParams.h"
+#include "Releaser.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
-namespace {
-
-struct Releaser
-{
-    void operator()(IKsMediaPacket *p) const { p->release(); }
-};
-
-} // namespace
+namespace { } // namespace
 
 // The export's build of the local-file module: one MP4 writer, photos dropped, every failure
 // of the file reported.

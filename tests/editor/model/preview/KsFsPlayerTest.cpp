@@ -1,5 +1,6 @@
 #include "PlayerFakes.h"
 #include "PreviewMedia.h"
+#include "Releaser.h"
 
 #include <CutTones.h>
 #include <IKsNleProject.h>
@@ -14,11 +15,6 @@
 #include <memory>
 
 namespace {
-
-struct PlayerDeleter
-{
-    void operator()(KsFsPlayer *player) const { player->release(); }
-};
 
 // A player over recording renders, a fake source and a timer that costs no time.
 class editor_preview_Player : public ::testing::Test
@@ -50,7 +46,7 @@ protected:
         }
     }
 
-    std::unique_ptr<KsFsPlayer, PlayerDeleter> player;
+    std::unique_ptr<KsFsPlayer, Releaser> player;
     std::shared_ptr<PumpFakeSource> source = std::make_shared<PumpFakeSource>();
     FakePaceTimer *timer = nullptr;
     RecordingVideoRender *video = nullptr;

@@ -1,5 +1,6 @@
 #include "PlayerFakes.h"
 #include "PreviewMedia.h"
+#include "Releaser.h"
 
 #include <FakeFrameSource.h>
 
@@ -23,11 +24,6 @@
 #include <cmath>
 
 namespace {
-
-struct PlayerDeleter
-{
-    void operator()(KsFsPlayer *player) const { player->release(); }
-};
 
 // Power of one frequency in 16-bit mono samples (Goertzel).
 double tonePower(const QByteArray &pcm, int rate, double frequency)
@@ -109,7 +105,7 @@ protected:
     std::shared_ptr<IKsMediafeed> feed;
     std::shared_ptr<IKsNleProject> project;
     RecordingCallback callback;
-    std::unique_ptr<KsFsPlayer, PlayerDeleter> player;
+    std::unique_ptr<KsFsPlayer, Releaser> player;
 };
 
 } // namespace

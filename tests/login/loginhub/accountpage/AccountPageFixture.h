@@ -2,6 +2,7 @@
 
 #include "FakeDialog.h"
 #include "KsCommonLoginPage.h"
+#include "QStringPrinter.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -14,12 +15,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The account login page in a window that stands for the dialog (its position places the Caps
 // Lock bubble), connected to the stand-in dialog as while it is the page shown.

@@ -7,6 +7,7 @@
 #include "KsLineEdit.h"
 #include "KsLineEditToast.h"
 #include "KsOrganizationLoginPage.h"
+#include "QStringPrinter.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -20,11 +21,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProfileDialog.h"
+#include "QStringPrinter.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -13,11 +14,6 @@
 class KsComboBox;
 class QLabel;
 class QListWidget;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // A stand-in dialog, shown offscreen, holding one profile form connected as the dialog does.
 class ProfileFixture : public ::testing::Test

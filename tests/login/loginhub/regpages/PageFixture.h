@@ -2,6 +2,7 @@
 
 #include "FakeDialog.h"
 #include "PageWidgets.h"
+#include "QStringPrinter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,12 +13,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(FakeDialog::Page page, std::ostream *out)
 {

@@ -25,7 +25,7 @@ namespace {
 
 using Stage = KsZebUploadWidget::Stage;
 
-const QString kLink = QStringLiteral("http://127.0.0.1:8080/weike/preview?id=42");
+const QString kSharedLink = QStringLiteral("http://127.0.0.1:8080/weike/preview?id=42");
 
 class ShareDialog : public ::testing::Test
 {
@@ -184,9 +184,9 @@ TEST_P(ShareUploadFailure, BackToTheNamePageAndNoLinkIsShown)
     GetParam().fail(panel);
     expectEditableWith(QLatin1String(GetParam().reason));
     // A record answer that still comes (for the failed upload) shows nothing.
-    dialog->showShareLink(kLink);
+    dialog->showShareLink(kSharedLink);
     EXPECT_FALSE(dialog->sharePage()->isVisible());
-    EXPECT_NE(QApplication::clipboard()->text(), kLink);
+    EXPECT_NE(QApplication::clipboard()->text(), kSharedLink);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShareUploadFailure,
@@ -211,7 +211,7 @@ TEST_F(ShareDialog, FinishedUploadShowsTheLinkAsAQrCodeAndCopiesIt)
     QTest::mouseClick(dialog->findChild<QPushButton *>("btnclose"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     emit cloud().sgnlUploadFinished(QStringLiteral("9"), true);
-    dialog->showShareLink(kLink);
+    dialog->showShareLink(kSharedLink);
 
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->stage(), Stage::Shared);
@@ -219,11 +219,11 @@ TEST_F(ShareDialog, FinishedUploadShowsTheLinkAsAQrCodeAndCopiesIt)
     EXPECT_FALSE(dialog->namePage()->isVisible());
     EXPECT_EQ(dialog->lessonLabel()->text(), QStringLiteral("Lesson 1.2"));
     EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("ID_START_UPLOAD"));
-    EXPECT_EQ(QApplication::clipboard()->text(), kLink);
+    EXPECT_EQ(QApplication::clipboard()->text(), kSharedLink);
 
     const QImage code = dialog->qrLabel()->pixmap(Qt::ReturnByValue).toImage();
     EXPECT_EQ(code.size(), QSize(160, 160));
-    EXPECT_EQ(ShareSupport::decodeQr(code, QStringLiteral("share_qrcode.png")), kLink);
+    EXPECT_EQ(ShareSupport::decodeQr(code, QStringLiteral("share_qrcode.png")), kSharedLink);
 
     QTest::qWait(50);
     EXPECT_TRUE(
@@ -234,7 +234,7 @@ TEST_F(ShareDialog, FinishedUploadShowsTheLinkAsAQrCodeAndCopiesIt)
     QSignalSpy copied(dialog.get(), &KsZebUploadWidget::sglCopyLink);
     QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
     EXPECT_EQ(copied.count(), 1);
-    EXPECT_EQ(QApplication::clipboard()->text(), kLink);
+    EXPECT_EQ(QApplication::clipboard()->text(), kSharedLink);
     QPointer<KsWarningWidget> toast = dialog->findChild<KsWarningWidget *>();
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->textLabel()->text(), QStringLiteral("ID_COPY_OK"));

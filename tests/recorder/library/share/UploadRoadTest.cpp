@@ -44,7 +44,7 @@ namespace {
 using Stage = KsZebUploadWidget::Stage;
 
 const QString kIndex = QStringLiteral("1000");
-const QString kLink = QStringLiteral("http://127.0.0.1:8080/weike/preview?id=7");
+const QString kUploadedLink = QStringLiteral("http://127.0.0.1:8080/weike/preview?id=7");
 
 // The lesson's guid as the cloud expects it, computed here on its own.
 QString expectedGuid(const QString &path, qint64 seconds)
@@ -217,15 +217,15 @@ TEST_F(UploadRoad, LoginFolderNameUploadProgressRecordAndQrCode)
     EXPECT_TRUE(guids.contains(record.value("guid"))) << record.value("guid").toStdString();
 
     // Its preview link becomes the QR code and goes to the clipboard.
-    emit panel.sigCreateWeikeResult(ShareSupport::recordAnswer(kLink));
+    emit panel.sigCreateWeikeResult(ShareSupport::recordAnswer(kUploadedLink));
     ASSERT_TRUE(dialog());
     EXPECT_EQ(dialog()->stage(), Stage::Shared);
     EXPECT_TRUE(dialog()->sharePage()->isVisible());
     EXPECT_EQ(dialog()->lessonLabel()->text(), QStringLiteral("Lesson 1.2"));
-    EXPECT_EQ(QApplication::clipboard()->text(), kLink);
+    EXPECT_EQ(QApplication::clipboard()->text(), kUploadedLink);
     EXPECT_EQ(ShareSupport::decodeQr(
                   dialog()->qrLabel()->pixmap(Qt::ReturnByValue).toImage(), QStringLiteral("road_qrcode.png")),
-        kLink);
+        kUploadedLink);
 }
 
 class UploadRoadFailure;
@@ -280,9 +280,9 @@ TEST_P(UploadRoadFailure, PostsNoRecordLeavesTheDialogEditableAndShowsNoLink)
     }
 
     // Whatever answer the cloud gives, no share link appears.
-    emit panel.sigCreateWeikeResult(ShareSupport::recordAnswer(kLink));
+    emit panel.sigCreateWeikeResult(ShareSupport::recordAnswer(kUploadedLink));
     EXPECT_FALSE(dialog()->sharePage()->isVisible()) << c.name;
-    EXPECT_NE(QApplication::clipboard()->text(), kLink) << c.name;
+    EXPECT_NE(QApplication::clipboard()->text(), kUploadedLink) << c.name;
     EXPECT_TRUE(dialog()->shareLink().isEmpty()) << c.name;
 }
 
@@ -350,7 +350,7 @@ TEST_P(UploadRoadTitle, LessonRecordKeepsTheTypedTitle)
     emit cloud().sgnlUploadFinished(kIndex, true);
     ASSERT_EQ(cloud().weikeRecords().size(), 1);
     EXPECT_EQ(cloud().weikeRecords().first().value("name"), QString::fromUtf8(GetParam().sent));
-    emit cloud().sigCreateWeikeResult(ShareSupport::recordAnswer(kLink));
+    emit cloud().sigCreateWeikeResult(ShareSupport::recordAnswer(kUploadedLink));
     EXPECT_EQ(dialog()->lessonLabel()->text(), typed);
 }
 

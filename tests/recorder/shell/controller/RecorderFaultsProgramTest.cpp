@@ -2,6 +2,7 @@
 // sound server: damaged settings, a recordings folder near its end, a damaged recordings list
 // and the system ending the program. Every recording must end in a file that plays.
 #include "KsZebMainWidget.h"
+#include "ProgramTestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -64,25 +65,6 @@ private:
     QTimer m_timer;
     int m_frame = 0;
 };
-
-template <typename Condition> bool waitUntil(Condition done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-bool runTool(const QString &program, const QStringList &arguments, int timeoutMs = 20000)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    return tool.waitForFinished(timeoutMs) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
 
 QStringList findFiles(const QString &root, const QString &pattern)
 {

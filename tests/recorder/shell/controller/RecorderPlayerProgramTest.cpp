@@ -3,6 +3,7 @@
 // list are kept as pictures.
 #include "ControllerFakes.h"
 #include "KsZebMainWidget.h"
+#include "ProgramTestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -54,18 +55,6 @@ private:
     QTimer m_timer;
     int m_frame = 0;
 };
-
-template <typename Condition> bool waitFor(Condition done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 bool xdotool(const QStringList &arguments)
 {
@@ -179,7 +168,7 @@ protected:
     }
     bool waitLog(const QString &text, int timeoutMs)
     {
-        return waitFor([&] { return log().contains(text); }, timeoutMs);
+        return waitUntil([&] { return log().contains(text); }, timeoutMs);
     }
 
     // Where the program puts its main window and buttons: the same window built here, off screen.
@@ -207,7 +196,7 @@ protected:
     {
         recorder.start(app.filePath("TavoZeb"), QStringList());
         ASSERT_TRUE(recorder.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([this] { return mainWindowShown(); }, 20000)) << log().toStdString();
+        ASSERT_TRUE(waitUntil([this] { return mainWindowShown(); }, 20000)) << log().toStdString();
         ASSERT_TRUE(clickAt(centreOf("full_screen")));
         ASSERT_TRUE(waitLog("onShowFullScreenWidget", 5000)) << log().toStdString();
         ASSERT_TRUE(clickAt(centreOf("record_btn")));
@@ -242,7 +231,7 @@ TEST_F(RecorderPlayerProgramTest, EscapeInThePlayerAfterARecordingBringsBackTheM
     EXPECT_FALSE(mainWindowShown());
 
     ASSERT_TRUE(xdotool({ "key", "Escape" }));
-    EXPECT_TRUE(waitFor([this] { return mainWindowShown(); }, 10000)) << log().toStdString();
+    EXPECT_TRUE(waitUntil([this] { return mainWindowShown(); }, 10000)) << log().toStdString();
     // The log file may reach the disk a moment after the window is back.
     EXPECT_TRUE(waitLog("KsZebMainUIController::onFileListFinished", 5000)) << log().toStdString();
     EXPECT_FALSE(log().contains("\"id_videoplay_exit\""));
@@ -280,7 +269,7 @@ TEST_F(RecorderPlayerProgramTest, EditFromThePlayerOpensTheEditorWithTheRecordin
         ASSERT_TRUE(clickAt(QPoint(800, 500)));
         QTest::qWait(300);
     }
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(waitUntil(
         [&] {
             QSettings settings(settingsPath, QSettings::IniFormat);
             return settings.value("Setting/EditGuideVisible").toString() == QLatin1String("false");
@@ -297,7 +286,7 @@ TEST_F(RecorderPlayerProgramTest, EditFromTheMediaListRowOpensTheEditorWhoseClos
     ASSERT_NO_FATAL_FAILURE(recordIntoThePlayer());
     QTest::qWait(500);
     ASSERT_TRUE(xdotool({ "key", "Escape" }));
-    ASSERT_TRUE(waitFor([this] { return mainWindowShown(); }, 10000)) << log().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return mainWindowShown(); }, 10000)) << log().toStdString();
 
     // The media list, centred on the 1920x1080 display: its one row, then its edit button.
     ASSERT_TRUE(clickAt(centreOf("main_file_btn")));
@@ -331,7 +320,7 @@ TEST_F(RecorderPlayerProgramTest, EditFromTheMediaListRowOpensTheEditorWhoseClos
     };
     EXPECT_FALSE(guideSeen());
     ASSERT_TRUE(clickAt(QPoint(1491, 242)));
-    EXPECT_TRUE(waitFor(guideSeen, 5000));
+    EXPECT_TRUE(waitUntil(guideSeen, 5000));
     QTest::qWait(500);
     screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor_guide_closed.png"));
     // The recorder's main window is known by its size; it stays away while the editor is open.
@@ -342,8 +331,8 @@ TEST_F(RecorderPlayerProgramTest, EditFromTheMediaListRowOpensTheEditorWhoseClos
     // asked: the editor goes and the recorder comes back.
     ASSERT_TRUE(clickAt(QPoint(1899, 18)));
     EXPECT_TRUE(waitLog("KsZebMainUIController::onEditWindowClosed", 5000)) << log().toStdString();
-    EXPECT_TRUE(waitFor([&] { return !shownWindowsOf(recorder.processId()).contains(editorWindow); }, 5000));
-    EXPECT_TRUE(waitFor(recorderShown, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !shownWindowsOf(recorder.processId()).contains(editorWindow); }, 5000));
+    EXPECT_TRUE(waitUntil(recorderShown, 10000));
     screenshot().save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/program_editor_closed.png"));
     EXPECT_EQ(recorder.state(), QProcess::Running);
 }

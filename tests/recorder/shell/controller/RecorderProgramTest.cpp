@@ -2,6 +2,7 @@
 // full-screen recording through the main window's buttons and the stop hot key, the file and
 // its row, the usage events, the updater's argument and the single-instance hand-over.
 #include "KsZebMainWidget.h"
+#include "ProgramTestTools.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -63,25 +64,6 @@ private:
     QTimer m_timer;
     int m_frame = 0;
 };
-
-template <typename Condition> bool waitUntil(Condition done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-bool runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
 
 QString findFile(const QString &root, const QString &pattern)
 {

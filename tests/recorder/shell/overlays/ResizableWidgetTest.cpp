@@ -129,7 +129,7 @@ TEST(ResizableWidgetCorners, RefusedStepKeepsTheLastPosition)
     EXPECT_EQ(frame->geometry(), QRect(QPoint(100, 100), QPoint(520, 336)));
 }
 
-struct LimitCase
+struct AreaLimitCase
 {
     int limitMode;
     int limitFlag;
@@ -140,13 +140,13 @@ struct LimitCase
 TEST(ResizableWidgetLimits, LimitModesDecideCornerStepsAndEdgeClamps)
 {
     const QRect inner(150, 150, 300, 150); // right 449
-    const LimitCase cases[] = {
+    const AreaLimitCase cases[] = {
         { 1, 0, true, 100 + 200 }, // minimum size 200 x 100
         { 0, 0, true, 449 },
         { 0, 1, false, 449 }, // corners locked, edges still clamp to the inner region
         { 2, 0, false, 449 },
     };
-    for (const LimitCase &c : cases) {
+    for (const AreaLimitCase &c : cases) {
         auto frame = makeFrame(c.limitMode, c.limitFlag);
         frame->setMinimumSize(200, 100);
         frame->setInnerRegion(inner);

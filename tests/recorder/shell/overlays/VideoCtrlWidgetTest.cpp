@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<KsZebVideoCtrlWidget> bar;
 };
 
-struct LimitCase
+struct TimeLimitCase
 {
     int minutes;
     qint64 atMs;
@@ -69,7 +69,7 @@ struct LimitCase
 
 TEST_F(ControlBar, TimeLimitWarnsThirtySecondsAheadAndStopsAtTheLimit)
 {
-    const LimitCase cases[] = {
+    const TimeLimitCase cases[] = {
         { 5, 269'999, false, false },
         { 5, 270'000, true, false }, // 04:30
         { 5, 299'900, true, false },
@@ -78,7 +78,7 @@ TEST_F(ControlBar, TimeLimitWarnsThirtySecondsAheadAndStopsAtTheLimit)
         { 0, 36'000'000, false, false }, // no limit, ten hours on
         { -3, 36'000'000, false, false },
     };
-    for (const LimitCase &c : cases) {
+    for (const TimeLimitCase &c : cases) {
         settings->recordTimeLength = c.minutes;
         nowMs = 1000; // the clock need not start at 0
         bar->startTiming();

@@ -1,4 +1,5 @@
 #include "KsLocalPeer.h"
+#include "WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,20 +20,7 @@
 namespace {
 
 // A hang guard only.
-const int kWaitMs = 10000;
-
-bool waitUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > kWaitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+const int kPeerWaitMs = 10000;
 
 class LocalPeerTest : public ::testing::Test
 {
@@ -44,7 +32,7 @@ protected:
     bool sendAndServe(const KsLocalPeer &sender, const QString &message)
     {
         std::atomic<int> result { -1 };
-        std::thread client([&] { result = sender.sendMessage(message, kWaitMs) ? 1 : 0; });
+        std::thread client([&] { result = sender.sendMessage(message, kPeerWaitMs) ? 1 : 0; });
         const bool finished = waitUntil([&] { return result >= 0; });
         client.join();
         EXPECT_TRUE(finished);
@@ -112,21 +100,21 @@ TEST_F(LocalPeerTest, OversizedMessagesAreRefusedOnBothEnds)
     int received = 0;
     QObject::connect(&first, &KsLocalPeer::messageReceived, [&](const QString &) { ++received; });
 
-    EXPECT_FALSE(second.sendMessage(QString(KsLocalPeer::kMaxMessageBytes + 1, 'x'), kWaitMs));
+    EXPECT_FALSE(second.sendMessage(QString(KsLocalPeer::kMaxMessageBytes + 1, 'x'), kPeerWaitMs));
 
     // A foreign client announcing a huge message is cut off without a delivery.
     std::atomic<bool> closed { false };
     std::thread client([&] {
         QLocalSocket socket;
         socket.connectToServer(path());
-        if (!socket.waitForConnected(kWaitMs))
+        if (!socket.waitForConnected(kPeerWaitMs))
             return;
         uchar header[4];
         qToBigEndian<quint32>(100u * 1024u * 1024u, header);
         socket.write(reinterpret_cast<const char *>(header), 4);
         socket.write(QByteArray(1024, 'y'));
-        socket.waitForBytesWritten(kWaitMs);
-        socket.waitForDisconnected(kWaitMs);
+        socket.waitForBytesWritten(kPeerWaitMs);
+        socket.waitForDisconnected(kPeerWaitMs);
         closed = socket.state() == QLocalSocket::UnconnectedState;
     });
     EXPECT_TRUE(waitUntil([&] { return closed.load(); }));

@@ -11,14 +11,14 @@
 
 namespace {
 
-const int kWaitMs = 15000; // a hang guard only
+const int kProcessWaitMs = 15000; // a hang guard only
 
 // The next whole line of the process's output. Several lines may come in one read, so it
 // waits for more output only while no whole line is buffered.
 QByteArray nextLine(QProcess &process)
 {
     while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(kWaitMs))
+        if (!process.waitForReadyRead(kProcessWaitMs))
             return QByteArray();
     }
     return process.readLine();
@@ -46,7 +46,7 @@ protected:
         primaryEnv.insert("PROBE_TOUCH", touch ? "1" : "0");
         primary.setProcessEnvironment(primaryEnv);
         primary.start(INSTANCE_PROBE_PATH, QStringList());
-        ASSERT_TRUE(primary.waitForStarted(kWaitMs));
+        ASSERT_TRUE(primary.waitForStarted(kProcessWaitMs));
         ASSERT_EQ(nextLine(primary).trimmed(), QByteArray("primary"));
     }
 
@@ -56,13 +56,13 @@ protected:
         QProcess later;
         later.setProcessEnvironment(env);
         later.start(INSTANCE_PROBE_PATH, args);
-        EXPECT_TRUE(later.waitForFinished(kWaitMs));
+        EXPECT_TRUE(later.waitForFinished(kProcessWaitMs));
         return { later.exitCode(), later.readAllStandardOutput() };
     }
 
     static QByteArray finish(QProcess &primary)
     {
-        EXPECT_TRUE(primary.waitForFinished(kWaitMs));
+        EXPECT_TRUE(primary.waitForFinished(kProcessWaitMs));
         EXPECT_EQ(primary.exitCode(), 0);
         return primary.readAllStandardOutput();
     }
@@ -138,7 +138,7 @@ TEST_F(SingleApplicationTest, ALaterStartExitsWithZeroWhenTheInstanceDoesNotAnsw
     EXPECT_EQ(later.first, 0);
     EXPECT_EQ(later.second, QByteArray("forwarded\n"));
     hung.kill();
-    hung.waitForFinished(kWaitMs);
+    hung.waitForFinished(kProcessWaitMs);
 }
 
 TEST(SingleApplicationPath, DependsOnTheApplicationIdAndTheDataRoot)

@@ -1,4 +1,5 @@
 #include "KsWatchManager.h"
+#include "WaitUntil.h"
 
 #include "ScopedEnv.h"
 #include "TavoProcess.h"
@@ -67,19 +68,6 @@ TEST(WatchManager, OnlyTheLineEditsOfComboAndDoubleSpinBoxesStartTheKeyboard)
     EXPECT_TRUE(KsWatchManager::isTextInput("KsLineEdit", "QLineEdit", ""));
     EXPECT_TRUE(KsWatchManager::isTextInput("QWidget", "QObject", "KsMenuTextEdit"));
     EXPECT_FALSE(KsWatchManager::isTextInput("QLabel", "QFrame", "QWidget"));
-}
-
-bool waitUntil(const std::function<bool()> &done, int limitMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 class WatchManagerStart : public ::testing::Test
