@@ -177,10 +177,6 @@ int KsMp4Creater::openMuxer()
         // carries the parameter sets; no closing index (stop writes the plain one).
         options["movflags"] = "frag_keyframe+empty_moov+delay_moov+default_base_moof+skip_trailer";
         options["frag_duration"] = "1000000";
-        // The interleaving queue holds a stream's packets until the other stream catches up:
-        // with pictures late (a busy encoder) or missing (a still screen) that would keep the
-        // sound out of the file.
-        options["max_interleave_delta"] = "500000";
     }
     const int rc = muxer->open(m_config.path, "mp4", options);
     if (rc != 0) {
@@ -190,6 +186,10 @@ int KsMp4Creater::openMuxer()
         reportFailure(muxer->ioError() != 0 ? muxer->ioError() : EIO);
         return rc;
     }
+    // Sound and picture reach a fragment as they come: an interleaving queue would keep the
+    // sound out of the file while the pictures are late (the encoder's look-ahead, a still
+    // screen), and a crash lose it.
+    muxer->setInterleaved(!m_config.fragmented);
     m_muxer = std::move(muxer);
     if (m_config.fragmented)
         m_writeback.open(m_config.path);
