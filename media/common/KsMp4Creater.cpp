@@ -1,6 +1,7 @@
 #include "KsMp4Creater.h"
 
 #include "IKsMediaPacket.h"
+#include "KsFinishWorker.h"
 #include "KsMp4Finisher.h"
 #include "KsMuxPacket.h"
 #include "KsMuxer.h"
@@ -246,25 +247,45 @@ int KsMp4Creater::stop()
 int KsMp4Creater::stopFragmented(int closed, int errnum, double seconds)
 {
     m_writeback.close();
-    const bool failed = closed != 0 || m_fileFailed;
+    FragmentedEnd end;
+    end.path = m_config.path;
+    end.closed = closed;
+    end.errnum = errnum;
+    end.seconds = seconds;
+    end.failed = closed != 0 || m_fileFailed;
+    end.failureReported = m_failureReported;
+    end.callback = m_callback;
     m_fileFailed = false;
+    // The finishing reads and rewrites the index of the whole recording: on the worker, the
+    // stopping thread goes on at once, and the callback hears of the file when it is done.
+    if (m_finishWorker && m_finishWorker->post([end] { finishFragmented(end); }))
+        return 0;
+    return finishFragmented(end);
+}
+
+int KsMp4Creater::finishFragmented(const FragmentedEnd &end)
+{
     KsMp4Finisher finisher;
-    const KsMp4Finisher::Result result = finisher.finish(m_config.path);
+    const KsMp4Finisher::Result result = finisher.finish(end.path);
     const bool plays = result == KsMp4Finisher::Finished || result == KsMp4Finisher::AlreadyFinished;
+    auto tellFailure = [&end](int errnum) {
+        if (!end.failureReported && end.callback)
+            end.callback->onFailed(1, end.path.c_str(), errnum);
+    };
     if (!plays) {
         // The marker stays: the next start tries again, or keeps the file aside.
-        qWarning() << "KsMp4Creater::stop the file could not be finished:" << QString::fromStdString(m_config.path)
+        qWarning() << "KsMp4Creater::stop the file could not be finished:" << QString::fromStdString(end.path)
                    << "result" << result << "errno" << finisher.errnum();
-        reportFailure(errnum != 0 ? errnum : finisher.errnum());
-        return closed != 0 ? closed : KsMuxer::WriteFailed;
+        tellFailure(end.errnum != 0 ? end.errnum : finisher.errnum());
+        return end.closed != 0 ? end.closed : KsMuxer::WriteFailed;
     }
-    KsRecordingMarker::remove(m_config.path);
-    if (failed)
-        reportFailure(errnum != 0 ? errnum : EIO);
+    KsRecordingMarker::remove(end.path);
+    if (end.failed)
+        tellFailure(end.errnum != 0 ? end.errnum : EIO);
     // Cut short by a failure, the file holds what reached it whole.
-    if (m_callback)
-        m_callback->onStop(1, m_config.path.c_str(), failed ? finisher.seconds() : seconds);
-    return failed ? (closed != 0 ? closed : KsMuxer::WriteFailed) : 0;
+    if (end.callback)
+        end.callback->onStop(1, end.path.c_str(), end.failed ? finisher.seconds() : end.seconds);
+    return end.failed ? (end.closed != 0 ? end.closed : KsMuxer::WriteFailed) : 0;
 }
 
 } // namespace KsFileModule
