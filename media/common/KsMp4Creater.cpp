@@ -257,8 +257,10 @@ int KsMp4Creater::stopFragmented(int closed, int errnum, double seconds)
     end.callback = m_callback;
     m_fileFailed = false;
     // The finishing reads and rewrites the index of the whole recording: on the worker, the
-    // stopping thread goes on at once, and the callback hears of the file when it is done.
-    if (m_finishWorker && m_finishWorker->post([end] { finishFragmented(end); }))
+    // stopping thread goes on at once, and the callback hears of the file when it is done. A
+    // file whose writing failed (a full disk) is finished at once: its index needs the room
+    // that cutting its last partial fragment frees, before anything else can take it.
+    if (m_finishWorker && !end.failed && m_finishWorker->post([end] { finishFragmented(end); }))
         return 0;
     return finishFragmented(end);
 }
