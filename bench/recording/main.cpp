@@ -210,6 +210,8 @@ int main(int argc, char **argv)
     double recorded = 0;
     double rssAt10 = 0;
     double rssEnd = 0;
+    double stopReturned = 0; // wall time of stopToRecord, on the interface's thread
+    double stopSaved = 0; // until the file was finished and listed
     QVector<QPair<double, QString>> threads;
     {
         KsMasterCommander commander(modules);
@@ -234,7 +236,16 @@ int main(int argc, char **argv)
         rssEnd = rssMiB();
         // Read before the stop, while the recording's threads still exist.
         threads = threadCpu();
+        // The file is finished on the engine's worker; the list hears of it on this thread.
+        bool finished = false;
+        QObject::connect(&commander, &KsMasterCommander::sigRecordingFinished, [&finished] { finished = true; });
+        QElapsedTimer stopping;
+        stopping.start();
         commander.stopToRecord(false);
+        stopReturned = stopping.elapsed() / 1000.0;
+        while (!finished && stopping.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        stopSaved = stopping.elapsed() / 1000.0;
         ourCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
         recorded = commander.getRecordTime() / 1000.0;
     }
@@ -318,6 +329,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_recording: the writer figures could not be taken\n");
         return 1;
     }
+    std::printf("stop     this recording: stopToRecord returned after %.3f s (encoders and pool drained on the "
+                "calling thread), finished and listed after %.3f s (the finishing on its worker)\n",
+        stopReturned, stopSaved);
     std::printf("writer   same %.1f s of packets: plain %.3f CPU s, fragmented (with finishing) %.3f CPU s; "
                 "%+.2f %% of the recording's CPU (target <= +2 %%)\n",
         w.seconds, w.plainCpu, w.fragmentedCpu, 100.0 * (w.fragmentedCpu - w.plainCpu) / ourCpu);
