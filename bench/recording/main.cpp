@@ -6,12 +6,14 @@
 // ratio of the two CPU figures. Then the MP4 writer's own figures on the recording's packets:
 // CPU of the fragmented writer against the plain one (as a share of the whole recording's
 // CPU), stop-to-saved of a 10-minute 1080p recording made of them, the repair of that
-// recording cut by a crash per minute, and rewriting it by stream copy for comparison.
+// recording cut by a crash per minute, and rewriting it by stream copy for comparison; and the
+// picture encoder's delay (what a crash loses before the writer).
 //
 // Usage: bench_recording [seconds=60] [type=0]   (on an X display with a sound server)
 // TAVO_BENCH_KEEP=<folder> keeps both recordings there; TAVO_BENCH_FFMPEG_LOG=<level> sets the
 // ffmpeg program's log level (default "error").
 
+#include "EncoderDelay.h"
 #include "KsEngineModules.h"
 #include "KsMasterCommander.h"
 #include "KsTavoSettingsData.h"
@@ -49,16 +51,6 @@ struct TrackFigures
     QByteArray encoderOptions;
 };
 
-QByteArray x264Options(const AVPacket &pkt)
-{
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(pkt.data), pkt.size);
-    const int at = data.indexOf("options: ");
-    if (at < 0)
-        return {};
-    const int end = data.indexOf('\0', at);
-    return data.mid(at, end < 0 ? -1 : end - at);
-}
-
 TrackFigures probe(const QString &path)
 {
     TrackFigures f;
@@ -78,7 +70,7 @@ TrackFigures probe(const QString &path)
             ++f.videoFrames;
             f.videoEnd = std::max(f.videoEnd, end);
             if (f.encoderOptions.isEmpty())
-                f.encoderOptions = x264Options(*pkt);
+                f.encoderOptions = EncoderDelay::x264Options(*pkt);
         } else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             f.audioEnd = std::max(f.audioEnd, end);
         }
@@ -218,6 +210,8 @@ int main(int argc, char **argv)
     double recorded = 0;
     double rssAt10 = 0;
     double rssEnd = 0;
+    double stopReturned = 0; // wall time of stopToRecord, on the interface's thread
+    double stopSaved = 0; // until the file was finished and listed
     QVector<QPair<double, QString>> threads;
     {
         KsMasterCommander commander(modules);
@@ -242,7 +236,16 @@ int main(int argc, char **argv)
         rssEnd = rssMiB();
         // Read before the stop, while the recording's threads still exist.
         threads = cpuSecondsByThreadName();
+        // The file is finished on the engine's worker; the list hears of it on this thread.
+        bool finished = false;
+        QObject::connect(&commander, &KsMasterCommander::sigRecordingFinished, [&finished] { finished = true; });
+        QElapsedTimer stopping;
+        stopping.start();
         commander.stopToRecord(false);
+        stopReturned = stopping.elapsed() / 1000.0;
+        while (!finished && stopping.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        stopSaved = stopping.elapsed() / 1000.0;
         ourCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
         recorded = commander.getRecordTime() / 1000.0;
     }
@@ -311,11 +314,24 @@ int main(int argc, char **argv)
         std::printf("ratio    ours / ffmpeg CPU per recorded second = %.2f (target <= 0.95)\n",
             (ourCpu / recorded) / (refCpu / seconds));
 
+    // What a crash loses in the picture encoder, whatever the file's form.
+    const EncoderDelay delay = EncoderDelay::measure(mp4, 4000, 12);
+    if (delay.ok)
+        std::printf("delay    the picture encoder holds at most %d frames (%.2f s at 25 fps) before their packets "
+                    "come out, on %d frames of this recording; settings %s the recording's\n",
+            delay.framesHeld, delay.framesHeld / 25.0, delay.frames,
+            delay.options == ours.encoderOptions ? "the same as" : "DIFFERENT from");
+    else
+        std::printf("delay    the picture encoder's delay could not be measured\n");
+
     const WriterFigures w = WriterFigures::measure(mp4);
     if (!w.ok) {
         std::fprintf(stderr, "bench_recording: the writer figures could not be taken\n");
         return 1;
     }
+    std::printf("stop     this recording: stopToRecord returned after %.3f s (encoders and pool drained on the "
+                "calling thread), finished and listed after %.3f s (the finishing on its worker)\n",
+        stopReturned, stopSaved);
     std::printf("writer   same %.1f s of packets: plain %.3f CPU s, fragmented (with finishing) %.3f CPU s; "
                 "%+.2f %% of the recording's CPU (target <= +2 %%)\n",
         w.seconds, w.plainCpu, w.fragmentedCpu, 100.0 * (w.fragmentedCpu - w.plainCpu) / ourCpu);

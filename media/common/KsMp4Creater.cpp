@@ -1,6 +1,7 @@
 #include "KsMp4Creater.h"
 
 #include "IKsMediaPacket.h"
+#include "KsFinishWorker.h"
 #include "KsMp4Finisher.h"
 #include "KsMuxPacket.h"
 #include "KsMuxer.h"
@@ -177,10 +178,6 @@ int KsMp4Creater::openMuxer()
         // carries the parameter sets; no closing index (stop writes the plain one).
         options["movflags"] = "frag_keyframe+empty_moov+delay_moov+default_base_moof+skip_trailer";
         options["frag_duration"] = "1000000";
-        // The interleaving queue holds a stream's packets until the other stream catches up:
-        // with pictures late (a busy encoder) or missing (a still screen) that would keep the
-        // sound out of the file.
-        options["max_interleave_delta"] = "500000";
     }
     const int rc = muxer->open(m_config.path, "mp4", options);
     if (rc != 0) {
@@ -190,6 +187,10 @@ int KsMp4Creater::openMuxer()
         reportFailure(muxer->ioError() != 0 ? muxer->ioError() : EIO);
         return rc;
     }
+    // Sound and picture reach a fragment as they come: an interleaving queue would keep the
+    // sound out of the file while the pictures are late (the encoder's look-ahead, a still
+    // screen), and a crash lose it.
+    muxer->setInterleaved(!m_config.fragmented);
     m_muxer = std::move(muxer);
     if (m_config.fragmented)
         m_writeback.open(m_config.path);
@@ -246,25 +247,47 @@ int KsMp4Creater::stop()
 int KsMp4Creater::stopFragmented(int closed, int errnum, double seconds)
 {
     m_writeback.close();
-    const bool failed = closed != 0 || m_fileFailed;
+    FragmentedEnd end;
+    end.path = m_config.path;
+    end.closed = closed;
+    end.errnum = errnum;
+    end.seconds = seconds;
+    end.failed = closed != 0 || m_fileFailed;
+    end.failureReported = m_failureReported;
+    end.callback = m_callback;
     m_fileFailed = false;
+    // The finishing reads and rewrites the index of the whole recording: on the worker, the
+    // stopping thread goes on at once, and the callback hears of the file when it is done. A
+    // file whose writing failed (a full disk) is finished at once: its index needs the room
+    // that cutting its last partial fragment frees, before anything else can take it.
+    if (m_finishWorker && !end.failed && m_finishWorker->post([end] { finishFragmented(end); }))
+        return 0;
+    return finishFragmented(end);
+}
+
+int KsMp4Creater::finishFragmented(const FragmentedEnd &end)
+{
     KsMp4Finisher finisher;
-    const KsMp4Finisher::Result result = finisher.finish(m_config.path);
+    const KsMp4Finisher::Result result = finisher.finish(end.path);
     const bool plays = result == KsMp4Finisher::Finished || result == KsMp4Finisher::AlreadyFinished;
+    auto tellFailure = [&end](int errnum) {
+        if (!end.failureReported && end.callback)
+            end.callback->onFailed(1, end.path.c_str(), errnum);
+    };
     if (!plays) {
         // The marker stays: the next start tries again, or keeps the file aside.
-        qWarning() << "KsMp4Creater::stop the file could not be finished:" << QString::fromStdString(m_config.path)
+        qWarning() << "KsMp4Creater::stop the file could not be finished:" << QString::fromStdString(end.path)
                    << "result" << result << "errno" << finisher.errnum();
-        reportFailure(errnum != 0 ? errnum : finisher.errnum());
-        return closed != 0 ? closed : KsMuxer::WriteFailed;
+        tellFailure(end.errnum != 0 ? end.errnum : finisher.errnum());
+        return end.closed != 0 ? end.closed : KsMuxer::WriteFailed;
     }
-    KsRecordingMarker::remove(m_config.path);
-    if (failed)
-        reportFailure(errnum != 0 ? errnum : EIO);
+    KsRecordingMarker::remove(end.path);
+    if (end.failed)
+        tellFailure(end.errnum != 0 ? end.errnum : EIO);
     // Cut short by a failure, the file holds what reached it whole.
-    if (m_callback)
-        m_callback->onStop(1, m_config.path.c_str(), failed ? finisher.seconds() : seconds);
-    return failed ? (closed != 0 ? closed : KsMuxer::WriteFailed) : 0;
+    if (end.callback)
+        end.callback->onStop(1, end.path.c_str(), end.failed ? finisher.seconds() : end.seconds);
+    return end.failed ? (end.closed != 0 ? end.closed : KsMuxer::WriteFailed) : 0;
 }
 
 } // namespace KsFileModule

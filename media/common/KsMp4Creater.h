@@ -6,10 +6,12 @@
 #include "KsWriterConfig.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace KsFileModule {
 
+class KsFinishWorker;
 class KsMuxer;
 
 // The recording's MP4 file: opened by the first packet, closed and reported at stop.
@@ -29,8 +31,12 @@ public:
     // 0, or the error of the trailer or of the file's closing. A fragmented file is made a plain
     // MP4 here; when its writing failed, the whole fragments that reached it are still kept and
     // reported through onStop (after onFailed). A file that cannot be finished keeps its side
-    // file for the repair at the next start.
+    // file for the repair at the next start. With a finish worker, a fragmented file is made
+    // plain on the worker's thread after stop returned (0), and onFailed and onStop come from
+    // there.
     int stop() override;
+    // Not owned; it must outlive every finishing posted to it.
+    void setFinishWorker(KsFinishWorker *worker) { m_finishWorker = worker; }
     int uninit() override { return stop(); }
     // The first failure since start (open, write or close), 0 when none: a file with one
     // is not complete.
@@ -53,8 +59,21 @@ private:
     void writeHeld();
     void afterFragmentedVideo(const KsMuxPacket &frame);
     int stopFragmented(int closed, int errnum, double seconds);
+    // A fragmented file's end, taken from the writer at stop: what its finishing needs.
+    struct FragmentedEnd
+    {
+        std::string path;
+        int closed = 0;
+        int errnum = 0;
+        double seconds = 0;
+        bool failed = false;
+        bool failureReported = false;
+        KsToFileCbk *callback = nullptr;
+    };
+    static int finishFragmented(const FragmentedEnd &end);
 
     KsToFileCbk *m_callback = nullptr;
+    KsFinishWorker *m_finishWorker = nullptr;
     std::unique_ptr<KsMuxer> m_muxer;
     KsWriterConfig m_config;
     double m_startUs = 0;

@@ -173,7 +173,8 @@ int KsMuxer::writeFrame(const KsMuxPacket &frame)
     pkt->pos = -1;
     av_packet_rescale_ts(pkt.get(), AVRational { frame.timeBaseNum, frame.timeBaseDen }, stream->time_base);
     pkt->stream_index = stream->index;
-    if (av_interleaved_write_frame(m_ctx, pkt.get()) == 0)
+    const int written = m_interleaved ? av_interleaved_write_frame(m_ctx, pkt.get()) : av_write_frame(m_ctx, pkt.get());
+    if (written >= 0)
         return 0;
     // The file's own error stays set once a write failed; a packet the muxer merely refused
     // leaves it clear.

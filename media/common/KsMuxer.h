@@ -36,6 +36,11 @@ public:
     int open(const std::string &url, const char *formatName, const std::map<std::string, std::string> &options = {});
     // 1 for no data; 0 also when the stream is missing (nothing written).
     int writeFrame(const KsMuxPacket &frame);
+    // Off: each packet goes to the format as it comes, with no interleaving queue (the caller
+    // keeps every stream's stamps rising). A fragmented MP4 keeps each stream's samples apart
+    // within a fragment, and the queue would hold the sound back behind late pictures, where a
+    // crash loses it. On by default.
+    void setInterleaved(bool interleaved) { m_interleaved = interleaved; }
     // CloseFailed when the index or the last buffered bytes could not be written: the file
     // is then incomplete.
     int close();
@@ -64,6 +69,7 @@ private:
     std::string m_url;
     KsWriterParams m_params;
     int m_ioError = 0;
+    bool m_interleaved = true;
 };
 
 } // namespace KsFileModule

@@ -39,3 +39,9 @@ void KsLocalFileCallBackImp::OnDiskSpaceLow()
     qWarning() << "KsLocalFileCallBackImp::OnDiskSpaceLow";
     emit sigDiskSpaceLow();
 }
+
+void KsLocalFileCallBackImp::OnFinished()
+{
+    qDebug() << "KsLocalFileCallBackImp::OnFinished";
+    emit sigLocalFileFinished();
+}

@@ -20,6 +20,7 @@ public:
     void OnStoped(const char *path, double seconds) override;
     void OnWriteFailed(int errnum) override;
     void OnDiskSpaceLow() override;
+    void OnFinished() override;
 
 signals:
     // fsize in KiB.
@@ -27,4 +28,5 @@ signals:
     void sigLocalFileStarted();
     void sigLocalFileWriteFailed(int errnum);
     void sigDiskSpaceLow();
+    void sigLocalFileFinished();
 };

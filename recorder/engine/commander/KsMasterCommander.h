@@ -66,6 +66,9 @@ signals:
     void sigRecordingWriteFailed(int errnum);
     // The recordings folder's free space fell to what closing the file may need.
     void sigDiskSpaceLow();
+    // The stopped recording's file is finished (listed, or given up and told): after
+    // stopToRecord, which leaves the finishing to a worker thread.
+    void sigRecordingFinished();
     // While recording, a chosen sound device went away or came back; the recording goes on.
     // standIn: the system default now heard in its place, empty when none (silence); back:
     // the device itself is heard again.

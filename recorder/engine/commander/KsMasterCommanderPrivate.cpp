@@ -127,6 +127,8 @@ void KsMasterCommander::KsMasterCommanderPrivate::init()
         &KsMasterCommander::sigRecordingWriteFailed);
     QObject::connect(
         localFileAdapter, &KsLocalFileCallBackImp::sigDiskSpaceLow, owner, &KsMasterCommander::sigDiskSpaceLow);
+    QObject::connect(localFileAdapter, &KsLocalFileCallBackImp::sigLocalFileFinished, owner,
+        &KsMasterCommander::sigRecordingFinished);
 
     deviceStatusNotify.reset(new KsAudioDeviceStatusNotify);
     QObject::connect(deviceStatusNotify.get(), &KsAudioDeviceStatusNotify::sigDeviceStateChanged, owner,

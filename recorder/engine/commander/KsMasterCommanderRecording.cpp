@@ -148,8 +148,9 @@ void KsMasterCommander::KsMasterCommanderPrivate::stopToRecord(bool discard)
     // A discarded recording is never listed: its file is not reported to the file manager.
     if (discard)
         localFile->setFileManager(nullptr);
-    // Closes the file; its report reaches onLocalFileStopped before this returns.
-    localFile->stop();
+    // Closes the file. Finished in the background, its report reaches onLocalFileStopped and
+    // then sigRecordingFinished later, on this thread; otherwise before this returns.
+    const bool finishing = localFile->stop() == 1;
     localFile->setFileManager(fileManager);
 
     video->stopRecord();
@@ -167,6 +168,8 @@ void KsMasterCommander::KsMasterCommanderPrivate::stopToRecord(bool discard)
         previewAudio->start(nullptr);
     qDebug() << "KsMasterCommander::KsMasterCommanderPrivate::stopToRecord" << recordName << "discard" << discard
              << "at" << endMs << "ms";
+    if (!finishing)
+        emit owner->sigRecordingFinished();
 }
 
 void KsMasterCommander::KsMasterCommanderPrivate::discardRecording(const QString &videoPath)

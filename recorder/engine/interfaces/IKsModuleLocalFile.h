@@ -17,7 +17,8 @@ public:
     virtual int start(const KsLocalFileParams *params) = 0;
     // 0 written; 2 null packet or no writer for it; 3 the writer failed.
     virtual int writePacket(IKsMediaPacket *packet) = 0;
-    // 0, or 2 when no recording runs.
+    // 0, or 2 when no recording runs; 1 when the file is being finished in the background:
+    // its reports and then OnFinished follow.
     virtual int stop() = 0;
     virtual int uninit() = 0;
 };

@@ -16,4 +16,7 @@ public:
     // The free space of the recording's folder fell to the reserve needed to close the file:
     // the host should stop the recording. Once per recording.
     virtual void OnDiskSpaceLow() { }
+    // A stop whose file is finished in the background (stop returned 1) is over: the file was
+    // finished, or given up, and reported. Comes on the thread that made the module.
+    virtual void OnFinished() { }
 };

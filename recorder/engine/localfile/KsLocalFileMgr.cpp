@@ -10,23 +10,31 @@
 #include "KsWriterFactory.h"
 
 #include <QDebug>
+#include <QObject>
 #include <new>
 
 using namespace KsFileModule;
 
 IKsModuleLocalFile *createKsModuleLocalFile()
 {
-    return new (std::nothrow) KsLocalFileMgr;
+    return new (std::nothrow) KsLocalFileMgr(KsLocalFileMgr::Recording, KsLocalFileMgr::FinishInBackground);
 }
 
-KsLocalFileMgr::KsLocalFileMgr(Mode mode)
+KsLocalFileMgr::KsLocalFileMgr(Mode mode, Finishing finishing)
     : m_mode(mode)
+    , m_finishing(mode == Recording ? finishing : FinishInPlace)
+    , m_home(new QObject)
 { }
 
 KsLocalFileMgr::~KsLocalFileMgr()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    stopLocked();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        stopLocked();
+    }
+    // A file still being finished is finished, and reported, before the module goes.
+    m_finisher.stop();
+    deliverReports();
 }
 
 int KsLocalFileMgr::setFileManager(IKsModuleFileManager *fileManager)
@@ -88,6 +96,7 @@ int KsLocalFileMgr::start(const KsLocalFileParams *params)
         m_imageWriter.reset();
         return 2;
     }
+
     m_reserve.start(QString::fromStdString(params->folder));
     const KsWriterParams writer = writerParams(*params);
     // Fragments, so that a crash or a power cut leaves a file that plays.
@@ -146,11 +155,24 @@ int KsLocalFileMgr::stopLocked()
     }
     if (!m_avWriter || !m_imageWriter)
         return 2;
+    // A discarded recording (no list to add it to) is finished where it is: it is removed
+    // right after the stop.
+    const bool background = m_finishing == FinishInBackground && m_fileManager;
+    if (auto *mp4 = dynamic_cast<KsMp4Creater *>(m_avWriter.get()))
+        mp4->setFinishWorker(background ? &m_finisher : nullptr);
+    if (background)
+        m_listIn.push_back(m_fileManager);
     const int avStop = m_avWriter->stop();
     m_imageWriter->stop();
     m_avWriter->uninit();
     m_avWriter.reset();
     m_imageWriter.reset();
+    if (background) {
+        // After the file's own finishing, which the writer posted first.
+        if (m_finisher.post([this] { queueReport({ Report::Finished, {}, 0, 0 }); }))
+            return 1;
+        m_listIn.pop_back();
+    }
     return avStop == 0 ? 0 : 3;
 }
 
@@ -195,14 +217,61 @@ void KsLocalFileMgr::onFailed(int kind, const char *path, int errnum)
 {
     qWarning() << "KsLocalFileMgr::onFailed"
                << "kind" << kind << QString::fromUtf8(path ? path : "") << "errno" << errnum;
+    if (kind == 1 && m_finisher.onWorkerThread()) {
+        queueReport({ Report::Failed, path ? path : "", 0, errnum });
+        return;
+    }
     if (kind == 1 && m_callback)
         m_callback->OnWriteFailed(errnum);
 }
 
 void KsLocalFileMgr::onStop(int kind, const char *path, double seconds)
 {
+    if (kind == 1 && m_finisher.onWorkerThread()) {
+        queueReport({ Report::Stopped, path ? path : "", seconds, 0 });
+        return;
+    }
     if (kind == 1 && m_callback)
         m_callback->OnStoped(path, seconds);
     if (kind >= 0 && kind <= 3 && m_fileManager)
         m_fileManager->fileSaved(path, seconds);
+}
+
+void KsLocalFileMgr::queueReport(Report report)
+{
+    std::lock_guard<std::mutex> guard(m_reportLock);
+    m_reports.push_back(std::move(report));
+    // Gone with m_home when the module goes first: its destructor delivers what is left.
+    QMetaObject::invokeMethod(
+        m_home.get(), [this] { deliverReports(); }, Qt::QueuedConnection);
+}
+
+void KsLocalFileMgr::deliverReports()
+{
+    std::deque<Report> reports;
+    {
+        std::lock_guard<std::mutex> guard(m_reportLock);
+        reports.swap(m_reports);
+    }
+    for (const Report &report : reports) {
+        IKsModuleFileManager *listIn = m_listIn.empty() ? nullptr : m_listIn.front();
+        switch (report.kind) {
+        case Report::Failed:
+            if (m_callback)
+                m_callback->OnWriteFailed(report.errnum);
+            break;
+        case Report::Stopped:
+            if (m_callback)
+                m_callback->OnStoped(report.path.c_str(), report.seconds);
+            if (listIn)
+                listIn->fileSaved(report.path.c_str(), report.seconds);
+            break;
+        case Report::Finished:
+            if (!m_listIn.empty())
+                m_listIn.pop_front();
+            if (m_callback)
+                m_callback->OnFinished();
+            break;
+        }
+    }
 }

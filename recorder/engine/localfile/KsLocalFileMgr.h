@@ -2,11 +2,16 @@
 
 #include "IKsModuleLocalFile.h"
 #include "KsDiskReserve.h"
+#include "KsFinishWorker.h"
 #include "KsToFileCbk.h"
 #include "KsWriterParams.h"
 
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+
+class QObject;
 
 struct KsLocalFileParams;
 
@@ -21,12 +26,17 @@ class IKsToLocalFile;
 // The editor's export uses the same module as Mp4Only: no image writer (photo packets are
 // dropped) and no file manager, and every failure of the MP4 file is reported, since an export
 // must not pass a damaged file as finished; a registered callback hears the failure's errno.
+//
+// FinishInBackground (the recorder's): the recording's file is finished on a worker thread, so
+// that stop returns at once (1); its reports reach the host later on the thread that made the
+// module, the last one OnFinished. Destruction waits for every file still being finished.
 class KsLocalFileMgr : public IKsModuleLocalFile, public KsFileModule::KsToFileCbk
 {
 public:
     enum Mode { Recording, Mp4Only };
+    enum Finishing { FinishInPlace, FinishInBackground };
 
-    explicit KsLocalFileMgr(Mode mode = Recording);
+    explicit KsLocalFileMgr(Mode mode = Recording, Finishing finishing = FinishInPlace);
     ~KsLocalFileMgr() override;
     KsLocalFileMgr(const KsLocalFileMgr &) = delete;
     KsLocalFileMgr &operator=(const KsLocalFileMgr &) = delete;
@@ -41,6 +51,7 @@ public:
     // 3 when the file could not be finished (trailer, or an earlier write refused). A recording
     // is written as fragments: what reached its file whole is still finished and reported as
     // saved; a file that cannot be finished keeps its in-progress marker for the next start.
+    // 1 when it is finished in the background (its failure then comes as OnWriteFailed).
     int stop() override;
     int uninit() override { return stop(); }
 
@@ -54,17 +65,39 @@ public:
     // The writers' parameters for a start argument: zero fields take their defaults.
     static KsFileModule::KsWriterParams writerParams(const KsLocalFileParams &params);
 
+    // Tests run their own work on the finishing thread (to hold a finish back).
+    KsFileModule::KsFinishWorker &finishWorker() { return m_finisher; }
+
 private:
+    // A report of the finishing thread, delivered on the module's own thread.
+    struct Report
+    {
+        enum Kind { Stopped, Failed, Finished } kind = Stopped;
+        std::string path;
+        double seconds = 0;
+        int errnum = 0;
+    };
+    void queueReport(Report report);
+    void deliverReports();
     int stopLocked();
     int startMp4Only(const KsLocalFileParams &params);
     int writeMp4Only(IKsMediaPacket *packet);
     int mp4Error() const;
 
     const Mode m_mode;
+    const Finishing m_finishing;
     std::mutex m_lock;
     std::unique_ptr<KsFileModule::IKsToLocalFile> m_avWriter;
     std::unique_ptr<KsFileModule::IKsToLocalFile> m_imageWriter;
     IKsModuleFileManager *m_fileManager = nullptr;
     KsToLocalFileCbk *m_callback = nullptr;
     KsDiskReserve m_reserve;
+    KsFileModule::KsFinishWorker m_finisher;
+    std::mutex m_reportLock;
+    std::deque<Report> m_reports;
+    // Where each stop being finished lists its file (none for a discarded one), oldest first;
+    // the module's own thread only.
+    std::deque<IKsModuleFileManager *> m_listIn;
+    // Lives on the module's thread: the reports are delivered there.
+    std::unique_ptr<QObject> m_home;
 };

@@ -55,6 +55,9 @@ signals:
     void sigRecordingWriteFailed(int errnum);
     // The recordings folder has no more room than closing the file may need.
     void sigDiskSpaceLow();
+    // The stopped recording's file is finished (listed, or given up and told); it may come
+    // after stopToRecord has returned.
+    void sigRecordingFinished();
     // While recording, a chosen sound device went away (standIn: the system default now heard,
     // empty for silence) or came back (back); the recording goes on.
     void sigRecordingSoundDeviceChanged(const QString &deviceName, const QString &standInName, bool back);

@@ -16,6 +16,7 @@ KsControllerCommanderLink::KsControllerCommanderLink(QObject *parent)
     connect(m_commander, &KsMasterCommander::sigRecordingWriteFailed, this,
         &IKsControllerCommander::sigRecordingWriteFailed);
     connect(m_commander, &KsMasterCommander::sigDiskSpaceLow, this, &IKsControllerCommander::sigDiskSpaceLow);
+    connect(m_commander, &KsMasterCommander::sigRecordingFinished, this, &IKsControllerCommander::sigRecordingFinished);
     connect(m_commander, &KsMasterCommander::sigRecordingSoundDeviceChanged, this,
         &IKsControllerCommander::sigRecordingSoundDeviceChanged);
 }

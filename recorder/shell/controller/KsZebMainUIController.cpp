@@ -105,6 +105,8 @@ void KsZebMainUIController::construct(const double &scale, const KsZebController
         &KsZebMainUIController::onDiskSpaceLow, Qt::QueuedConnection);
     connect(d->m_pMasterCommander, &IKsControllerCommander::sigRecordingSoundDeviceChanged, this,
         &KsZebMainUIController::onRecordingSoundDeviceChanged);
+    connect(d->m_pMasterCommander, &IKsControllerCommander::sigRecordingFinished, this,
+        &KsZebMainUIController::onRecordingFinished);
 
     d->m_pMainWidget = new KsZebMainWidget(d->m_pMasterCommander->mainWidgetCommander(), scale);
     KsZebMainWidget *main = d->m_pMainWidget;
@@ -430,33 +432,57 @@ void KsZebMainUIController::onStopRecord()
         d->m_pVideoCtrlWidget->hideOnCurrentMode();
         d->m_pVideoCtrlWidget->stopTiming();
         hideAllWindows();
+        // The file is finished on the engine's worker: the player opens once it is.
+        d->m_bFinished = false;
         d->m_pMasterCommander->stopToRecord(false);
         d->m_pMasterCommander->stopPreviewCamera();
-        // A file that could not be written or closed is not the recording: the player would
-        // open on nothing, or on an older one.
-        const bool saved = d->recordingSaved();
-        const bool play = saved && !d->m_bTerminating && d->m_pFileListWidget->player();
-        // Why the recording ended, when the user did not end it; nobody reads it at an exit.
-        const QString reason = d->m_bTerminating ? QString() : d->m_stopReason;
-        d->m_stopReason.clear();
-        if (play && !reason.isEmpty()) {
-            // The player would cover the reason: it opens once the user has read it.
-            d->showStopTip(reason, [this]() { playNewRecording(); });
-            return;
-        }
-        if (play) {
-            d->m_pFileListWidget->playFile();
-            d->m_pFileListWidget->showPlayer();
-        } else {
-            // Nothing would ever close a player that is not there: back to the main window.
-            qWarning() << "KsZebMainUIController::onStopRecord no player; back to idle. saved:" << saved
-                       << "terminating:" << d->m_bTerminating;
-            sendRecordUsage();
-            backToIdle();
-            if (!reason.isEmpty())
-                d->showStopTip(reason, nullptr);
-            return;
-        }
+        d->m_bAwaitingFinish = true;
+        if (d->m_bFinished)
+            showStoppedRecording();
+        return;
+    }
+    sendRecordUsage();
+}
+
+void KsZebMainUIController::onRecordingFinished()
+{
+    auto d = m_pData;
+    d->m_bFinished = true;
+    // Told inside stopToRecord, the stop goes on from there; a new recording makes it moot.
+    if (d->m_eOperationState == StatePlaying && !d->m_pMasterCommander->isRecording())
+        showStoppedRecording();
+}
+
+void KsZebMainUIController::showStoppedRecording()
+{
+    auto d = m_pData;
+    if (!d->m_bAwaitingFinish)
+        return;
+    d->m_bAwaitingFinish = false;
+    // A file that could not be written or closed is not the recording: the player would
+    // open on nothing, or on an older one.
+    const bool saved = d->recordingSaved();
+    const bool play = saved && !d->m_bTerminating && d->m_pFileListWidget->player();
+    // Why the recording ended, when the user did not end it; nobody reads it at an exit.
+    const QString reason = d->m_bTerminating ? QString() : d->m_stopReason;
+    d->m_stopReason.clear();
+    if (play && !reason.isEmpty()) {
+        // The player would cover the reason: it opens once the user has read it.
+        d->showStopTip(reason, [this]() { playNewRecording(); });
+        return;
+    }
+    if (play) {
+        d->m_pFileListWidget->playFile();
+        d->m_pFileListWidget->showPlayer();
+    } else {
+        // Nothing would ever close a player that is not there: back to the main window.
+        qWarning() << "KsZebMainUIController::onStopRecord no player; back to idle. saved:" << saved
+                   << "terminating:" << d->m_bTerminating;
+        sendRecordUsage();
+        backToIdle();
+        if (!reason.isEmpty())
+            d->showStopTip(reason, nullptr);
+        return;
     }
     sendRecordUsage();
 }

@@ -112,6 +112,8 @@ public slots:
     void onRecordingSoundDeviceChanged(const QString &deviceName, const QString &standInName, bool back);
     // The tip's text for such a change.
     static QString soundDeviceTip(const QString &deviceName, const QString &standInName, bool back);
+    // The stopped recording's file is finished: the player opens on it (or the main window).
+    void onRecordingFinished();
 
 private:
     void construct(const double &scale, const KsZebControllerEnv &env);
@@ -123,6 +125,8 @@ private:
     void sendRecordUsage() const;
     // After a stop the user did not ask for: the new recording in the player, if still due.
     void playNewRecording();
+    // The end of a stop, once its file is finished.
+    void showStoppedRecording();
     void startHotkeyThread();
     void stopHotkeyThread();
 

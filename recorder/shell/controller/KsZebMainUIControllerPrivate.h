@@ -95,6 +95,10 @@ public:
     QPointer<QWidget> m_stopTip;
     // The program is ending on a signal: no player after the stop.
     bool m_bTerminating = false;
+    // A stop waits for its file to be finished (on the engine's worker) before the player
+    // opens on it; set when the engine has told that the file is finished.
+    bool m_bAwaitingFinish = false;
+    bool m_bFinished = false;
     // The two links of an area recorded with the camera inside it.
     QMetaObject::Connection m_areaGeoLink;
     QMetaObject::Connection m_cameraGeoLink;

@@ -51,9 +51,10 @@ const std::vector<SyntheticMedia::Unit> &units()
     return all;
 }
 
-// Writes every unit; calls midway(path) after half of them, while the file is being written.
+// Writes every unit; calls midway(path) after half of them (or before unit midwayAt), while
+// the file is being written.
 void record(const std::string &path, bool fragmented, StopCbk &cbk, const std::function<void()> &midway = {},
-    const std::vector<SyntheticMedia::Unit> &all = units(), bool failuresExpected = false)
+    const std::vector<SyntheticMedia::Unit> &all = units(), bool failuresExpected = false, size_t midwayAt = 0)
 {
     KsWriterConfig config;
     config.path = path;
@@ -65,7 +66,7 @@ void record(const std::string &path, bool fragmented, StopCbk &cbk, const std::f
     writer.start();
     std::unique_ptr<IKsMediaPacket, Releaser> packet(IKsMediaPacket::create());
     for (size_t i = 0; i < all.size(); ++i) {
-        if (i == all.size() / 2 && midway)
+        if (i == (midwayAt > 0 ? midwayAt : all.size() / 2) && midway)
             midway();
         SyntheticMedia::fillPacket(packet.get(), all[i]);
         const int written = writer.writePacket(packet.get());
@@ -305,6 +306,45 @@ TEST(KsMp4Finisher, recordingWithoutSoundReachesTheFileWhileWritten)
     EXPECT_GE(decoded.videoFrames, 50);
     EXPECT_EQ(cbk.stops, 1);
     EXPECT_EQ(MediaProbe::decode(live.toStdString()).videoFrames, 200);
+}
+
+TEST(KsMp4Finisher, aLateStreamDoesNotHoldTheOtherOutOfTheFile)
+{
+    // Pictures come late behind the encoder's look-ahead; a microphone that hands its sound
+    // over in blocks makes the sound late. Cut at 6 s of the writer's clock, the file keeps each
+    // stream up to its last whole fragment: the other stream is not held back to the late one.
+    const struct
+    {
+        bool videoLate;
+    } cases[] = { { true }, { false } };
+    const double lateBy = 1.5;
+    const double cutAt = 6.0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.videoLate ? "pictures late" : "sound late");
+        std::vector<SyntheticMedia::Unit> arrival = units();
+        auto arrives
+            = [&](const SyntheticMedia::Unit &u) { return u.seconds() + (u.video == c.videoLate ? lateBy : 0); };
+        std::stable_sort(
+            arrival.begin(), arrival.end(), [&](const auto &a, const auto &b) { return arrives(a) < arrives(b); });
+        const size_t cut = size_t(std::find_if(arrival.begin(), arrival.end(), [&](const auto &u) {
+            return arrives(u) >= cutAt;
+        }) - arrival.begin());
+        QTemporaryDir dir;
+        const QString live = dir.filePath("live.mp4");
+        const QString crashed = dir.filePath("crashed.mp4");
+        StopCbk cbk;
+        record(
+            live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); }, arrival, false, cut);
+        ASSERT_EQ(KsMp4Finisher().finish(crashed.toStdString()), KsMp4Finisher::Finished);
+        const MediaProbe::Decoded decoded = MediaProbe::decode(crashed.toStdString());
+        EXPECT_EQ(decoded.errors, 0);
+        // Lost: the fragment still in memory, closed by the next key frame (every 0.48 s).
+        const double leading = c.videoLate ? decoded.audioEnd : decoded.videoEnd;
+        const double late = c.videoLate ? decoded.videoEnd : decoded.audioEnd;
+        EXPECT_GE(leading, cutAt - 0.5);
+        EXPECT_GE(late, cutAt - lateBy - 0.5);
+        EXPECT_EQ(MediaProbe::decode(live.toStdString()).videoFrames, 200);
+    }
 }
 
 TEST(KsMp4Finisher, droppedFramesKeepEverySampleInTheRepairedFile)

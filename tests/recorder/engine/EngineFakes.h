@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct FileReport
@@ -37,9 +38,16 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         ++diskLow;
     }
+    void OnFinished() override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        finishedAfterStops.push_back(int(stops.size()));
+    }
     std::mutex lock;
     int starts = 0;
     std::vector<FileReport> stops;
+    // One entry per OnFinished: how many stops had been told by then.
+    std::vector<int> finishedAfterStops;
     std::vector<int> failures;
     int diskLow = 0;
 };
@@ -54,10 +62,15 @@ public:
     void stop() override { }
     void destory() override { }
     QObject *getObject() override { return nullptr; }
-    void fileSaved(const char *path, double duration) override { saved.push_back({ path, duration }); }
+    void fileSaved(const char *path, double duration) override
+    {
+        saved.push_back({ path, duration });
+        savedOn.push_back(std::this_thread::get_id());
+    }
     QList<KsFileData> getFileDataList() override { return {}; }
     bool delFiles(const QMap<QString, QString> *) override { return false; }
     QString renameFile(QString, QString) override { return {}; }
     void getLastSavedFile(QString *, QString *) override { }
     std::vector<FileReport> saved;
+    std::vector<std::thread::id> savedOn;
 };

@@ -3,17 +3,25 @@
 #include "IKsMediaPacket.h"
 #include "IKsToLocalFile.h"
 #include "KsLocalFileParams.h"
+#include "KsMp4Finisher.h"
 #include "KsWriterFactory.h"
 #include "Releaser.h"
 #include "SyntheticMedia.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -119,6 +127,114 @@ TEST_F(LocalFileTest, restartFinishesTheOpenRecordingFirst)
     ASSERT_EQ(module.start(&params), 0);
     EXPECT_EQ(cbk.stops.size(), 1u);
     module.stop();
+}
+
+namespace {
+
+// The recorder's module: a recording's file is finished on the module's worker. A gate posted
+// to that worker before the stop holds the finishing back for as long as a test needs.
+class BackgroundFinishTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        module->init();
+        module->registerCallback(&cbk);
+        module->setFileManager(&files);
+        params.path = dir.filePath("rec/rec.mp4").toStdString();
+        params.folder = dir.filePath("rec/").toStdString();
+        QDir(dir.path()).mkpath("rec");
+        ASSERT_EQ(module->start(&params), 0);
+        PacketPtr packet(IKsMediaPacket::create());
+        for (const auto &u : SyntheticMedia::interleave(
+                 SyntheticMedia::encodeVideo(320, 240, 25, 1, 100, 12), SyntheticMedia::encodeAudio(4.0))) {
+            SyntheticMedia::fillPacket(packet.get(), u);
+            ASSERT_EQ(module->writePacket(packet.get()), 0);
+        }
+        std::shared_future<void> opened = gate.get_future().share();
+        ASSERT_TRUE(module->finishWorker().post([opened] { opened.wait_for(std::chrono::seconds(30)); }));
+    }
+
+    // Whether the file is the plain MP4 a finished recording is, with its marker gone.
+    bool finished() const
+    {
+        const QString path = QString::fromStdString(params.path);
+        KsFileModule::KsMp4Finisher check;
+        return !QFile::exists(path + ".recording")
+            && check.finish(params.path) == KsFileModule::KsMp4Finisher::AlreadyFinished;
+    }
+
+    QTemporaryDir dir;
+    RecordingLocalFileCbk cbk;
+    RecordingFileManager files;
+    KsLocalFileParams params;
+    std::promise<void> gate;
+    std::unique_ptr<KsLocalFileMgr> module { new KsLocalFileMgr(
+        KsLocalFileMgr::Recording, KsLocalFileMgr::FinishInBackground) };
+};
+
+bool processEventsUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+} // namespace
+
+TEST_F(BackgroundFinishTest, stopReturnsAtOnceAndTheFileIsReportedOnThisThreadWhenFinished)
+{
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    EXPECT_EQ(module->stop(), 1) << "finished in the background";
+    EXPECT_TRUE(cbk.stops.empty());
+    EXPECT_TRUE(files.saved.empty());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(params.path) + ".recording")) << "not finished yet";
+    // This thread's timers keep firing while the file waits to be finished.
+    ASSERT_TRUE(processEventsUntil([&] { return ticks >= 5; }));
+    EXPECT_TRUE(cbk.stops.empty());
+
+    gate.set_value();
+    ASSERT_TRUE(processEventsUntil([&] { return !cbk.finishedAfterStops.empty(); }));
+    EXPECT_EQ(cbk.finishedAfterStops, std::vector<int> { 1 }) << "told once, after the file's report";
+    ASSERT_EQ(cbk.stops.size(), 1u);
+    EXPECT_EQ(cbk.stops[0].path, params.path);
+    EXPECT_NEAR(cbk.stops[0].seconds, 4.0, 0.1);
+    ASSERT_EQ(files.saved.size(), 1u);
+    EXPECT_EQ(files.savedOn[0], std::this_thread::get_id()) << "listed on the module's own thread";
+    EXPECT_TRUE(cbk.failures.empty());
+    EXPECT_TRUE(finished());
+}
+
+TEST_F(BackgroundFinishTest, theModuleGoesOnlyOnceItsFileIsFinishedAndListed)
+{
+    ASSERT_EQ(module->stop(), 1);
+    // The program quits while the file waits: nothing of the event loop runs any more.
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gate.set_value();
+    });
+    module.reset();
+    opener.join();
+    EXPECT_TRUE(finished()) << "no half-finished file";
+    ASSERT_EQ(cbk.stops.size(), 1u);
+    ASSERT_EQ(files.saved.size(), 1u) << "listed at the next start";
+    EXPECT_EQ(cbk.finishedAfterStops, std::vector<int> { 1 });
+}
+
+TEST_F(BackgroundFinishTest, aDiscardedRecordingIsFinishedBeforeTheStopReturns)
+{
+    // Removed right after the stop: nothing may still write to it then.
+    module->setFileManager(nullptr);
+    gate.set_value();
+    EXPECT_EQ(module->stop(), 0);
+    EXPECT_TRUE(finished());
+    EXPECT_EQ(cbk.stops.size(), 1u);
+    EXPECT_TRUE(files.saved.empty());
 }
 
 TEST(KsLocalFileMgrParams, zeroFieldsTakeDefaults)

@@ -106,11 +106,13 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
         QTest::qWait(2500);
         EXPECT_EQ(commander.clipImage(), 0);
         QTest::qWait(2500);
+        QSignalSpy finished(&commander, &KsMasterCommander::sigRecordingFinished);
         commander.stopToRecord(false);
         recordedMs = commander.getRecordTime();
         EXPECT_FALSE(commander.isRecording());
         EXPECT_EQ(cloud.calls().filter("reserved").join(','), "reserved1,reserved2");
-        QTest::qWait(200);
+        // The file is finished on a worker thread; the list hears of it on this one.
+        ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
 
         // The list holds the recording with its duration.
         bool listed = false;

@@ -6,7 +6,7 @@
 #include "IKsModuleFileManager.h"
 #include "KsEngineModules.h"
 #include "KsMasterCommander.h"
-#include "RecordingSources.h"
+#include "PulseTestTools.h"
 #include "SyntheticMedia.h"
 
 #include <QCoreApplication>
@@ -25,6 +25,7 @@
 namespace {
 
 const char kChildEnv[] = "TAVO_CRASH_TEST_CHILD";
+const char kMicrophoneEnv[] = "TAVO_CRASH_TEST_MICROPHONE";
 
 KsEngineModules modulesFor(FakeClound &cloud, KsTavoSettingsData *settings)
 {
@@ -47,9 +48,13 @@ TEST(CrashRecovery, ChildRecordsUntilKilled)
     FakeClound cloud;
     KsTavoSettingsData settings(300, QDir::homePath() + "/settings.ini");
     KsMasterCommander commander(modulesFor(cloud, &settings));
+    const QString microphone = QString::fromLocal8Bit(qgetenv(kMicrophoneEnv));
+    ASSERT_TRUE(commander.getAudioDeviceList().value(0).contains(microphone)) << qPrintable(microphone);
+    const QStringList systemSound = commander.getAudioDeviceList().value(1).keys();
+    ASSERT_FALSE(systemSound.isEmpty());
     // An area, so that the encoder keeps up on a busy machine: what it still holds when the
     // process dies is lost whatever the file's form.
-    commander.startToRecord(microphoneAndSystemSound(commander), QRect(0, 0, 640, 360), 1, name, name);
+    commander.startToRecord({ microphone, systemSound.first() }, QRect(0, 0, 640, 360), 1, name, name);
     ASSERT_TRUE(commander.isRecording());
     for (;;) {
         QTest::qWait(50);
@@ -65,10 +70,23 @@ TEST(CrashRecovery, KilledRecordingIsRepairedAndListedAtTheNextStart)
     QTest::qWait(300);
     const QString name = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmsszzz");
     const QString mp4 = home.recordings() + "/" + name + "/" + name + ".mp4";
+    // A microphone that hands its sound over as it comes, as a sound card's does. The test
+    // server's default one (a sine source) hands it over in 2-second blocks: up to 2 s of its
+    // sound is still in the sound server when the recording process dies, out of any writer's
+    // reach, and the mixed track can only be as long as its shortest input.
+    const QString sink = uniqueEndpointName("tavo_crash_mic_sink");
+    const QString microphone = uniqueEndpointName("tavo_crash_mic");
+    ScopedPulseModule micSink("module-null-sink", { "sink_name=" + sink, "rate=44100" });
+    ScopedPulseModule tone("module-sine", { "sink=" + sink, "frequency=660" });
+    ScopedPulseModule micSource("module-remap-source",
+        { "master=" + sink + ".monitor", "source_name=" + microphone,
+            "source_properties=device.description=" + microphone });
+    ASSERT_TRUE(micSink.loaded() && tone.loaded() && micSource.loaded());
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kChildEnv, name);
+    env.insert(kMicrophoneEnv, microphone);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
@@ -133,19 +151,15 @@ TEST(CrashRecovery, KilledRecordingIsRepairedAndListedAtTheNextStart)
     EXPECT_GT(decoded.audioFrames, 0);
     std::cout << "decoded " << decoded.videoFrames << " pictures to " << decoded.videoEnd << " s, "
               << decoded.audioFrames << " sound frames to " << decoded.audioEnd << " s" << std::endl;
-    // Open fault: what the encoders still hold when the process dies is lost, and on this
-    // machine that is more than the two seconds allowed (pictures about 1.6 s behind, sound
-    // about 2.3 s). Reported as skipped, with the figures, until the encoders' backlog is
-    // bounded; the rest of the road is checked below.
+    // At most the last two seconds are lost, of the pictures and of the sound: what the
+    // encoders, the mixer and the last unfinished fragment held when the process died.
     const double minimum = recordedMs / 1000.0 - 2.0;
-    const bool withinBound = decoded.videoEnd >= minimum && decoded.audioEnd >= minimum;
+    EXPECT_GE(decoded.videoEnd, minimum) << "recorded " << recordedMs << " ms";
+    EXPECT_GE(decoded.audioEnd, minimum) << "recorded " << recordedMs << " ms";
 
     // A start after that finds nothing more to repair or to tell.
     KsMasterCommander again(modulesFor(cloud, home.settings.get()));
     const IKsModuleFileManager::Interrupted second = again.getFileManager()->takeInterruptedRecordings();
     EXPECT_TRUE(second.recovered.isEmpty());
     EXPECT_TRUE(second.keptAside.isEmpty());
-    if (!withinBound)
-        GTEST_SKIP() << "open fault: more than 2 s lost at the kill (recorded " << recordedMs << " ms, pictures to "
-                     << decoded.videoEnd << " s, sound to " << decoded.audioEnd << " s)";
 }

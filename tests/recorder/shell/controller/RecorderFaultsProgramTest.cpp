@@ -287,7 +287,7 @@ protected:
         EXPECT_GE(seconds, minSeconds) << mp4.toStdString();
         EXPECT_LE(seconds, maxSeconds) << mp4.toStdString();
         EXPECT_EQ(decodeErrors(mp4), QString()) << "plays to its end";
-        EXPECT_TRUE(listedPaths(recordings + "/ZebData.db").contains(mp4));
+        EXPECT_TRUE(listedPaths(recordings + "/ZebData.db").contains(mp4)) << log().toStdString();
     }
 
     QTemporaryDir home;
