@@ -5,7 +5,9 @@
 // and playback latencies). For each flash the offset is the beep's onset minus the flash's
 // first frame, in the file's own stamps. Printed per recorder: the mean offset, its standard
 // deviation and the largest step between two successive offsets; first on the machine as it
-// is, then with stress-ng keeping every core this process may use busy.
+// is, then with stress-ng keeping every core this process may use busy. For our recording
+// each track is also measured on its own against the log, which tells a late sound from a
+// late picture.
 //
 // Usage: bench_avsync [seconds per phase=20]   (on an X display with a sound server)
 // TAVO_BENCH_KEEP=<folder> keeps the recordings there.
@@ -281,6 +283,8 @@ struct Figures
     double largestStepMs = 0;
 };
 
+Figures summary(const std::vector<double> &ms);
+
 double nearest(const std::vector<double> &list, double t)
 {
     double best = 1e9;
@@ -318,6 +322,39 @@ Figures offsets(const Onsets &o, StimulusLog &log)
         if (std::abs(beep - flash) < 0.5 && std::abs(loggedFlash - flash - shift) < 0.2)
             ms.push_back(((beep - flash) - (loggedBeep - loggedFlash)) * 1000);
     }
+    return summary(ms);
+}
+
+// Each track of our recording against the log on its own: a beep's onset in the file less
+// when it played, a flash's first frame less when it was drawn, both on the recording clock
+// (whose start on the steady clock the commander's time gives). The sound should sit at 0;
+// the picture lies behind by the display's latency and the 25 fps sampling (0-40 ms, the same
+// for every flash of a run: flashes and frames are both once a whole number of frames).
+struct TrackFigures
+{
+    Figures sound;
+    Figures picture;
+};
+
+TrackFigures trackOffsets(const Onsets &o, StimulusLog &log, double clockStart)
+{
+    std::lock_guard<std::mutex> guard(log.lock);
+    std::vector<double> sound, picture;
+    for (double flash : o.flashes) {
+        const double logged = nearest(log.flashes, flash + clockStart);
+        if (std::abs(logged - flash - clockStart) < 0.2)
+            picture.push_back((flash + clockStart - logged) * 1000);
+    }
+    for (double beep : o.beeps) {
+        const double logged = nearest(log.beeps, beep + clockStart);
+        if (std::abs(logged - beep - clockStart) < 0.2)
+            sound.push_back((beep + clockStart - logged) * 1000);
+    }
+    return { summary(sound), summary(picture) };
+}
+
+Figures summary(const std::vector<double> &ms)
+{
     Figures f;
     f.events = int(ms.size());
     if (ms.empty())
@@ -350,6 +387,7 @@ struct Phase
 {
     Figures ours;
     Figures ffmpeg;
+    TrackFigures oursTracks;
 };
 
 Phase runPhase(const QString &folder, const QString &tag, int seconds, bool loaded, StimulusLog &log)
@@ -367,6 +405,7 @@ Phase runPhase(const QString &folder, const QString &tag, int seconds, bool load
     const QString name = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmsszzz");
     const QString ours = settings.uPath + "/" + name + "/" + name + ".mp4";
     const QString reference = folder + "/ffmpeg-" + tag + ".mp4";
+    double clockStart = 0;
     {
         KsMasterCommander commander(modules);
         const QMap<QString, QString> speakers = commander.getAudioDeviceList().value(1);
@@ -383,6 +422,12 @@ Phase runPhase(const QString &folder, const QString &tag, int seconds, bool load
                 "-thread_queue_size", "1024", "-f", "pulse", "-i", speakers.firstKey() + ".monitor", "-c:v", "libx264",
                 "-preset", "ultrafast", "-c:a", "aac", "-t", QString::number(seconds + 1), reference });
         commander.startToRecord({ speakers.firstKey() }, QRect(0, 0, kWidth, kHeight), 1, name, name);
+        // The recording clock's start on the steady clock (its time has whole milliseconds).
+        clockStart = 1e9;
+        for (int i = 0; i < 20; ++i) {
+            clockStart = std::min(clockStart, steadyNs() / 1e9 - commander.getRecordTime() / 1000.0);
+            wait(5);
+        }
         wait(seconds * 1000);
         commander.stopToRecord(false);
         ffmpeg.waitForFinished(30000);
@@ -391,13 +436,22 @@ Phase runPhase(const QString &folder, const QString &tag, int seconds, bool load
         load.terminate();
         load.waitForFinished(5000);
     }
-    return { offsets(findOnsets(ours), log), offsets(findOnsets(reference), log) };
+    const Onsets ourOnsets = findOnsets(ours);
+    return { offsets(ourOnsets, log), offsets(findOnsets(reference), log), trackOffsets(ourOnsets, log, clockStart) };
 }
 
 void print(const char *phase, const char *who, const Figures &f)
 {
     std::printf("%-10s %-7s flashes %3d  offset mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms\n", phase, who,
         f.events, f.meanMs, f.stdMs, f.largestStepMs);
+}
+
+void printTracks(const char *phase, const TrackFigures &t)
+{
+    std::printf("%-10s sound   %3d beeps    mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms\n", phase,
+        t.sound.events, t.sound.meanMs, t.sound.stdMs, t.sound.largestStepMs);
+    std::printf("%-10s picture %3d flashes  mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms\n", phase,
+        t.picture.events, t.picture.meanMs, t.picture.stdMs, t.picture.largestStepMs);
 }
 
 } // namespace
@@ -445,8 +499,13 @@ int main(int argc, char **argv)
     print("quiet", "ffmpeg", quiet.ffmpeg);
     print("busy", "ours", busy.ours);
     print("busy", "ffmpeg", busy.ffmpeg);
-    std::printf("busy: stress-ng --cpu %d beside it. Goal for ours: mean within +-20 ms, no step above one AAC frame "
-                "(23.2 ms)\n",
+    std::printf("ours, each track on the recording clock against the log (sound: beep in the file less beep played; "
+                "picture: first flash frame less flash drawn, 25 fps sampling adds 0-40 ms):\n");
+    printTracks("quiet", quiet.oursTracks);
+    printTracks("busy", busy.oursTracks);
+    std::printf("busy: stress-ng --cpu %d on the cores this process may use (stress-ng inherits its affinity: run "
+                "it under taskset to choose them), so every core the recorder has is busy. Goal for ours: mean within "
+                "+-20 ms, no step above one AAC frame (23.2 ms)\n",
         usableCpus());
     return 0;
 }

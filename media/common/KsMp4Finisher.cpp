@@ -300,12 +300,15 @@ bool KsMp4Finisher::buildIndex(const KsMp4Layout &layout, std::vector<uint8_t> &
         pkt->data = pkt->buf->data;
         pkt->size = int(s.size);
         pkt->stream_index = dst->index;
-        pkt->dts = s.dts;
-        pkt->pts = s.dts + s.compositionOffset;
+        // On the recording's time line again, as the writer's edit list had it: the index
+        // written here gets its own edit lists from these stamps.
+        const int64_t shift = tracks[p.track].startShift;
+        pkt->dts = s.dts + shift;
+        pkt->pts = s.dts + s.compositionOffset + shift;
         pkt->duration = s.duration;
         pkt->flags = s.key ? AV_PKT_FLAG_KEY : 0;
         av_packet_rescale_ts(pkt.get(), src->time_base, dst->time_base);
-        m_seconds = std::max(m_seconds, double(s.dts + s.duration) * av_q2d(src->time_base));
+        m_seconds = std::max(m_seconds, double(s.dts + shift + s.duration) * av_q2d(src->time_base));
         const int written = avio_seek(out->pb, p.offset, SEEK_SET) < 0 ? -1 : av_write_frame(out.get(), pkt.get());
         if (written < 0) {
             qWarning() << "KsMp4Finisher: sample refused:" << written << "track" << p.track << "index" << p.index

@@ -194,22 +194,48 @@ bool KsMp4Layout::readTopLevel(std::FILE *file)
     return true;
 }
 
+namespace {
+
+// The time scale of an "mvhd" or "mdhd" payload (0 when it does not fit).
+uint32_t timeScaleOf(const BoxView &b)
+{
+    const size_t at = b.payloadSize > 0 && b.payload[0] == 1 ? 20 : 12;
+    return b.payloadSize >= at + 4 ? be32(b.payload + at) : 0;
+}
+
+// An "elst" payload as one shift of the track's stamps: empty edits delay the start (movie
+// time scale), the first media edit says which media time is shown first (track time scale).
+int64_t editShift(const BoxView &b, uint32_t movieTimeScale, uint32_t trackTimeScale)
+{
+    if (b.payloadSize < 8 || movieTimeScale == 0 || trackTimeScale == 0)
+        return 0;
+    const bool v1 = b.payload[0] == 1;
+    const size_t entrySize = v1 ? 20 : 12;
+    const uint32_t count = be32(b.payload + 4);
+    int64_t delay = 0;
+    for (uint32_t i = 0; i < count && 8 + (i + 1) * entrySize <= b.payloadSize; ++i) {
+        const uint8_t *e = b.payload + 8 + i * entrySize;
+        const int64_t duration = v1 ? int64_t(be64(e)) : int64_t(be32(e));
+        const int64_t mediaTime = v1 ? int64_t(be64(e + 8)) : int64_t(int32_t(be32(e + 4)));
+        if (mediaTime == -1) {
+            delay += duration;
+            continue;
+        }
+        return delay * trackTimeScale / movieTimeScale - mediaTime;
+    }
+    return 0;
+}
+
+} // namespace
+
 void KsMp4Layout::readInitialIndex(const uint8_t *data, size_t size)
 {
-    forEachChild(data, size, [this](const BoxView &b) {
-        if (isType(b.type, "trak")) {
-            forEachChild(b.payload, b.payloadSize, [this](const BoxView &c) {
-                if (!isType(c.type, "tkhd") || c.payloadSize < 24)
-                    return;
-                const bool v1 = c.payload[0] == 1;
-                const size_t idAt = v1 ? 20 : 12;
-                if (c.payloadSize >= idAt + 4) {
-                    Track t;
-                    t.id = be32(c.payload + idAt);
-                    m_tracks.push_back(t);
-                    m_nextDts.push_back(0);
-                }
-            });
+    uint32_t movieTimeScale = 0;
+    forEachChild(data, size, [&](const BoxView &b) {
+        if (isType(b.type, "mvhd")) {
+            movieTimeScale = timeScaleOf(b);
+        } else if (isType(b.type, "trak")) {
+            readTrack(b.payload, b.payloadSize, movieTimeScale);
         } else if (isType(b.type, "mvex")) {
             forEachChild(b.payload, b.payloadSize, [this](const BoxView &c) {
                 if (!isType(c.type, "trex") || c.payloadSize < 24)
@@ -222,6 +248,39 @@ void KsMp4Layout::readInitialIndex(const uint8_t *data, size_t size)
             });
         }
     });
+}
+
+void KsMp4Layout::readTrack(const uint8_t *data, size_t size, uint32_t movieTimeScale)
+{
+    Track t;
+    bool found = false;
+    BoxView edits;
+    uint32_t trackTimeScale = 0;
+    forEachChild(data, size, [&](const BoxView &c) {
+        if (isType(c.type, "tkhd") && c.payloadSize >= 24) {
+            const size_t idAt = c.payload[0] == 1 ? 20 : 12;
+            if (c.payloadSize >= idAt + 4) {
+                t.id = be32(c.payload + idAt);
+                found = true;
+            }
+        } else if (isType(c.type, "edts")) {
+            forEachChild(c.payload, c.payloadSize, [&](const BoxView &e) {
+                if (isType(e.type, "elst"))
+                    edits = e;
+            });
+        } else if (isType(c.type, "mdia")) {
+            forEachChild(c.payload, c.payloadSize, [&](const BoxView &m) {
+                if (isType(m.type, "mdhd"))
+                    trackTimeScale = timeScaleOf(m);
+            });
+        }
+    });
+    if (!found)
+        return;
+    if (edits.valid())
+        t.startShift = editShift(edits, movieTimeScale, trackTimeScale);
+    m_tracks.push_back(t);
+    m_nextDts.push_back(0);
 }
 
 KsMp4Layout::Track *KsMp4Layout::track(uint32_t id)

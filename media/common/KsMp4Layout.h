@@ -28,6 +28,11 @@ public:
         uint32_t defaultDuration = 0;
         uint32_t defaultSize = 0;
         uint32_t defaultFlags = 0;
+        // From the initial index's edit list: what to add to the fragments' stamps to put the
+        // track on the recording's time line (the writer starts every track's fragments at 0;
+        // the edit list keeps where it really began, e.g. the sound's priming before 0 or
+        // the picture's reordering delay), in the track's time scale.
+        int64_t startShift = 0;
         std::vector<Sample> samples;
     };
     struct Fragment
@@ -57,6 +62,7 @@ public:
 private:
     bool readTopLevel(std::FILE *file);
     void readInitialIndex(const uint8_t *data, size_t size);
+    void readTrack(const uint8_t *data, size_t size, uint32_t movieTimeScale);
     bool readFragment(const uint8_t *moof, size_t size, int64_t moofOffset, int64_t mdatEnd);
     Track *track(uint32_t id);
 

@@ -205,7 +205,11 @@ int CaptureStream::deliverDue(Pace &pace, int chunkFrames, int &nextMs)
     // Due by the clock, plus whatever exceeds one block: a backlog (after a pause, or from a
     // device clock that runs fast) goes out at once rather than as lasting delay.
     const int64_t byClock = (now - pace.startNs) / 1000 * rate / 1000000 + lead - pace.released;
-    const int64_t backlog = static_cast<int64_t>(pending) - (m_reader->blockFrames() + lead);
+    const int64_t block = m_reader->blockFrames();
+    const int64_t backlog = static_cast<int64_t>(pending) - (block + lead);
+    // A block endpoint hands over audio ahead of its time, and the pace holds it back: what
+    // waits within one block is not late, only a backlog beyond it was captured earlier.
+    const int64_t held = block > lead ? block + lead : 0;
     int64_t budget = std::max(byClock, backlog);
     const int64_t piece = 2 * static_cast<int64_t>(std::max(chunkFrames, 1));
 
@@ -223,7 +227,7 @@ int CaptureStream::deliverDue(Pace &pace, int chunkFrames, int &nextMs)
         const int n = m_reader->readAvailable(
             [&](const unsigned char *data, int count) {
                 // Whatever still waits behind these frames was captured after them.
-                const int64_t behind = std::max<int64_t>(0, waiting - frames - count);
+                const int64_t behind = std::max<int64_t>(0, waiting - frames - count - held);
                 m_captureEndNs = readNs - behind * 1000000000 / rate;
                 frames += count;
                 if (data && m_handlers.data)

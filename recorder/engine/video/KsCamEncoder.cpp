@@ -48,16 +48,6 @@ QString averror(int code)
     return QString::fromUtf8(text);
 }
 
-int64_t takeBase(std::map<int64_t, int64_t> &map, int64_t stamp)
-{
-    auto it = map.find(stamp);
-    if (it == map.end())
-        return 0;
-    const int64_t base = it->second;
-    map.erase(it);
-    return base;
-}
-
 } // namespace
 
 KsCamEncoder::KsCamEncoder(KsVideoPipe &pipe)
@@ -118,7 +108,7 @@ int KsCamEncoder::start(int type)
         return KsGeneralErrors::ALREADY;
     m_paused = false;
     m_draining = false;
-    m_ptsBase.clear();
+    m_stamps.restart();
     // Camera frames that waited while nothing was recorded are stale.
     while (void *stale = m_pipe.cameraQueue.takeFilled(0))
         m_pipe.cameraQueue.putFree(stale);
@@ -152,8 +142,7 @@ int KsCamEncoder::finish(bool encodeQueued)
     m_running = false;
     m_draining = false;
     freeContext();
-    m_ptsBase.clear();
-    m_dtsBase.clear();
+    m_stamps.restart();
     qDebug() << "KsCamEncoder_stop --- free enc enchaned.  ok";
     return KsGeneralErrors::OK;
 }
@@ -209,13 +198,11 @@ int KsCamEncoder::encodeRecord(KsFrameRecord *record)
         return -1;
     }
     const int maxSec = m_pipe.maxDurationSec;
-    if (maxSec > 0 && record->frameRate > 0
-        && double(record->base + record->index) / record->frameRate > maxSec + 0.38) {
+    if (maxSec > 0 && double(record->takenMs) / 1000.0 > maxSec + 0.38) {
         qDebug() << "Ks-encoder input reach time-limit!";
         m_pipe.reportError(KsGeneralErrors::DEVICE_FAILURE, "enc-input reach timelimit!");
     }
-    m_ptsBase[record->index] = record->base;
-    m_dtsBase[record->index] = record->base;
+    m_stamps.add(record->index, record->takenMs, record->frameRate);
     const int sent = sendPicture(record);
     if (sent < 0)
         return sent;
@@ -304,11 +291,10 @@ int KsCamEncoder::handOver(AVPacket *packet, int serial, bool)
         return -1;
     std::memcpy(out.data, packet->data, size_t(packet->size));
     out.length = packet->size;
-    const int64_t pts = packet->pts + takeBase(m_ptsBase, packet->pts);
-    const int64_t dts = packet->dts + takeBase(m_dtsBase, packet->dts);
+    const KsPacketStamps::Stamps stamps = m_stamps.take(packet->pts, packet->dts);
     m_output.keyFrame = (packet->flags & AV_PKT_FLAG_KEY) != 0;
-    m_output.base = dts;
-    m_output.index = pts;
+    m_output.base = stamps.dts;
+    m_output.index = stamps.pts;
     m_output.width = m_ctx->width;
     m_output.height = m_ctx->height;
     m_output.frameRate = m_frameRate;
@@ -332,9 +318,9 @@ int KsCamEncoder::pushToPool()
     info.height = m_output.height;
     info.frameRateNum = rate.num;
     info.frameRateDen = rate.den;
-    info.dts = rate.ptsOfFrame(m_output.base);
-    info.pts = rate.ptsOfFrame(m_output.index);
-    info.timeBaseDen = rate.num;
+    info.dts = m_output.base;
+    info.pts = m_output.index;
+    info.timeBaseDen = kStampsPerSecond;
     packet->setType(IKsMediaPacket::Video);
     const int size = m_output.payload.length;
     packet->allocate(size);
@@ -378,8 +364,7 @@ bool KsCamEncoder::ensureContext(int width, int height, double frameRate)
     if (m_ctx)
         flushCodec();
     freeContext();
-    m_ptsBase.clear();
-    m_dtsBase.clear();
+    m_stamps.clearFrames();
     if (m_paramsChanged.exchange(false)) {
         m_gop = m_pendingGop;
         m_bitRate = m_pendingBitRate;

@@ -2,10 +2,10 @@
 
 #include "KsFrameRate.h"
 #include "KsFrameRecord.h"
+#include "KsPacketStamps.h"
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <thread>
 
 class CPoolQueue;
@@ -16,9 +16,10 @@ struct AVFrame;
 struct AVPacket;
 
 // The video module's H.264 encoder thread: takes I420 records from the screen queue (record
-// types 0 and 1) or the camera queue (type 2), encodes them with libavcodec, moves each
-// packet's stamps by the time-stamp base of the frame it names and hands it to the pool.
-// Stamps leave in units of 1/rate numerator (frame n at n x rate denominator).
+// types 0 and 1) or the camera queue (type 2), encodes them with libavcodec, stamps each
+// packet with the time the frame it names was taken and hands it to the pool. The codec
+// counts frames at the frame rate; stamps leave in ms, so pictures meet the sound taken with
+// them however unevenly they came.
 class KsCamEncoder
 {
 public:
@@ -27,6 +28,8 @@ public:
     // Slice threads keep latency at one frame while using both cores of a small machine.
     static constexpr int kThreads = 4;
     static constexpr int kOutputReserve = 1048576;
+    // Packet stamps are in ms.
+    static constexpr int kStampsPerSecond = 1000;
     // How long the thread waits for a record before it looks at its flags again.
     static constexpr int kWaitMs = 5;
 
@@ -88,8 +91,7 @@ private:
     std::atomic<int> m_packets { 0 };
     double m_frameRate = 25.0;
     KsFrameRate m_rate { 25, 1 };
-    std::map<int64_t, int64_t> m_ptsBase;
-    std::map<int64_t, int64_t> m_dtsBase;
+    KsPacketStamps m_stamps;
     KsFrameRecord m_output;
     std::thread m_thread;
 };

@@ -19,7 +19,7 @@ KsScreenData::KsScreenData(KsVideoPipe &pipe, IScreenAPI *screen, KsSnapshot &sn
 void KsScreenData::start()
 {
     m_framesSent = 0;
-    m_base = 0;
+    m_stamp.restart();
     m_callbacks = 0;
     while (void *stale = m_pipe.screenQueue.takeFilled(0))
         m_pipe.screenQueue.putFree(stale);
@@ -36,7 +36,7 @@ void KsScreenData::ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned
                  << info->height;
     // The picture was taken just now: its stamp comes from the clock before any wait for a
     // record, or a busy encoder would make it later than its sound.
-    const int64_t takenMs = m_pipe.clockMs();
+    const int64_t takenMs = m_pipe.takenMs(m_framesSent, kFrameRate);
     // Waits while the encoder holds every record: capture slows down instead of queueing.
     auto *record = static_cast<KsFrameRecord *>(m_pipe.screenQueue.takeFree(CPoolQueue::kInfinite));
     if (!record)
@@ -55,10 +55,9 @@ void KsScreenData::ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned
     record->frameRate = kFrameRate;
     record->serial = int(m_framesSent);
     record->index = m_framesSent;
-    // The first frame too: the screen starts a little after the clock (and the sound), and a
-    // first picture stamped 0 would put the whole picture early by that much.
-    m_base = KsFrameStamp::advance(m_base, kFrameRate, takenMs, record->index, true);
-    record->base = m_base;
+    // Each picture at its own time: a late one moves no later picture with it.
+    record->base = 0;
+    record->takenMs = m_stamp.stamp(takenMs);
 
     if (m_snapshotSource && m_snapshot.take())
         snapshot(*info, pixels, record->index);

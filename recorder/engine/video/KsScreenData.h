@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IScreenAPI.h"
+#include "KsFrameStamp.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,7 +10,8 @@ class KsSnapshot;
 class KsVideoPipe;
 
 // Screen frame sink: on the screen library's capture thread, converts each BGRA frame to
-// I420 into a free record of the screen queue, stamps it and queues it for the encoder.
+// I420 into a free record of the screen queue, stamps it with the time it was taken and queues
+// it for the encoder.
 class KsScreenData : public IScreenAPI::ICallBack
 {
 public:
@@ -36,6 +38,6 @@ private:
     std::atomic<bool> m_enabled { false };
     std::atomic<bool> m_snapshotSource { true };
     int64_t m_framesSent = 0;
-    int64_t m_base = 0;
+    KsFrameStamp m_stamp;
     int64_t m_callbacks = 0;
 };

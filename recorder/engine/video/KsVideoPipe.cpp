@@ -32,3 +32,10 @@ int64_t KsVideoPipe::clockMs() const
     IKsMediaTime *c = clock.load();
     return c ? c->getTime() : 0;
 }
+
+int64_t KsVideoPipe::takenMs(int64_t index, double frameRate) const
+{
+    if (IKsMediaTime *c = clock.load())
+        return c->getTime();
+    return frameRate > 0 ? int64_t(double(index) * 1000.0 / frameRate) : 0;
+}

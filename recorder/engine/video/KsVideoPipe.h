@@ -47,6 +47,9 @@ public:
     void reportStopped();
     // The recording clock in ms; 0 without a clock.
     int64_t clockMs() const;
+    // When a frame with this index is taken, in ms: the recording clock's time, or without
+    // a clock the frame's place at its rate.
+    int64_t takenMs(int64_t index, double frameRate) const;
 
 private:
     std::shared_ptr<CManualResetEvent> m_stopEvent;

@@ -184,6 +184,42 @@ TEST(KsMp4Finisher, stoppedRecordingIsThePlainMp4OfTheSamePackets)
     EXPECT_EQ(db.videoFrames, 200);
 }
 
+// The tracks keep their places against each other: the sound's encoder priming lies before 0
+// and the first picture comes 0.16 s in, as in a recording. (The fragments start every track
+// at 0 and only their edit lists said where each began: finished without them, the sound was
+// 23 ms and the picture 160 ms late.)
+TEST(KsMp4Finisher, finishedTracksStartWhereTheirStampsSay)
+{
+    std::vector<SyntheticMedia::Unit> shifted = units();
+    for (SyntheticMedia::Unit &u : shifted) {
+        const int64_t shift = u.video ? 4 * u.rateDen : -1024;
+        u.pts += shift;
+        u.dts += shift;
+    }
+    QTemporaryDir dir;
+    const std::string plain = dir.filePath("plain.mp4").toStdString();
+    const std::string frag = dir.filePath("frag.mp4").toStdString();
+    StopCbk plainCbk, fragCbk;
+    record(plain, false, plainCbk, {}, shifted);
+    record(frag, true, fragCbk, {}, shifted);
+    ASSERT_EQ(fragCbk.stops, 1);
+
+    const MediaProbe::File a = MediaProbe::probe(plain);
+    const MediaProbe::File b = MediaProbe::probe(frag);
+    ASSERT_TRUE(a.opened && b.opened);
+    const MediaProbe::Stream *plainSound = a.find("aac");
+    const MediaProbe::Stream *plainPicture = a.find("h264");
+    const MediaProbe::Stream *sound = b.find("aac");
+    const MediaProbe::Stream *picture = b.find("h264");
+    ASSERT_TRUE(plainSound && plainPicture && sound && picture);
+    // The priming's packet before 0 (a reader skips its samples), the first picture at 0.16 s.
+    EXPECT_NEAR(plainSound->firstStamp, -1024.0 / 44100, 1e-4);
+    EXPECT_NEAR(plainPicture->firstStamp, 0.16, 1e-4);
+    EXPECT_NEAR(sound->firstStamp, plainSound->firstStamp, 1e-4);
+    EXPECT_NEAR(picture->firstStamp, plainPicture->firstStamp, 1e-4);
+    EXPECT_DOUBLE_EQ(fragCbk.seconds, plainCbk.seconds);
+}
+
 TEST(KsMp4Finisher, repairKeepsExactlyTheWholeFragments)
 {
     QTemporaryDir dir;

@@ -45,8 +45,11 @@ File probe(const std::string &path)
     }
     AVPacket *pkt = av_packet_alloc();
     while (av_read_frame(ctx.get(), pkt) == 0) {
-        if (pkt->stream_index >= 0 && size_t(pkt->stream_index) < file.streams.size())
-            ++file.streams[size_t(pkt->stream_index)].packets;
+        if (pkt->stream_index >= 0 && size_t(pkt->stream_index) < file.streams.size()) {
+            Stream &s = file.streams[size_t(pkt->stream_index)];
+            if (s.packets++ == 0 && pkt->pts != AV_NOPTS_VALUE)
+                s.firstStamp = double(pkt->pts) * av_q2d(ctx->streams[pkt->stream_index]->time_base);
+        }
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);

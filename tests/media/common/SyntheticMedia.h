@@ -51,6 +51,7 @@ struct Stream
     std::string codec; // "h264", "aac", ...
     int64_t packets = 0; // counted by reading the file
     double seconds = 0; // the stream's own duration
+    double firstStamp = 0; // the presentation stamp of its first packet, on the file's time line
     std::vector<uint8_t> extradata;
 };
 

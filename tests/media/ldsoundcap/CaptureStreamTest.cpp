@@ -337,6 +337,53 @@ TEST_F(CaptureStreamFixture, BacklogBeyondOneBlockGoesOutAtOnce)
     }
 }
 
+// A block endpoint (a source that posts seconds of audio at once) is let out at the clock's
+// pace: each piece is stamped when it goes out, not as seconds old because the rest of its
+// block still waits. Only a backlog beyond one block was captured before its time. (Stamped
+// seconds in the past, a block's audio was dropped after a switch of devices and missing
+// before the stop.)
+TEST_F(CaptureStreamFixture, BlockPiecesAreStampedWhenTheyGoOutAndOnlyABacklogIsOlder)
+{
+    constexpr int kBlock = 2 * kRate;
+    constexpr int kLead = CaptureStream::kLeadChunks * kChunk;
+    struct Piece
+    {
+        int64_t stampNs;
+        int64_t nowNs;
+        int64_t endFrame; // delivered frames up to the piece's end
+    };
+    std::vector<Piece> pieces;
+    int64_t delivered = 0;
+    stream.setHandlers({ [this] { ++started; },
+        [&](const unsigned char *, int frames) {
+            std::lock_guard<std::mutex> guard(lock);
+            delivered += frames;
+            pieces.push_back({ stream.captureEndNs(), nowNs.load(), delivered });
+        },
+        [](long) {} });
+    reader->block = kBlock;
+    startAndSettle();
+    const int64_t startNs = nowNs;
+    reader->queue(kBlock + kRate);
+    turn();
+    for (int ms = 20; ms <= 2500; ms += 20) {
+        advanceMs(20);
+        turn();
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_FALSE(pieces.empty());
+    const int64_t backlog = kRate - kLead;
+    EXPECT_GE(delivered, backlog + kRate) << "the backlog, then the block at the clock's pace";
+    for (const Piece &p : pieces) {
+        if (p.endFrame <= backlog) {
+            EXPECT_EQ(p.nowNs, startNs) << "the backlog goes out at once";
+            EXPECT_EQ(p.stampNs, startNs - (backlog - p.endFrame) * 1000000000 / kRate) << "at frame " << p.endFrame;
+        } else {
+            EXPECT_EQ(p.stampNs, p.nowNs) << "at frame " << p.endFrame;
+        }
+    }
+}
+
 TEST_F(CaptureStreamFixture, StartTwiceReportsAlreadyStarted)
 {
     ASSERT_EQ(stream.start(), 0);

@@ -168,21 +168,25 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
 
 // A microphone unplugged while it records (its server module unloaded) and plugged in again:
 // each change is told at once, the recording goes on from the system's default microphone
-// meanwhile, and the file holds sound from the start to the stop.
+// meanwhile, and the file holds the microphone's tone up to the loss, the default's after it
+// and the microphone's again from its return to the stop. (The silent case, no default left,
+// is the capture library's: the test server's default cannot be taken away here.) Both
+// sources post two seconds of sound at once, so this also holds the capture to a block
+// endpoint's time: stamped seconds in the past, their sound was dropped and the tail silent.
 TEST_F(CommanderRecording, LostMicrophoneIsToldAndTheRecordingGoesOnFromTheDefault)
 {
-    // Open fault: the changes are told and followed, but the file's sound from a microphone the
-    // test loads is silent (level -inf) on the test sound server, so the check of the sound
-    // itself fails. Skipped, not weakened, until the cause is found (see the README).
-    GTEST_SKIP() << "open fault: a recording from a microphone loaded by the test is silent in the file";
+    const double kMicrophoneHz = 660;
+    const double kDefaultHz = 440; // the test server's default source
     const QString id = uniqueEndpointName("tavo_lost_mic");
     ScopedPulseModule microphone("module-sine-source", { "source_name=" + id, "frequency=660" });
     ASSERT_TRUE(microphone.loaded());
     const QString name = newRecordName();
     const QString mp4 = home.recordings() + "/" + name + "/" + name + ".mp4";
-    qint64 recordedMs = 0;
+    // Times on the recording clock, in seconds.
+    double unloadedAt = 0, lostToldAt = 0, reloadedAt = 0, backToldAt = 0, stoppedAt = 0;
     {
         KsMasterCommander commander(modules);
+        const auto clock = [&commander] { return commander.getRecordTime() / 1000.0; };
         const QMap<QString, QString> microphones = commander.getAudioDeviceList().value(0);
         ASSERT_TRUE(microphones.contains(id));
         const QString standIn = microphones.value(commander.getDefaultMicrophone());
@@ -190,33 +194,61 @@ TEST_F(CommanderRecording, LostMicrophoneIsToldAndTheRecordingGoesOnFromTheDefau
         QSignalSpy changes(&commander, &KsMasterCommander::sigRecordingSoundDeviceChanged);
         commander.startToRecord({ id }, QRect(0, 0, 1920, 1080), 0, name, name);
         ASSERT_TRUE(commander.isRecording());
-        QTest::qWait(1000);
+        QTest::qWait(1500);
         EXPECT_EQ(changes.count(), 0);
 
+        unloadedAt = clock();
         microphone.unload();
         ASSERT_TRUE(changes.wait(5000));
+        lostToldAt = clock();
         EXPECT_EQ(changes.at(0).at(0).toString(), microphones.value(id));
         EXPECT_EQ(changes.at(0).at(1).toString(), standIn) << "the default microphone is heard instead";
         EXPECT_FALSE(changes.at(0).at(2).toBool());
         EXPECT_TRUE(commander.isRecording());
-        QTest::qWait(1000);
+        QTest::qWait(1500);
 
+        reloadedAt = clock();
         ASSERT_TRUE(microphone.reload());
         ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() == 2; }, 5000));
+        backToldAt = clock();
         EXPECT_EQ(changes.at(1).at(0).toString(), microphones.value(id));
         EXPECT_TRUE(changes.at(1).at(2).toBool()) << "back on the chosen microphone";
-        QTest::qWait(1000);
+        EXPECT_TRUE(commander.isRecording());
+        QTest::qWait(1500);
         commander.stopToRecord(false);
-        recordedMs = commander.getRecordTime();
+        stoppedAt = commander.getRecordTime() / 1000.0;
     }
     const RecordingProbe probe = RecordingProbe::read(mp4);
     ASSERT_TRUE(probe.opened);
     const RecordingStream *audio = probe.find("aac");
     ASSERT_TRUE(audio);
-    EXPECT_GE(audio->startSeconds + audio->endSeconds, recordedMs / 1000.0 - kAacFrameSeconds);
-    EXPECT_LE(audio->startSeconds + audio->endSeconds, recordedMs / 1000.0 + kAudioLateEndSeconds);
-    // The second half of the track holds the stand-in's and the microphone's tones.
-    EXPECT_GT(audio->rmsDb, -40.0);
+    EXPECT_GE(audio->startSeconds + audio->endSeconds, stoppedAt - kAacFrameSeconds);
+    EXPECT_LE(audio->startSeconds + audio->endSeconds, stoppedAt + kAudioLateEndSeconds);
+
+    // Each stretch, with a margin at its ends for the switch itself, holds one tone and not
+    // the other (a tone reads about -12 dBFS, its absence below -60).
+    struct Stretch
+    {
+        const char *what;
+        double from, to, hz, otherHz;
+    };
+    const double margin = 0.25;
+    const Stretch stretches[]
+        = { { "the microphone before its loss", margin, unloadedAt - margin, kMicrophoneHz, kDefaultHz },
+              { "the default after the loss", lostToldAt + margin, reloadedAt - margin, kDefaultHz, kMicrophoneHz },
+              { "the microphone after its return, to the stop", backToldAt + margin, stoppedAt - 0.1, kMicrophoneHz,
+                  kDefaultHz } };
+    for (const Stretch &s : stretches) {
+        SCOPED_TRACE(testing::Message() << s.what << ", " << s.from << " s to " << s.to << " s");
+        ASSERT_GE(s.to - s.from, 0.4) << "the stretch is long enough to measure";
+        // In pieces, so a hole anywhere in the stretch shows.
+        for (double t = s.from; t + 0.1 <= s.to + 1e-9; t += 0.1) {
+            EXPECT_GT(audio->toneDb(s.hz, t, t + 0.1), -30.0) << "at " << t << " s";
+            EXPECT_LT(audio->toneDb(s.otherHz, t, t + 0.1), -45.0) << "at " << t << " s";
+        }
+    }
+    std::cout << "lost at " << unloadedAt << " s (told at " << lostToldAt << " s), back at " << reloadedAt
+              << " s (told at " << backToldAt << " s), stopped at " << stoppedAt << " s" << std::endl;
 }
 
 TEST_F(CommanderRecording, DiscardedRecordingLeavesNoFolderAndNoRow)

@@ -27,23 +27,52 @@ CodecPtr openDecoder(const AVCodecParameters *par)
     return ctx;
 }
 
-// Squares of the planar float samples of one decoded frame, one value per sample frame.
-void collect(const AVFrame *frame, std::vector<double> &energy)
+// Squares of the planar float samples of one decoded frame, one value per sample frame, and
+// the frame mixed to mono.
+void collect(const AVFrame *frame, std::vector<double> &energy, std::vector<float> &mono)
 {
     if (frame->format != AV_SAMPLE_FMT_FLTP)
         return;
     const int channels = frame->ch_layout.nb_channels;
     for (int i = 0; i < frame->nb_samples; ++i) {
         double e = 0;
+        double sum = 0;
         for (int c = 0; c < channels; ++c) {
             const float x = reinterpret_cast<const float *>(frame->extended_data[c])[i];
             e += double(x) * x / channels;
+            sum += x;
         }
         energy.push_back(e);
+        mono.push_back(float(sum / channels));
     }
 }
 
 } // namespace
+
+double RecordingStream::toneDb(double hz, double fromSeconds, double toSeconds) const
+{
+    if (sampleRate <= 0)
+        return -INFINITY;
+    const long long first = std::max(0LL, std::llround((fromSeconds - startSeconds) * sampleRate));
+    const long long last
+        = std::min(static_cast<long long>(mono.size()), std::llround((toSeconds - startSeconds) * sampleRate));
+    if (last <= first)
+        return -INFINITY;
+    // Goertzel's recurrence: the signal's correlation with the tone, whatever its phase.
+    const double coefficient = 2 * std::cos(2 * M_PI * hz / sampleRate);
+    double previous = 0;
+    double beforePrevious = 0;
+    for (long long i = first; i < last; ++i) {
+        const double current = mono[static_cast<size_t>(i)] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power
+        = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double n = double(last - first);
+    const double rms = std::sqrt(2 * power) / n;
+    return rms > 0 ? 20 * std::log10(rms) : -INFINITY;
+}
 
 const RecordingStream *RecordingProbe::find(const QString &codec) const
 {
@@ -87,7 +116,7 @@ RecordingProbe RecordingProbe::read(const QString &path)
     while (av_read_frame(ctx.get(), pkt.get()) == 0) {
         if (decoder && pkt->stream_index == audioIndex && avcodec_send_packet(decoder.get(), pkt.get()) == 0) {
             while (avcodec_receive_frame(decoder.get(), frame.get()) == 0)
-                collect(frame.get(), energy);
+                collect(frame.get(), energy, probe.streams[audioIndex].mono);
         }
         const int index = pkt->stream_index;
         if (index >= 0 && index < probe.streams.size()) {
@@ -106,6 +135,7 @@ RecordingProbe RecordingProbe::read(const QString &path)
     }
     if (audioIndex >= 0 && !energy.empty()) {
         RecordingStream &audio = probe.streams[audioIndex];
+        audio.sampleRate = ctx->streams[audioIndex]->codecpar->sample_rate;
         audio.samples = static_cast<long long>(energy.size());
         double sum = 0;
         for (size_t i = energy.size() / 2; i < energy.size(); ++i)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 // What a written recording holds, read back through libavformat.
 struct RecordingStream
 {
@@ -21,6 +23,13 @@ struct RecordingStream
     // (-inf for silence), and how many decoded samples per channel.
     double rmsDb = 0;
     long long samples = 0;
+    // Audio only: the decoded signal mixed to mono, its first sample at startSeconds.
+    int sampleRate = 0;
+    std::vector<float> mono;
+
+    // Level in dBFS of the pure tone `hz` between two times of the file's time line (-inf for
+    // none): a tone of amplitude A reads 20 log10(A / sqrt 2), like its RMS level.
+    double toneDb(double hz, double fromSeconds, double toSeconds) const;
 };
 
 struct RecordingProbe

@@ -43,8 +43,9 @@ public:
         pool->uninit();
     }
 
-    // A moving picture, so the encoder has something to code.
-    void feed(int64_t index, int64_t base, double fps)
+    // A moving picture, so the encoder has something to code; taken at its place at the
+    // frame rate unless told otherwise.
+    void feed(int64_t index, double fps, int64_t takenMs = -1)
     {
         auto *r = static_cast<KsFrameRecord *>(pipe.screenQueue.takeFree(-1));
         ASSERT_NE(r, nullptr);
@@ -54,7 +55,7 @@ public:
         r->height = kHeight;
         r->frameRate = fps;
         r->index = index;
-        r->base = base;
+        r->takenMs = takenMs >= 0 ? takenMs : int64_t(double(index) * 1000.0 / fps);
         r->serial = int(index);
         r->toEncode = true;
         uint8_t *p = r->payload.data;
@@ -90,11 +91,8 @@ struct StampCase
 {
     const char *name;
     double fps;
-    int frames;
-    // frame index -> base jump added from that frame on
-    std::vector<std::pair<int, int>> jumps;
-    int32_t timeBaseDen;
-    int64_t unitsPerFrame;
+    // When each frame was taken, in ms.
+    std::vector<int64_t> taken;
 };
 
 void PrintTo(const StampCase &c, std::ostream *os)
@@ -106,44 +104,57 @@ class EncoderStamps : public ::testing::TestWithParam<StampCase>
 {
 };
 
-// Every frame comes out once, with stamp (index + base) x units; decode stamps strictly rise
-// and never pass the presentation stamp; late frames show as jumps, never as repeats.
-TEST_P(EncoderStamps, everyFrameOnceWithItsBase)
+std::vector<int64_t> everyFrame(int frames, double periodMs, int64_t startMs = 0)
+{
+    std::vector<int64_t> taken;
+    for (int i = 0; i < frames; ++i)
+        taken.push_back(startMs + int64_t(i * periodMs));
+    return taken;
+}
+
+// Late, early and bunched-up frames around steady ones.
+std::vector<int64_t> unevenFrames()
+{
+    std::vector<int64_t> taken = everyFrame(10, 40.0, 120);
+    for (int64_t t : { 525, 530, 560, 600, 640, 641, 642, 680, 712, 760, 1000, 1200, 1240, 1280 })
+        taken.push_back(t);
+    return taken;
+}
+
+// Every frame comes out once, stamped in ms with the time it was taken; decode stamps
+// strictly rise and never pass the presentation stamp.
+TEST_P(EncoderStamps, everyFrameOnceAtTheTimeItWasTaken)
 {
     const StampCase &c = GetParam();
     EncoderRig rig;
     ASSERT_EQ(rig.encoder.start(0), 0);
-    std::set<int64_t> expected;
-    int64_t base = 0;
-    for (int i = 0; i < c.frames; ++i) {
-        for (const auto &j : c.jumps)
-            if (j.first == i)
-                base += j.second;
-        expected.insert((i + base) * c.unitsPerFrame);
-        rig.feed(i, base, c.fps);
-    }
+    for (size_t i = 0; i < c.taken.size(); ++i)
+        rig.feed(int64_t(i), c.fps, c.taken[i]);
     const auto written = rig.finish();
-    ASSERT_EQ(written.size(), size_t(c.frames));
-    std::set<int64_t> pts;
+    ASSERT_EQ(written.size(), c.taken.size());
+    std::vector<int64_t> pts;
     int64_t lastDts = INT64_MIN;
     for (const auto &w : written) {
-        EXPECT_EQ(w.info.timeBaseDen, c.timeBaseDen);
+        EXPECT_EQ(w.info.timeBaseDen, KsCamEncoder::kStampsPerSecond);
         EXPECT_LE(w.info.dts, w.info.pts);
         EXPECT_GT(w.info.dts, lastDts);
         lastDts = w.info.dts;
-        EXPECT_TRUE(pts.insert(w.info.pts).second) << "repeated stamp " << w.info.pts;
         EXPECT_TRUE(w.startsWithStartCode);
         EXPECT_EQ(w.info.width, EncoderRig::kWidth);
+        pts.push_back(w.info.pts);
     }
-    EXPECT_EQ(pts, expected);
+    std::sort(pts.begin(), pts.end());
+    EXPECT_EQ(pts, c.taken);
     EXPECT_TRUE(written.front().info.keyFrame);
+    EXPECT_EQ(written.front().info.pts, c.taken.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EncoderStamps,
-    ::testing::Values(StampCase { "onTime25", 25.0, 40, {}, 25, 1 },
-        StampCase { "lateFrames25", 25.0, 40, { { 10, 5 }, { 11, 1 }, { 25, 3 } }, 25, 1 },
-        StampCase { "ntsc2997", 30000.0 / 1001.0, 30, {}, 30000, 1001 },
-        StampCase { "lateNtsc", 30000.0 / 1001.0, 30, { { 12, 4 } }, 30000, 1001 }),
+    ::testing::Values(StampCase { "onTime25", 25.0, everyFrame(40, 40.0) },
+        StampCase { "lateStart25", 25.0, everyFrame(30, 40.0, 137) },
+        StampCase { "unevenFrames25", 25.0, unevenFrames() },
+        StampCase { "stillScreen", 25.0, everyFrame(12, 200.0, 30) },
+        StampCase { "ntsc2997", 30000.0 / 1001.0, everyFrame(30, 1001.0 / 30.0) }),
     [](const ::testing::TestParamInfo<StampCase> &info) { return std::string(info.param.name); });
 
 // A bit-rate change re-creates the context at the next frame: the old context's frames are
@@ -153,24 +164,31 @@ TEST(KsCamEncoder, bitRateChangeStartsAKeyFrameWithoutLosingFrames)
     EncoderRig rig;
     ASSERT_EQ(rig.encoder.start(0), 0);
     for (int i = 0; i < 20; ++i) {
-        rig.feed(i, 0, 25.0);
+        rig.feed(i, 25.0);
         rig.settle();
     }
     rig.encoder.Screen_codec_Par(800, -1);
     EXPECT_EQ(rig.encoder.pendingBitRateKbps(), 800);
     EXPECT_EQ(rig.encoder.pendingGop(), KsCamEncoder::kDefaultGop);
     for (int i = 20; i < 30; ++i) {
-        rig.feed(i, 0, 25.0);
+        rig.feed(i, 25.0);
         rig.settle();
     }
     const auto written = rig.finish();
     ASSERT_EQ(written.size(), 30u);
-    const auto first = std::find_if(written.begin(), written.end(), [](const auto &w) { return w.info.pts >= 20; });
+    // Frame 20 was taken at 800 ms.
+    const auto first = std::find_if(written.begin(), written.end(), [](const auto &w) { return w.info.pts >= 800; });
     ASSERT_NE(first, written.end());
-    EXPECT_EQ(first->info.pts, 20);
+    EXPECT_EQ(first->info.pts, 800);
     EXPECT_TRUE(first->info.keyFrame);
-    for (auto it = first; it != written.end(); ++it)
-        EXPECT_GE(it->info.pts, 20) << "old context's packet after the new one";
+    int64_t lastDts = INT64_MIN;
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        EXPECT_GT(it->info.dts, lastDts) << "decode stamps rise across the new context";
+        lastDts = it->info.dts;
+        if (it >= first) {
+            EXPECT_GE(it->info.pts, 800) << "old context's packet after the new one";
+        }
+    }
 }
 
 TEST(KsCamEncoder, codecParametersKeepOrRestore)
@@ -196,7 +214,7 @@ TEST(KsCamEncoder, timeLimitReportedOnce)
     rig.pipe.maxDurationSec = 1;
     ASSERT_EQ(rig.encoder.start(0), 0);
     for (int i = 0; i < 50; ++i)
-        rig.feed(i, 0, 25.0);
+        rig.feed(i, 25.0);
     const auto written = rig.finish();
     EXPECT_EQ(written.size(), 50u);
     ASSERT_EQ(rig.callback.errorCount(), 1u);
@@ -226,12 +244,12 @@ TEST(KsCamEncoder, pausedRecordsAreNotEncoded)
     EncoderRig rig;
     ASSERT_EQ(rig.encoder.start(0), 0);
     for (int i = 0; i < 5; ++i) {
-        rig.feed(i, 0, 25.0);
+        rig.feed(i, 25.0);
         rig.settle();
     }
     rig.encoder.setPaused(true);
     for (int i = 5; i < 10; ++i) {
-        rig.feed(i, 0, 25.0);
+        rig.feed(i, 25.0);
         rig.settle();
     }
     const auto written = rig.finish();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -62,6 +63,12 @@ public:
         KsVideoPipe &pipe = module->pipe();
         EXPECT_TRUE(
             eventually([&] { return pipe.displayQueue.filledCount() == 0 && pipe.cameraQueue.freeCount() > 0; }));
+    }
+    // Until the encoder has given every screen record back.
+    void settleScreen()
+    {
+        KsVideoPipe &pipe = module->pipe();
+        ASSERT_TRUE(eventually([&] { return pipe.screenQueue.freeCount() == KsVideoPipe::kQueueCapacity; }));
     }
     // Waits until cond holds (a failure shows as a false result, never as a time bound).
     static bool eventually(const std::function<bool()> &cond)
@@ -240,8 +247,8 @@ TEST(FrameStamp, baseFollowsTheClock)
         EXPECT_EQ(KsFrameStamp::advance(c.base, c.fps, c.clockMs, c.index, c.counted), c.want);
 }
 
-// A camera announcing 30 fps but delivering 15 gets a base growing by about 15 per second, so
-// its stamps keep pace with the clock.
+// A camera announcing 30 fps but delivering 15: each frame is stamped with the clock's time,
+// so its stamps keep pace with the clock.
 TEST(KsModuleCamera, slowCameraStampsKeepPaceWithTheClock)
 {
     ModuleRig rig;
@@ -264,11 +271,43 @@ TEST(KsModuleCamera, slowCameraStampsKeepPaceWithTheClock)
     ASSERT_EQ(written.size(), 30u);
     int64_t last = -1;
     for (const auto &w : written) {
-        EXPECT_EQ(w.info.timeBaseDen, 30);
+        EXPECT_EQ(w.info.timeBaseDen, 1000);
+        EXPECT_EQ(w.info.frameRateNum, 30);
         last = std::max(last, w.info.pts);
     }
-    // Frame 29 arrives at 1933 ms: about stamp 58 of 1/30 s, not 29.
-    EXPECT_NEAR(double(last) / 30.0, 1.933, 0.07);
+    // Frame 29 arrives at 1933 ms, not at 29/30 s.
+    EXPECT_EQ(last, 1933);
+}
+
+// The screen's pictures are stamped with the clock's time when each was taken: a late one
+// (125 ms) moves none after it, a pause keeps the stamps on the paused clock, frames taken in
+// the same millisecond keep their order.
+TEST(KsModuleCamera, screenPicturesCarryTheTimeTheyWereTaken)
+{
+    ModuleRig rig;
+    rig.init();
+    rig.usePool();
+    ASSERT_EQ(rig.module->startRecord(0), 0);
+    const auto deliverAt = [&](int64_t ms) {
+        rig.clock.ms = ms;
+        rig.screen->deliver(64, 48, uint8_t(ms));
+        rig.settleScreen();
+    };
+    for (int64_t ms : { 30, 70, 125, 150, 190, 190, 230 })
+        deliverAt(ms);
+    // Paused at 240 ms on the recording clock, which stands still until the resume.
+    EXPECT_EQ(rig.module->pauseRecord(), 0);
+    deliverAt(240);
+    EXPECT_EQ(rig.module->pauseRecord(), 0);
+    for (int64_t ms : { 270, 310 })
+        deliverAt(ms);
+    EXPECT_EQ(rig.module->stopRecord(), 0);
+    rig.pool->drain();
+    std::vector<int64_t> pts;
+    for (const auto &w : rig.file.snapshot())
+        pts.push_back(w.info.pts);
+    std::sort(pts.begin(), pts.end());
+    EXPECT_EQ(pts, (std::vector<int64_t> { 30, 70, 125, 150, 190, 191, 230, 270, 310 }));
 }
 
 // With every camera record waiting for the encoder, a new sample replaces the oldest one.
@@ -403,10 +442,7 @@ TEST(KsModuleCamera, pausedScreenFramesAreNotEncoded)
     rig.init();
     rig.usePool();
     ASSERT_EQ(rig.module->startRecord(0), 0);
-    KsVideoPipe &pipe = rig.module->pipe();
-    const auto settle = [&] {
-        ASSERT_TRUE(ModuleRig::eventually([&] { return pipe.screenQueue.freeCount() == KsVideoPipe::kQueueCapacity; }));
-    };
+    const auto settle = [&] { rig.settleScreen(); };
     rig.screen->deliver(64, 48, 1);
     settle();
     EXPECT_EQ(rig.module->pauseRecord(), 0);

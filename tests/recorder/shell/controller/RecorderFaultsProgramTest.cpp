@@ -92,7 +92,9 @@ QString decodeErrors(const QString &file)
 {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start("ffmpeg", { "-v", "error", "-i", file, "-f", "null", "-" });
+    // Every picture at its own time: the null output's default time base is the nominal
+    // frame rate, and two pictures taken within one frame period would share a stamp there.
+    ffmpeg.start("ffmpeg", { "-v", "error", "-i", file, "-enc_time_base", "-1", "-f", "null", "-" });
     if (!ffmpeg.waitForFinished(60000))
         return "decoder did not finish";
     const QString output = QString::fromUtf8(ffmpeg.readAll());
