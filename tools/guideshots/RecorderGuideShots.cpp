@@ -4,6 +4,7 @@
 //   tavo_recorder_guideshots <out dir> <out .qrc>
 #include "GuideMarks.h"
 #include "GuidePictureSet.h"
+#include "QuietOffscreen.h"
 #include "SampleCommander.h"
 
 #include "KsZebMainWidget.h"
@@ -52,7 +53,7 @@ QImage page(const QImage &shot, const QRect &controls, int number, const Page &p
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(out.rect()), 22, 22);
-    painter.fillPath(panel, QColor(0x10, 0x18, 0x20, 235));
+    painter.fillPath(panel, QColor(0x10, 0x18, 0x20, 250));
 
     // The window's part round the controls, scaled to the page's height.
     const QRect crop = controls.adjusted(-12, -18, 12, 18).intersected(shot.rect());
@@ -78,8 +79,7 @@ QImage page(const QImage &shot, const QRect &controls, int number, const Page &p
 
 int main(int argc, char **argv)
 {
-    // No display at build time.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useQuietOffscreenPlatform();
     QApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s <out dir> <out .qrc>\n", argv[0]);
