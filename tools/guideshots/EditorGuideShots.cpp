@@ -52,15 +52,16 @@ bool ffmpeg(const QStringList &args)
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// Two short recordings with sound, as the recorder would hand them over.
+// Two short recordings with sound, as the recorder would hand them over; small and quickly
+// encoded, as only a thumbnail and the preview show them.
 bool makeSamples(const QString &a, const QString &b)
 {
-    return ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=4", "-f", "lavfi", "-i",
-               "sine=frequency=440:sample_rate=44100:duration=4", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
-               "aac", "-shortest", a })
-        && ffmpeg({ "-f", "lavfi", "-i", "smptebars=size=640x360:rate=25:duration=3", "-f", "lavfi", "-i",
-            "sine=frequency=660:sample_rate=44100:duration=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-            "-shortest", b });
+    return ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=480x270:rate=10:duration=4", "-f", "lavfi", "-i",
+               "sine=frequency=440:sample_rate=44100:duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+               "yuv420p", "-c:a", "aac", "-shortest", a })
+        && ffmpeg({ "-f", "lavfi", "-i", "smptebars=size=480x270:rate=10:duration=3", "-f", "lavfi", "-i",
+            "sine=frequency=660:sample_rate=44100:duration=3", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+            "yuv420p", "-c:a", "aac", "-shortest", b });
 }
 
 // The part of the widget that the window shows.
