@@ -98,3 +98,26 @@ function(tavo_add_document_pdf target)
     add_custom_target(${target}_${stem}_pdf DEPENDS ${D_OUTPUT})
     add_dependencies(${target} ${target}_${stem}_pdf)
 endfunction()
+
+# tavo_add_grabbed_pictures(<name> TOOL <program> PICTURES <files...>)
+#
+# Pictures a program makes from the suite's own windows (it builds them offscreen, grabs and
+# marks them), run as "<program> <out dir> <out .qrc>" whenever the program is relinked. They
+# become the object library <name>, whose resource registers itself in whatever links it: the
+# program that draws them links the windows, so the windows' own libraries cannot embed them.
+function(tavo_add_grabbed_pictures name)
+    cmake_parse_arguments(G "" "TOOL" "PICTURES" ${ARGN})
+    set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    set(qrc ${outdir}/${name}.qrc)
+    list(TRANSFORM G_PICTURES PREPEND ${outdir}/)
+    add_custom_command(OUTPUT ${qrc} ${G_PICTURES}
+        COMMAND ${TAVO_TOOL_RUN} $<TARGET_FILE:${G_TOOL}> ${outdir} ${qrc}
+        DEPENDS ${G_TOOL}
+        COMMENT "Grabbing ${name}"
+        VERBATIM)
+    add_library(${name} OBJECT)
+    target_link_libraries(${name} PRIVATE Qt5::Core)
+    tavo_embed_resource(${name} NAME ${name} QRC ${qrc} DEPENDS ${G_PICTURES})
+    set_property(GLOBAL APPEND PROPERTY TAVO_MADE_QRC_FILES ${qrc})
+    set_property(GLOBAL APPEND PROPERTY TAVO_MADE_QRC_TARGETS ${name})
+endfunction()

@@ -10,6 +10,7 @@
 static void initWidgetsResource()
 {
     Q_INIT_RESOURCE(widgets);
+    Q_INIT_RESOURCE(widgets_icons);
 }
 
 namespace KsWidgetHelpers {

@@ -9,6 +9,7 @@
 static void initLibraryResource()
 {
     Q_INIT_RESOURCE(recorder_library);
+    Q_INIT_RESOURCE(recorder_library_icons);
 }
 
 namespace KsLibraryResources {

@@ -114,9 +114,11 @@ QColor IconForge::colourOf(const QString &word) const
     return word.startsWith(QLatin1Char('#')) ? QColor(word) : m_colours.value(word);
 }
 
-// icon <symbol> <symbol px> <canvas WxH> <file>=<state or #colour>...: the symbol in the state's
-// colour, centred. button (same words): a rounded plate in the state's colour with the symbol
-// in white at its left, for buttons whose own text sits on the right.
+// icon <symbol> <symbol px> <canvas WxH> <file>=<colour>[@<disc colour> | %<plate colour>]...: the
+// symbol in the colour (a state name or #RRGGBB), centred, on a disc of the second colour or on
+// the whole canvas filled with it.
+// button (same words): a rounded plate in the colour with the symbol in white at its left, for
+// buttons whose own text sits on the right.
 bool IconForge::icon(const QStringList &words, bool plate)
 {
     QSize canvas;
@@ -128,8 +130,13 @@ bool IconForge::icon(const QStringList &words, bool plate)
         return false;
     for (int i = 4; i < words.size(); ++i) {
         const QStringList pair = words.at(i).split(QLatin1Char('='));
-        const QColor colour = pair.size() == 2 ? colourOf(pair.at(1)) : QColor();
-        if (!colour.isValid())
+        // "colour@back" puts a disc of the back colour behind the symbol, "colour%back" fills the canvas.
+        const bool square = pair.size() == 2 && pair.at(1).contains(QLatin1Char('%'));
+        const QStringList colours
+            = pair.size() == 2 ? pair.at(1).split(QRegularExpression(QStringLiteral("[@%]"))) : QStringList();
+        const QColor colour = colours.isEmpty() ? QColor() : colourOf(colours.first());
+        const QColor back = colours.size() == 2 ? colourOf(colours.at(1)) : QColor();
+        if (!colour.isValid() || colours.size() > 2 || (colours.size() == 2 && !back.isValid()))
             return fail(QStringLiteral("no colour for \"%1\"").arg(words.at(i)));
         QImage picture(canvas, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
@@ -143,6 +150,14 @@ bool IconForge::icon(const QStringList &words, bool plate)
             painter.drawRoundedRect(QRectF(picture.rect()), radius, radius);
             painter.drawImage(canvas.height() / 4, y, tinted(mask, Qt::white));
         } else {
+            if (square) {
+                painter.fillRect(picture.rect(), back);
+            } else if (back.isValid()) {
+                const qreal side = qMin(canvas.width(), canvas.height()) * 0.94;
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(back);
+                painter.drawEllipse(QRectF((canvas.width() - side) / 2, (canvas.height() - side) / 2, side, side));
+            }
             painter.drawImage((canvas.width() - mask.width()) / 2, y, tinted(mask, colour));
         }
         painter.end();

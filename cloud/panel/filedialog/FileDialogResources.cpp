@@ -5,4 +5,5 @@
 void initFileDialogResources()
 {
     Q_INIT_RESOURCE(ksclound_filedialog);
+    Q_INIT_RESOURCE(ksclound_filedialog_icons);
 }

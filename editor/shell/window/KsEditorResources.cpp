@@ -1,6 +1,7 @@
 #include "KsEditorResources.h"
 
 #include "KsMaterialsImages.h"
+#include "KsWidgetHelpers.h"
 #include "KsZebEditTranslations.h"
 #include "KsZebTimelineResources.h"
 
@@ -23,6 +24,8 @@ void initEditorResources()
         initTimelineResources();
         initMaterialsImages();
         initWindowResource();
+        // The shared widgets' pictures, the small windows' close button among them.
+        KsWidgetHelpers::initResources();
         if (!qApp)
             return;
         // Owned by the application object, which outlives every editor window.

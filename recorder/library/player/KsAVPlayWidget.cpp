@@ -30,6 +30,7 @@
 static void initPlayerResource()
 {
     Q_INIT_RESOURCE(recorder_player);
+    Q_INIT_RESOURCE(recorder_player_icons);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 static void registerResource()
 {
     Q_INIT_RESOURCE(recorder_bases);
+    Q_INIT_RESOURCE(recorder_bases_icons);
 }
 
 void ksInitRecorderBasesResources()

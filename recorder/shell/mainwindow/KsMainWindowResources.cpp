@@ -9,6 +9,7 @@
 static void registerResource()
 {
     Q_INIT_RESOURCE(recorder_mainwindow);
+    Q_INIT_RESOURCE(recorder_mainwindow_icons);
 }
 
 void ksInitMainWindowResources()

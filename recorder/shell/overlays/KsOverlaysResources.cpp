@@ -7,6 +7,7 @@
 static void registerResources()
 {
     Q_INIT_RESOURCE(recorder_overlays);
+    Q_INIT_RESOURCE(recorder_overlays_icons);
 }
 
 void ksInitOverlaysResources()

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the placeholder pictures of the recording overlays (count-down movie, control bar,
-camera window buttons). Standard library only:
+"""Draws the plain pictures of the recording overlays (count-down movie, the control bar's plate);
+the bar's and the camera window's buttons come from icons.txt at build time. Standard library only:
     python3 resources/images/overlays/draw_overlay_pictures.py
 """
 import math
@@ -64,21 +64,6 @@ def circle(cx, cy, r):
     return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
 
-def box(x0, y0, x1, y1):
-    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
-
-
-def triangle(ax, ay, bx, by, cx, cy):
-    def side(px, py, qx, qy, x, y):
-        return (qx - px) * (y - py) - (qy - py) * (x - px)
-    def inside(x, y):
-        d1 = side(ax, ay, bx, by, x, y)
-        d2 = side(bx, by, cx, cy, x, y)
-        d3 = side(cx, cy, ax, ay, x, y)
-        return (d1 >= 0 and d2 >= 0 and d3 >= 0) or (d1 <= 0 and d2 <= 0 and d3 <= 0)
-    return inside
-
-
 def digit(ch, x0, y0, cell):
     rows = DIGITS[ch]
     def inside(x, y):
@@ -121,35 +106,8 @@ def control_bar():
     write_png(os.path.join(rec, "ctrl_bg.png"), 281, 60, layers((rounded(13, 6, 268, 42, 6), colour("#1e1e1e", 235))))
     write_png(os.path.join(rec, "ctrl_bg_transparent.png"), 281, 60,
               layers((rounded(13, 6, 268, 42, 6), colour("#1e1e1e", 60))))
-    looks = {"link": ("#ffffff", 255), "active": ("#bbbbbb", 255), "transparent": ("#ffffff", 102)}
-    for look, (fg, alpha) in looks.items():
-        ring = colour("#f24644", alpha)
-        mark = colour(fg, alpha)
-        shapes = {
-            "stop": [(circle(16, 16, 14), ring), (box(11, 11, 21, 21), mark)],
-            "pause": [(circle(16, 16, 14), colour("#3a3a3a", alpha)), (box(11, 10, 14, 22), mark),
-                      (box(18, 10, 21, 22), mark)],
-            "resume": [(circle(16, 16, 14), colour("#3a3a3a", alpha)), (triangle(12, 9, 12, 23, 23, 16), mark)],
-            "clip": [(circle(16, 16, 14), colour("#3a3a3a", alpha)), (box(8, 11, 24, 23), mark),
-                     (box(13, 9, 19, 11), mark), (circle(16, 17, 4), colour("#3a3a3a", alpha))],
-        }
-        for name, parts in shapes.items():
-            write_png(os.path.join(rec, "ctrl_%s_%s.png" % (name, look)), 32, 32, layers(*parts))
-
-
-def camera_buttons():
-    main = os.path.join(HERE, "main_widget")
-    white = colour("#ffffff")
-    back = (circle(20, 20, 19), colour("#000000", 120))
-    full = [back, (box(9, 9, 17, 11), white), (box(9, 9, 11, 17), white), (box(23, 29, 31, 31), white),
-            (box(29, 23, 31, 31), white)]
-    restore = [back, (box(9, 15, 17, 17), white), (box(15, 9, 17, 17), white), (box(23, 23, 31, 25), white),
-               (box(23, 23, 25, 31), white)]
-    write_png(os.path.join(main, "camera_full_screen.png"), 40, 40, layers(*full))
-    write_png(os.path.join(main, "camera_restore.png"), 40, 40, layers(*restore))
 
 
 if __name__ == "__main__":
     countdown()
     control_bar()
-    camera_buttons()

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the placeholder pictures of the recorder's player window and share dialog.
+"""Draws the plain pictures of the recorder's player window (its shadow) and share dialog; the
+player's button icons come from icons.txt at build time.
 
 Uses the shapes of ../tools/draw_placeholders.py:
     python3 resources/images/recorder_player/draw_pictures.py
@@ -10,56 +11,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tools"))
 
-from draw_placeholders import (circle, hex_colour, render, ring, rounded_rect, segment,  # noqa: E402
-                               triangle, write_png)
-
-STATES = {"": "#bbbbbb", "_hover": "#ffffff", "_press": "#7de9ff", "_disable": "#5a5a5a"}
-
-
-def rename(c):
-    return [(segment(0.2, 0.8, 0.75, 0.25, 0.14), c)]
-
-
-def minimise(c):
-    return [(segment(0.2, 0.55, 0.8, 0.55, 0.1), c)]
-
-
-def to_max(c):
-    return [(ring(0.5, 0.5, 0.0, 0.0), c), (rounded_rect(0.2, 0.2, 0.8, 0.8, 0.04), c),
-            (rounded_rect(0.3, 0.3, 0.7, 0.7, 0.02), (0, 0, 0, 0))]
-
-
-def to_normal(c):
-    return [(rounded_rect(0.3, 0.15, 0.85, 0.7, 0.04), c), (rounded_rect(0.38, 0.23, 0.77, 0.62, 0.02), (0, 0, 0, 0)),
-            (rounded_rect(0.15, 0.3, 0.7, 0.85, 0.04), c), (rounded_rect(0.23, 0.38, 0.62, 0.77, 0.02), (0, 0, 0, 0))]
-
-
-def seek_back(c):
-    return [(triangle((0.5, 0.25), (0.5, 0.75), (0.15, 0.5)), c), (triangle((0.85, 0.25), (0.85, 0.75), (0.5, 0.5)), c)]
-
-
-def seek_forward(c):
-    return [(triangle((0.15, 0.25), (0.15, 0.75), (0.5, 0.5)), c), (triangle((0.5, 0.25), (0.5, 0.75), (0.85, 0.5)), c)]
-
-
-def play_big(c):
-    return [(ring(0.5, 0.5, 0.45, 0.05), c), (triangle((0.4, 0.3), (0.4, 0.7), (0.72, 0.5)), c)]
-
-
-def pause_big(c):
-    return [(ring(0.5, 0.5, 0.45, 0.05), c), (rounded_rect(0.36, 0.3, 0.46, 0.7, 0.02), c),
-            (rounded_rect(0.54, 0.3, 0.64, 0.7, 0.02), c)]
-
-
-def sound(c):
-    return [(rounded_rect(0.15, 0.38, 0.35, 0.62, 0.02), c), (triangle((0.3, 0.5), (0.55, 0.2), (0.55, 0.8)), c),
-            (segment(0.68, 0.35, 0.68, 0.65, 0.06), c), (segment(0.8, 0.25, 0.8, 0.75, 0.06), c)]
-
-
-def mute(c):
-    return [(rounded_rect(0.15, 0.38, 0.35, 0.62, 0.02), c), (triangle((0.3, 0.5), (0.55, 0.2), (0.55, 0.8)), c),
-            (segment(0.65, 0.38, 0.88, 0.62, 0.06), c), (segment(0.88, 0.38, 0.65, 0.62, 0.06), c)]
-
+from draw_placeholders import circle, hex_colour, render, rounded_rect, segment, write_png  # noqa: E402
 
 def close(c):
     return [(segment(0.28, 0.28, 0.72, 0.72, 0.08), c), (segment(0.72, 0.28, 0.28, 0.72, 0.08), c)]
@@ -89,19 +41,7 @@ def shadow(size):
 
 
 def main():
-    player = {}
-    for state, colour in STATES.items():
-        c = hex_colour(colour)
-        for name, shape in (("av_back", seek_back), ("av_forward", seek_forward), ("av_sound", sound),
-                            ("av_mute", mute)):
-            player["%s%s.png" % (name, state)] = (32, shape(c))
-        if state != "_disable":
-            for name, shape in (("av_rename", rename), ("window_min", minimise), ("window_to_max", to_max),
-                                ("window_to_normal", to_normal)):
-                player["%s%s.png" % (name, state)] = (32, shape(c))
-            for name, shape in (("av_play_big", play_big), ("av_pause_big", pause_big)):
-                player["%s%s.png" % (name, state)] = (64, shape(c))
-    player["player_shadow.png"] = (64, shadow(64))
+    player = {"player_shadow.png": (64, shadow(64))}
     share = {
         "ID_CLOSE.png": (32, close(hex_colour("#8c8c8c"))),
         "ID_CHECK.png": (32, check(hex_colour("#52c41a"))),

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the placeholder pictures of the common widgets and the recorder's window bases.
+"""Draws the plain pictures of the common widgets and the recorder's window bases (combo box
+arrows, the prompt and programme icons; the avatar and close buttons come from icons.txt
+manifests at build time), and holds the shapes the other drawing scripts share.
 
 Only the standard library is used (zlib for PNG), so the pictures can be redrawn anywhere:
     python3 resources/images/tools/draw_placeholders.py
@@ -128,21 +130,6 @@ def arrow(up, colour):
 
 def main():
     pictures = {}
-    close_states = {"window_close": "#bbbbbb", "window_close_hover": "#ffffff", "window_close_press": "#7de9ff"}
-    for name, colour in close_states.items():
-        pictures["file_av_login/%s.png" % name] = (32, cross(hex_colour(colour)))
-
-    avatar_states = {
-        "link": ("#5a5a5a", "#d0d0d0"),
-        "hover": ("#6a6a6a", "#ffffff"),
-        "active": ("#4a4a4a", "#7de9ff"),
-        "disable": ("#3a3a3a", "#777777"),
-    }
-    for state, (back, figure) in avatar_states.items():
-        layers = avatar(hex_colour(back), hex_colour(figure))
-        pictures["file_av_login/main_usr_not_login_%s.png" % state] = (32, layers)
-        pictures["main_widget/main_usr_not_login_%s.png" % state] = (32, layers)
-
     for direction in ("down", "up"):
         for state, colour in (("link", "#bfbfbf"), ("hover", "#ffffff")):
             pictures["other/combobox_arrow_%s_%s.png" % (direction, state)] = (
@@ -154,7 +141,6 @@ def main():
         (segment(0.5, 0.27, 0.5, 0.58, 0.09), cyan),
         (circle(0.5, 0.72, 0.05), cyan),
     ])
-    pictures["main_widget/main_close_btn_active.png"] = (32, cross(hex_colour("#ffffff")))
     pictures["zeb_icon.png"] = (64, [
         (rounded_rect(0.04, 0.04, 0.96, 0.96, 0.2), hex_colour("#292929")),
         (ring(0.5, 0.5, 0.34, 0.07), cyan),

@@ -4,6 +4,7 @@
 #include "KsListWidget.h"
 #include "LibraryCloud.h"
 #include "LibraryTestSupport.h"
+#include "PictureCompare.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -191,6 +192,21 @@ struct MenuCase
     // preview, edit, upload, locate, rename, delete, bar delete
     std::array<bool, 7> enabled;
 };
+
+// Edit, upload to the cloud, show in the folder and delete each show their own symbol.
+TEST(LibraryFileButtons, ButtonsOfDifferentMeaningLookDifferent)
+{
+    KsFileOptWidget bar(24);
+    bar.show();
+    PictureCompare::Named pictures;
+    for (const char *name : { "pbEdit", "pbUpload", "pbLocate", "pbDelete" }) {
+        auto *b = bar.findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        pictures.append({ QString::fromLatin1(name), b->grab().toImage() });
+    }
+    const QStringList faults = PictureCompare::lookAlike(pictures, 0.01);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
+}
 
 class LibraryListMenu : public ::testing::TestWithParam<MenuCase>
 {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the placeholder pictures of the editor window (guide, navigation bar, track icon, radio
-buttons): flat shapes, written as RGBA PNG without outside packages.
+"""Draws the small plain pictures of the editor window (the guide's close button, the title bar's
+buttons, track icon, radio buttons): flat shapes, written as RGBA PNG without outside packages.
+The guide's step pictures are grabbed from the window itself at build time (tools/guideshots).
     python3 resources/images/editor/window/draw_pictures.py
 """
 import os
@@ -30,19 +31,6 @@ def write_png(path, width, height, pixel):
 
 
 CLEAR = (0, 0, 0, 0)
-
-
-def guide_step(n):
-    # A dark card with a cyan frame and n dots: which step it is, readable without text.
-    def pixel(u, v):
-        if u < 0.01 or u > 0.99 or v < 0.02 or v > 0.98:
-            return (114, 221, 242, 255)
-        for i in range(n):
-            cx = 0.5 + (i - (n - 1) / 2) * 0.08
-            if (u - cx) ** 2 * 3.4 + (v - 0.5) ** 2 < 0.0016:
-                return (238, 238, 238, 255)
-        return (34, 34, 34, 230)
-    return pixel
 
 
 def cross(colour, back=CLEAR):
@@ -104,9 +92,6 @@ def logo(u, v):
 
 
 def main():
-    names = ["ONE", "TWO", "THREE", "FOUR", "FIVE"]
-    for i, name in enumerate(names):
-        write_png(os.path.join(HERE, "main_widget", "ID_EDIT_STEP_%s.png" % name), 2208, 1200, guide_step(i + 1))
     write_png(os.path.join(HERE, "main_widget", "ID_EDIT_GUIDE_CLOSE.png"), 76, 116,
               lambda u, v: cross((238, 238, 238, 255))(u, v * 116 / 76) if v < 76 / 116 else CLEAR)
     write_png(os.path.join(HERE, "track", "slice_video_icon.png"), 128, 112, film)

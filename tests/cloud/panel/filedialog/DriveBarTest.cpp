@@ -1,6 +1,7 @@
 #include "DriveButton.h"
 #include "FileDialogTestSupport.h"
 #include "KsFileDialogPass.h"
+#include "PictureCompare.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -46,6 +47,22 @@ bool sameImage(const QPixmap &a, const QPixmap &b)
 }
 
 } // namespace
+
+// The places (disk, desktop, documents, pictures, cloud) and the dialog's buttons (back, close,
+// list and thumbnail views, the path arrows) each show their own symbol, none a plain plate.
+TEST(FileDialogPictures, PlacesAndButtonsOfDifferentMeaningLookDifferent)
+{
+    setUpFileDialogTest();
+    PictureCompare::Named pictures;
+    for (const char *name : { "ID_DISK", "ID_SHORTCUT", "ID_DOC", "ID_PIC", "ID_NET", "ID_BACK_BTN",
+             "ID_CLOSED_TITLEBAR", "listmode", "thumbnailmode", "arrow", "ID_DOWN_ARROW" }) {
+        const QImage picture(QStringLiteral(":/rc/icon/%1.png").arg(QLatin1String(name)));
+        ASSERT_FALSE(picture.isNull()) << name;
+        pictures.append({ QString::fromLatin1(name), picture });
+    }
+    const QStringList faults = PictureCompare::lookAlike(pictures, 0.01);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
+}
 
 TEST(DriveBarSizes, ButtonsAndTextScaleWithTheDialog)
 {
@@ -94,8 +111,8 @@ TEST_F(DriveBarTest, PressSelectsOnePlaceAndEmitsEvenWhenPressedAgain)
     EXPECT_EQ(button(1)->backgroundColor(), DriveButton::selectedColor());
     press(button(1));
     ASSERT_EQ(changed.count(), 3);
-    EXPECT_EQ(changed.at(0), (QList<QVariant>{"ID_OPEN_CLOUD", "0"}));
-    EXPECT_EQ(changed.at(1), (QList<QVariant>{"ID_DESKTOP", ""}));
+    EXPECT_EQ(changed.at(0), (QList<QVariant> { "ID_OPEN_CLOUD", "0" }));
+    EXPECT_EQ(changed.at(1), (QList<QVariant> { "ID_DESKTOP", "" }));
     EXPECT_EQ(changed.at(2), changed.at(1));
 }
 
@@ -140,7 +157,7 @@ TEST_F(DriveBarTest, PlacesEnabledSplitsCloudFromLocal)
     {
         bool local, cloud;
     };
-    for (const Case &c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+    for (const Case &c : { Case { false, true }, Case { true, false }, Case { true, true } }) {
         bar->setPlacesEnabled(c.local, c.cloud);
         EXPECT_EQ(button(0)->isButtonEnabled(), c.cloud);
         EXPECT_EQ(button(1)->isButtonEnabled(), c.local);

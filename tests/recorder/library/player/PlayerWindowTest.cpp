@@ -9,6 +9,7 @@
 #include "KsSliderWidget.h"
 #include "KsUploadButton.h"
 #include "MediaPlayer.h"
+#include "PictureCompare.h"
 #include "PlayerSamples.h"
 #include "VideoOutputWidget.h"
 
@@ -235,6 +236,22 @@ TEST_P(PlayerRename, PlayingFileStopsFirstAndThePathFollowsTheDisk)
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerRename,
     ::testing::Values(RenameCase { "renamed", true }, RenameCase { "refused", false }),
     [](const ::testing::TestParamInfo<RenameCase> &info) { return std::string(info.param.name); });
+
+// Rename, minimise, maximise, close, back, play, forward and sound each show their own symbol.
+TEST_F(PlayerWindow, ButtonsOfDifferentMeaningLookDifferent)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    PictureCompare::Named pictures;
+    for (const char *name :
+        { "m_pbRename", "m_pbMin", "m_pbMax", "m_pbClose", "m_pbBack", "m_pbPlayPause", "m_pbForward", "m_pbSound" }) {
+        auto *b = window->findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        pictures.append({ QString::fromLatin1(name), b->grab().toImage() });
+    }
+    const QStringList faults = PictureCompare::lookAlike(pictures, 0.01);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
+}
 
 TEST_F(PlayerWindow, UnchangedNameRenamesNothingAndKeepsPlaying)
 {

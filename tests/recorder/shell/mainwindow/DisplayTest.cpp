@@ -7,6 +7,7 @@
 #include "KsToolButton.h"
 #include "KsZebMainWidget.h"
 #include "KsZebRecGuideWidget.h"
+#include "PictureCompare.h"
 #include "ScopedEnv.h"
 #include "SoundWidget.h"
 #include "TavoPaths.h"
@@ -74,6 +75,20 @@ struct TestHome
     ScopedEnv programData { "TAVO_PROGRAMDATA", (dir.path() + "/ProgramData").toUtf8() };
 };
 
+// The window as the screen shows it (through the compositor), kept as an artefact.
+QImage screenshot(const QWidget &window, const QString &name)
+{
+    const QRect frame = window.frameGeometry();
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(QStringLiteral(TAVO_MAINWINDOW_ARTEFACTS));
+    const QString path = QDir(QStringLiteral(TAVO_MAINWINDOW_ARTEFACTS)).filePath(name);
+    EXPECT_TRUE(shot.save(path)) << path.toStdString();
+    return shot;
+}
+
 } // namespace
 
 TEST(MainWindowDisplayTest, ScreenshotThroughTheCompositorIsNotBlank)
@@ -96,16 +111,8 @@ TEST(MainWindowDisplayTest, ScreenshotThroughTheCompositorIsNotBlank)
     window.findChild<QPushButton *>("full_screen")->click();
     QTest::qWait(300); // the compositor paints the translucent window after it maps
 
-    const QRect frame = window.frameGeometry();
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-    const QString path = QDir(QStringLiteral(TAVO_MAINWINDOW_ARTEFACTS)).filePath("mainwindow.png");
-    QDir().mkpath(QStringLiteral(TAVO_MAINWINDOW_ARTEFACTS));
-    EXPECT_TRUE(shot.save(path)) << path.toStdString();
-
-    ASSERT_EQ(shot.size(), frame.size());
+    const QImage shot = screenshot(window, QStringLiteral("mainwindow.png"));
+    ASSERT_EQ(shot.size(), window.frameGeometry().size());
     QSet<QRgb> colours;
     for (int y = 0; y < shot.height(); y += 2)
         for (int x = 0; x < shot.width(); x += 2)
@@ -116,6 +123,42 @@ TEST(MainWindowDisplayTest, ScreenshotThroughTheCompositorIsNotBlank)
     const QPoint tools = window.findChild<QWidget *>("toolBar")->mapTo(&window, QPoint(5, 60));
     EXPECT_EQ(QColor(shot.pixel(title)), QColor("#333333"));
     EXPECT_EQ(QColor(shot.pixel(tools)), QColor("#222222"));
+}
+
+// The first-use guide over the window, page by page, as the teacher sees it (screenshots kept):
+// neither page is blank and the two differ.
+TEST(MainWindowDisplayTest, GuideShowsItsTwoPagesOverTheWindow)
+{
+    TestHome home;
+    qApp->setProperty("ID_RECT_GUIDE_VISIBLE", true);
+    qApp->setProperty("scalefactor", 1.0);
+    FakeMainCommander commander;
+    commander.audio[0] = { { "mic-a", "A" } };
+    commander.audio[1] = { { "speaker", "S" } };
+    commander.defaultMicrophone = "mic-a";
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/TavoZeb_zh_CN.qm"));
+    QCoreApplication::installTranslator(&translator);
+    KsZebMainWidget window(&commander, 1.0);
+    window.move(200, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    KsZebRecGuideWidget *guide = window.recGuide();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->isVisible());
+
+    PictureCompare::Named pages;
+    for (int page = 1; page <= 2; ++page) {
+        QTest::qWait(300); // the compositor paints the translucent window after it changes
+        const QImage shot = screenshot(window, QStringLiteral("guide_page%1.png").arg(page));
+        pages.append({ QStringLiteral("page %1").arg(page),
+            shot.copy(QRect(guide->mapTo(&window, QPoint(0, 0)), guide->size())) });
+        if (page == 1)
+            guide->findChild<QPushButton *>("NEXTBTN")->click();
+    }
+    QCoreApplication::removeTranslator(&translator);
+    const QStringList faults = PictureCompare::lookAlike(pages, 0.05);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
 }
 
 TEST(MainWindowDisplayTest, RealCommanderDrivesSourcesMetersCamerasAndGuide)

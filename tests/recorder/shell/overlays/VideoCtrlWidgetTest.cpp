@@ -5,6 +5,7 @@
 #include "KsTavoSettingsData.h"
 #include "KsZebVideoCtrlWidget.h"
 #include "OverlayTestSupport.h"
+#include "PictureCompare.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -66,6 +67,20 @@ struct TimeLimitCase
     bool warning;
     bool stops;
 };
+
+// Stop, pause, resume (the pause button while paused) and snapshot each show their own symbol.
+TEST_F(ControlBar, ButtonsOfDifferentMeaningLookDifferent)
+{
+    bar->show();
+    auto grab
+        = [this](const char *name) { return bar->findChild<QWidget *>(QLatin1String(name))->grab().toImage(); };
+    PictureCompare::Named pictures { { "stop", grab("stop") }, { "pause", grab("pause") },
+        { "snapshot", grab("clip") } };
+    bar->onPauseBtnClicked(true);
+    pictures.append({ "resume", grab("pause") });
+    const QStringList faults = PictureCompare::lookAlike(pictures, 0.01);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
+}
 
 TEST_F(ControlBar, TimeLimitWarnsThirtySecondsAheadAndStopsAtTheLimit)
 {
