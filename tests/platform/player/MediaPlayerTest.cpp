@@ -147,8 +147,11 @@ TEST_F(MediaPlayerTest, PlaysFilesWithOneStreamToTheEnd)
 TEST_F(MediaPlayerTest, PacesAudioAndVideoOnTheInjectedClock)
 {
     startPlaying();
+    // The clock has not moved: only the first picture and the audio lead go out (waited for,
+    // as a slow machine takes its time), and nothing more while the playback thread is given
+    // time to overrun.
+    EXPECT_TRUE(TestMedia::waitUntil([&] { return log->pushedUs() >= kLeadUs && lastPosition() == 0; }));
     settle();
-    // The clock has not moved: only the first picture and the audio lead are out.
     EXPECT_GE(log->pushedUs(), kLeadUs);
     EXPECT_LE(log->pushedUs(), kLeadUs + kAacFrameUs);
     EXPECT_EQ(lastPosition(), 0);
@@ -157,6 +160,7 @@ TEST_F(MediaPlayerTest, PacesAudioAndVideoOnTheInjectedClock)
 
     runClockTo(1000);
     ASSERT_TRUE(TestMedia::waitUntil([&] { return lastPosition() == 1000; }));
+    EXPECT_TRUE(TestMedia::waitUntil([&] { return log->pushedUs() >= 1000000 + kLeadUs - kAacFrameUs; }));
     settle();
     EXPECT_GE(log->pushedUs(), 1000000 + kLeadUs - kAacFrameUs);
     EXPECT_LE(log->pushedUs(), 1000000 + kLeadUs + kAacFrameUs);
@@ -242,7 +246,7 @@ TEST_F(MediaPlayerTest, SeekWhilePausedShowsTheNewPictureAndStaysPaused)
     player.setPosition(2000);
     ASSERT_TRUE(TestMedia::waitUntil([&] { return lastPosition() == 2000; }));
     ASSERT_TRUE(TestMedia::waitUntil(
-        [&] { return TestMedia::meanDifference(output.frame(), TestMedia::ffmpegFrame(clip, 50)) < 2.0; }, 3000));
+        [&] { return TestMedia::meanDifference(output.frame(), TestMedia::ffmpegFrame(clip, 50)) < 2.0; }));
     clock->setMs(1500);
     settle();
     EXPECT_EQ(player.state(), MediaPlayer::PausedState);

@@ -33,6 +33,8 @@ protected:
         httplib::Client c("127.0.0.1", server->port());
         c.set_keep_alive(true);
         c.set_url_encode(false); // the targets are already encoded, as the cloud clients send them
+        // The library's 5 s is too short for a 3 MB upload on a slow (busy or instrumented) build.
+        c.set_read_timeout(60, 0);
         return c;
     }
 
