@@ -37,6 +37,14 @@ void KsScreenData::ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned
     // The picture was taken just now: its stamp comes from the clock before any wait for a
     // record, or a busy encoder would make it later than its sound.
     const int64_t takenMs = m_pipe.clockMs();
+    // Stamps count frames from the base, so pictures that come faster than the rate (a tick
+    // that waited behind a slow one, or the ones taken after the stop paused the clock) run
+    // ahead of the clock; beyond one frame ahead the picture is left out, or it would be
+    // shown before its time, or after the recording's end.
+    if (m_framesSent > 0
+        && KsFrameStamp::advance(m_base, kFrameRate, takenMs, m_framesSent, true) + m_framesSent
+            > int64_t(kFrameRate * double(takenMs) / 1000.0) + 1)
+        return;
     // Waits while the encoder holds every record: capture slows down instead of queueing.
     auto *record = static_cast<KsFrameRecord *>(m_pipe.screenQueue.takeFree(CPoolQueue::kInfinite));
     if (!record)

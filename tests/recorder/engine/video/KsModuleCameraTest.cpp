@@ -407,19 +407,49 @@ TEST(KsModuleCamera, pausedScreenFramesAreNotEncoded)
     const auto settle = [&] {
         ASSERT_TRUE(ModuleRig::eventually([&] { return pipe.screenQueue.freeCount() == KsVideoPipe::kQueueCapacity; }));
     };
+    // The clock runs on between the frames, as it does while recording.
     rig.screen->deliver(64, 48, 1);
     settle();
     EXPECT_EQ(rig.module->pauseRecord(), 0);
     EXPECT_TRUE(rig.module->isPaused());
     EXPECT_EQ(rig.screen->pauses, 1);
+    rig.clock.ms = 40;
     rig.screen->deliver(64, 48, 2);
     settle();
     EXPECT_EQ(rig.module->pauseRecord(), 0);
     EXPECT_EQ(rig.screen->pauses, 2);
+    rig.clock.ms = 80;
     rig.screen->deliver(64, 48, 3);
     EXPECT_EQ(rig.module->stopRecord(), 0);
     rig.pool->drain();
     EXPECT_EQ(rig.file.snapshot().size(), 2u);
+}
+
+// Screen pictures keep their times: at the frame rate every one is kept; those that come
+// faster (after a tick that waited, or after the stop paused the clock) are left out beyond
+// one frame ahead of the clock, so no picture lies past the recording's end.
+TEST(KsModuleCamera, screenPicturesNeverRunAheadOfTheClock)
+{
+    ModuleRig rig;
+    rig.init();
+    rig.usePool();
+    ASSERT_EQ(rig.module->startRecord(0), 0);
+    KsVideoPipe &pipe = rig.module->pipe();
+    const auto deliverAt = [&](int64_t ms) {
+        rig.clock.ms = ms;
+        rig.screen->deliver(64, 48, uint8_t(ms));
+        ASSERT_TRUE(ModuleRig::eventually([&] { return pipe.screenQueue.freeCount() == KsVideoPipe::kQueueCapacity; }));
+    };
+    for (int i = 0; i < 10; ++i)
+        deliverAt(i * 40 + (i % 2 ? 39 : 1)); // late and early in their slots
+    for (int i = 0; i < 4; ++i)
+        deliverAt(400); // the clock stopped at 400 ms
+    EXPECT_EQ(rig.module->stopRecord(), 0);
+    rig.pool->drain();
+    const auto written = rig.file.snapshot();
+    EXPECT_EQ(written.size(), 12u) << "ten on time, then the stop's frame and one ahead of it";
+    for (const auto &w : written)
+        EXPECT_LE(w.info.pts, 10 + 1) << "more than a frame past the stop";
 }
 
 TEST(KsModuleCamera, cameraRecordingNeedsThePreview)
