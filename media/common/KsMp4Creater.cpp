@@ -10,6 +10,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <new>
@@ -25,6 +26,14 @@ bool fileHasBytes(const std::string &path)
     {
     };
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// How long a stream's last sample lasts, given the gap before it: a frame at most. The gap
+// says nothing about the last picture; where a busy machine took few pictures it is long,
+// and a last picture held that long carried the file's length past the recording's stop.
+int64_t lastSampleDuration(const KsMuxPacket &frame, int64_t gapBefore)
+{
+    return frame.frameTicks > 0 ? std::min(gapBefore, frame.frameTicks) : gapBefore;
 }
 
 } // namespace
@@ -74,12 +83,12 @@ int KsMp4Creater::writePacket(IKsMediaPacket *packet)
     m_lastUs = us;
     if (m_config.fragmented)
         return holdAndWrite(frame);
-    // The sample's duration is the gap to the stream's previous one: the muxer takes the
-    // others from the stamps, but a last sample of duration 0 is dropped by readers. Decoding
-    // stamps, since presentation stamps jump back and forth once the stream has B-frames.
+    // Only the last sample's duration counts (the muxer takes the others from the stamps),
+    // and one of 0 is dropped by readers. Decoding stamps, since presentation stamps jump
+    // back and forth once the stream has B-frames.
     const int kind = frame.streamKind;
     if (m_seen[kind] && frame.dts > m_lastDts[kind])
-        frame.duration = frame.dts - m_lastDts[kind];
+        frame.duration = lastSampleDuration(frame, frame.dts - m_lastDts[kind]);
     m_lastDts[kind] = frame.dts;
     m_seen[kind] = true;
     return submit(frame);
@@ -134,10 +143,9 @@ void KsMp4Creater::writeHeld()
     for (Held &held : m_held) {
         if (!held.valid || m_fileFailed)
             continue;
-        // The last one lasts as long as the gap before it.
         const int kind = held.frame.streamKind;
         if (m_lastDts[kind] < held.frame.dts && m_lastDts[kind] != INT64_MIN)
-            held.frame.duration = held.frame.dts - m_lastDts[kind];
+            held.frame.duration = lastSampleDuration(held.frame, held.frame.dts - m_lastDts[kind]);
         submit(held.frame);
     }
     for (Held &held : m_held)

@@ -2,6 +2,9 @@
 
 #include "IKsMediaPacket.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace KsFileModule {
 
 double KsMuxPacket::timeUs() const
@@ -18,6 +21,7 @@ bool muxPacketFrom(IKsMediaPacket *packet, KsMuxPacket &out)
     out.data = packet->getData();
     out.size = packet->getSize();
     out.duration = 0;
+    out.frameTicks = 0;
     out.timeBaseNum = 1;
     if (packet->getType() == IKsMediaPacket::Video) {
         KsVideoPacketInfo info;
@@ -27,6 +31,9 @@ bool muxPacketFrom(IKsMediaPacket *packet, KsMuxPacket &out)
         out.pts = info.pts;
         out.dts = info.dts;
         out.timeBaseDen = info.timeBaseDen;
+        if (info.frameRateNum > 0 && info.frameRateDen > 0)
+            out.frameTicks
+                = std::max<int64_t>(1, std::llround(double(info.timeBaseDen) * info.frameRateDen / info.frameRateNum));
         return true;
     }
     if (packet->getType() == IKsMediaPacket::Audio) {

@@ -15,6 +15,8 @@ struct KsMuxPacket
     int64_t pts = 0;
     int64_t dts = 0;
     int64_t duration = 0;
+    // One frame at the stream's nominal rate, in its time base; 0 when the stream has none.
+    int64_t frameTicks = 0;
     int flags = 0;
     int timeBaseNum = 1;
     int timeBaseDen = 1;

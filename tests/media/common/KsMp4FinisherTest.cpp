@@ -423,6 +423,39 @@ TEST(KsMp4Finisher, droppedFramesKeepEverySampleInTheRepairedFile)
     EXPECT_EQ(h264->packets, std::count_if(uneven.begin(), uneven.end(), [](const auto &u) { return u.video; }));
 }
 
+// A busy machine took no picture for the last 0.76 s but one: that picture lasts a frame, as
+// the recording stopped before the next tick. Held for the gap before it, it made the file,
+// and the length the recordings list shows, end that gap after the stop.
+TEST(KsMp4Finisher, lastPictureAfterAGapEndsTheFileAtTheStop)
+{
+    std::vector<SyntheticMedia::Unit> sparseTail;
+    int videoIndex = 0;
+    for (const auto &u : units()) {
+        if (u.video) {
+            const int i = videoIndex++;
+            if (i >= 180 && i < 199)
+                continue;
+        }
+        sparseTail.push_back(u);
+    }
+    for (const bool fragmented : { false, true }) {
+        SCOPED_TRACE(fragmented ? "fragmented" : "plain");
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("sparse.mp4").toStdString();
+        StopCbk cbk;
+        record(path, fragmented, cbk, {}, sparseTail);
+        const MediaProbe::File file = MediaProbe::probe(path);
+        const MediaProbe::Stream *h264 = file.find("h264");
+        const MediaProbe::Stream *aac = file.find("aac");
+        ASSERT_TRUE(h264);
+        ASSERT_TRUE(aac);
+        // The last picture is frame 199 of 25 fps: it ends at 8 s, with the sound.
+        EXPECT_NEAR(h264->seconds, 8.0, 0.041);
+        EXPECT_LE(file.seconds, aac->seconds + 0.001);
+        EXPECT_NEAR(double(MediaProbe::mediaInfoDurationMs(path)), aac->seconds * 1000, 25);
+    }
+}
+
 TEST(KsMp4Finisher, recordingCutShortByAWriteFailureKeepsWhatReachedTheFile)
 {
     QTemporaryDir dir;

@@ -111,6 +111,7 @@ RecordingProbe RecordingProbe::read(const QString &path)
                                        : CodecPtr(nullptr, [](AVCodecContext *c) { avcodec_free_context(&c); });
     FramePtr frame(av_frame_alloc(), [](AVFrame *f) { av_frame_free(&f); });
     std::vector<double> energy;
+    std::vector<std::vector<int64_t>> stamps(ctx->nb_streams);
 
     std::unique_ptr<AVPacket, void (*)(AVPacket *)> pkt(av_packet_alloc(), [](AVPacket *p) { av_packet_free(&p); });
     while (av_read_frame(ctx.get(), pkt.get()) == 0) {
@@ -130,8 +131,17 @@ RecordingProbe RecordingProbe::read(const QString &path)
                 s.lastDurationSeconds = double(pkt->duration) * av_q2d(st->time_base);
             }
             s.endSeconds = std::max(s.endSeconds, end);
+            stamps[size_t(index)].push_back(pkt->pts);
         }
         av_packet_unref(pkt.get());
+    }
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        // Pictures leave the encoder in decoding order: sort to presentation order.
+        std::vector<int64_t> &pts = stamps[i];
+        std::sort(pts.begin(), pts.end());
+        for (size_t k = 1; k < pts.size(); ++k)
+            probe.streams[int(i)].maxGapSeconds = std::max(
+                probe.streams[int(i)].maxGapSeconds, double(pts[k] - pts[k - 1]) * av_q2d(ctx->streams[i]->time_base));
     }
     if (audioIndex >= 0 && !energy.empty()) {
         RecordingStream &audio = probe.streams[audioIndex];

@@ -448,10 +448,12 @@ TEST(KsModuleCamera, pausedScreenFramesAreNotEncoded)
     EXPECT_EQ(rig.module->pauseRecord(), 0);
     EXPECT_TRUE(rig.module->isPaused());
     EXPECT_EQ(rig.screen->pauses, 1);
+    rig.clock.ms = 40;
     rig.screen->deliver(64, 48, 2);
     settle();
     EXPECT_EQ(rig.module->pauseRecord(), 0);
     EXPECT_EQ(rig.screen->pauses, 2);
+    rig.clock.ms = 80;
     rig.screen->deliver(64, 48, 3);
     EXPECT_EQ(rig.module->stopRecord(), 0);
     rig.pool->drain();
