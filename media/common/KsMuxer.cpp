@@ -216,7 +216,10 @@ int KsMuxer::flushFragment()
 {
     if (!m_ctx)
         return 0;
-    if (av_write_frame(m_ctx, nullptr) >= 0)
+    // The interleaving queue first: it holds packets by decoding stamp, and a fragment forced
+    // out before the packets it holds reach the muxer would carry an initial index without
+    // the picture's parameter sets.
+    if (av_interleaved_write_frame(m_ctx, nullptr) >= 0 && av_write_frame(m_ctx, nullptr) >= 0)
         return 0;
     if (m_ctx->pb && m_ctx->pb->error < 0)
         noteIoError(m_ctx->pb->error);

@@ -50,8 +50,8 @@ public:
 
     // Hands the buffered bytes to the file.
     void flush();
-    // A fragmented MP4 writes the fragment it holds now, and its initial index with it when
-    // not yet written (even while a stream has had no packet).
+    // A fragmented MP4 writes every packet it was given and the fragment it holds now, and its
+    // initial index with it when not yet written (even while a stream has had no packet).
     int flushFragment();
 
     bool isOpen() const { return m_ctx != nullptr; }

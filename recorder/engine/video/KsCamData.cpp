@@ -34,6 +34,8 @@ void KsCamData::startRecording()
     m_base = 0;
     m_baseLogs = 0;
     m_stamp.restart();
+    m_pipe.cameraFramesOfRecording = 0;
+    m_pipe.cameraFramesGivenUp = 0;
     m_recording = true;
     m_paused = false;
 }
@@ -79,9 +81,16 @@ void KsCamData::onYUVData(const uchar *data, int length)
     IKsModuleCamera::ICallBack *callback = m_pipe.callback;
     if (m_recording && callback)
         callback->frameCount(serial, m_pipe.encodedSerial);
+    const bool ofRecording = m_recording && !m_paused;
+    if (ofRecording)
+        ++m_pipe.cameraFramesOfRecording;
     KsFrameRecord *record = takeRecord();
-    if (!record)
+    if (!record) {
+        // Every record is on its way to the encoder: this frame of the recording is lost too.
+        if (ofRecording)
+            ++m_pipe.cameraFramesGivenUp;
         return;
+    }
     if (!fill(record, data, length))
         m_pipe.cameraQueue.putFree(record);
 }

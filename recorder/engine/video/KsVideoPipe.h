@@ -37,7 +37,10 @@ public:
     // thread has passed on: equal once every such record reached the encoder's queue.
     std::atomic<uint64_t> encodeRecordsQueued { 0 };
     std::atomic<uint64_t> encodeRecordsPassed { 0 };
-    // Recording frames the camera sink gave up for newer ones while the encoder lagged.
+    // Samples of the recording that reached the camera sink, and those of them it gave up
+    // (for newer ones, or with every record still on its way to the encoder): the rest are
+    // the recording's frames.
+    std::atomic<uint64_t> cameraFramesOfRecording { 0 };
     std::atomic<uint64_t> cameraFramesGivenUp { 0 };
 
     // Delivers an asynchronous failure, at most once until clearError().

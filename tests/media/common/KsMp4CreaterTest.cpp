@@ -137,3 +137,36 @@ TEST(KsMp4Creater, stopWithoutPacketsMakesNoFile)
     EXPECT_TRUE(cbk.stops.empty());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 }
+
+TEST(KsMp4Creater, recordingWithoutSoundKeepsItsPicturesWhenTheSecondFrameIsLate)
+{
+    // A starved encoder: its second packet is shown two seconds after the first (the frames
+    // between were dropped) but decoded right behind it, as reordered pictures are. The writer
+    // forces the first fragment out after a second of pictures when no sound comes; the
+    // pictures it already took must be in that fragment, or the file's initial index has no
+    // parameter sets and the finished file none of its pictures.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("late.mp4").toStdString();
+    auto video = SyntheticMedia::encodeVideo(320, 240, 25, 1, 50, 12);
+    ASSERT_GT(video.size(), 2u);
+    const std::vector<uint8_t> streamSps = SyntheticMedia::annexBSps(video.front().data);
+    video[1].pts += 50;
+
+    KsWriterConfig config = configFor(path);
+    config.fragmented = true;
+    KsMp4Creater writer;
+    ASSERT_EQ(writer.init(config), 0);
+    ASSERT_EQ(writer.start(), 0);
+    EXPECT_EQ(writeAll(writer, video), 0);
+    ASSERT_EQ(writer.stop(), 0);
+
+    const auto file = MediaProbe::probe(path);
+    ASSERT_TRUE(file.opened);
+    const auto *h264 = file.find("h264");
+    ASSERT_NE(h264, nullptr);
+    EXPECT_EQ(h264->packets, 50);
+    EXPECT_EQ(SyntheticMedia::avccSps(h264->extradata.data(), int(h264->extradata.size())), streamSps);
+    const auto decoded = MediaProbe::decode(path);
+    EXPECT_EQ(decoded.videoFrames, 50);
+    EXPECT_EQ(decoded.errors, 0);
+}

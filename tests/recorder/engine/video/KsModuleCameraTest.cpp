@@ -333,6 +333,22 @@ TEST(KsModuleCamera, fullCameraQueueGivesUpTheOldestFrame)
     EXPECT_EQ(serials, (std::vector<int> { 4, 5, 6, 7, 8 }));
 }
 
+// With every camera record still on its way to the encoder (here: none passed on yet), a new
+// sample of the recording has no record at all; it is lost, and counted as given up.
+TEST(KsModuleCamera, sampleWithoutAnyRecordIsCountedAsGivenUp)
+{
+    ModuleRig rig;
+    rig.init();
+    ASSERT_EQ(rig.module->startRecord(0), 0);
+    KsVideoPipe &pipe = rig.module->pipe();
+    for (int i = 1; i <= 8; ++i)
+        rig.booth->deliver(uint8_t(i));
+    EXPECT_EQ(pipe.displayQueue.filledCount(), KsVideoPipe::kQueueCapacity);
+    EXPECT_EQ(pipe.cameraFramesOfRecording, 8u);
+    EXPECT_EQ(pipe.encodeRecordsQueued, uint64_t(KsVideoPipe::kQueueCapacity));
+    EXPECT_EQ(pipe.cameraFramesGivenUp, 8u - KsVideoPipe::kQueueCapacity);
+}
+
 // The interface's copy of a frame stays as it was while the camera refills its records.
 TEST(KsModuleCamera, framesForTheInterfaceAreStableCopies)
 {
