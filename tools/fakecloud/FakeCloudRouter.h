@@ -36,7 +36,9 @@ public:
 
     void setKeys(Keys keys);
     // method: "GET", "POST", "PUT", "DELETE", "PATCH" or "*" for any. path: exact ("/api/echo"),
-    // or ending in "*" for a prefix ("/api/file/*"); the longest prefix wins, exact paths first.
+    // or ending in "*" for a prefix ("/api/file/*"); the longest prefix wins, exact paths first,
+    // and for one path the request's own method before "*". A request takes the route found when
+    // its headers arrive: one whose body is still streaming keeps it across a later setRoute.
     void setRoute(const std::string &method, const std::string &path, Route route);
     void setDefaultRoute(Route route); // unscripted paths: 404 without a signature check
     void clearRoutes();

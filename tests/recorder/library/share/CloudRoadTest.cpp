@@ -176,6 +176,92 @@ protected:
         return out;
     }
 
+    // The user: names the lesson whenever the dialog waits for a name, and presses start.
+    struct UserAtTheDialog
+    {
+        explicit UserAtTheDialog(CloudRoad &road)
+        {
+            timer.setInterval(10);
+            QObject::connect(&timer, &QTimer::timeout, [this, &road] {
+                KsZebUploadWidget *d = road.dialog();
+                if (!name.isEmpty() && d && d->isVisible() && d->stage() == Stage::Editing) {
+                    d->nameEdit()->setText(name);
+                    name.clear();
+                    QTest::mouseClick(d->startButton(), Qt::LeftButton);
+                }
+            });
+            timer.start();
+        }
+        QString name;
+        QTimer timer;
+    };
+
+    enum class Cut { Transfer, Registration };
+
+    // The cloud takes the next request to path and does not answer it. Set before the click that
+    // starts the upload: the click waits for the name in an event loop, where the user presses
+    // start and the transfer may reach the cloud before the click returns; a route set after
+    // that would leave the request with the drive's answer.
+    void holdNext(const char *method, const char *path)
+    {
+        fakecloud::Route hold;
+        hold.silent = true;
+        s->cloud->setRoute(method, path, hold);
+        s->cloud->clearRequests();
+        QFile::remove(keptPath());
+    }
+
+    // The held request arrives and the cloud goes away before answering it: the dialog tells why,
+    // nothing stays pending, and the cloud comes back at the same address with the drive.
+    void cutHeld(const char *step, const std::string &path, Cut cut)
+    {
+        QObject *panel = IKsClound::getInstance()->getObject();
+        QSignalSpy errors(panel, SIGNAL(sgnlError(QString, int)));
+        QSignalSpy finished(panel, SIGNAL(sgnlUploadFinished(QString, bool)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo(path).empty(); }, 60000))
+            << step << ": nothing reached " << path;
+        ASSERT_EQ(requestsTo(path).front().status, 0) << step << ": " << path << " was answered before the cut";
+        s->cloud->stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog()->stage() == Stage::Editing; }, 60000))
+            << step << ": the failure never reached the dialog";
+        if (cut == Cut::Transfer) {
+            ASSERT_GE(errors.count(), 1) << step;
+            EXPECT_EQ(errors.first().at(0).toString(), kIndex) << step;
+        } else {
+            ASSERT_EQ(finished.count(), 1) << step;
+            EXPECT_EQ(finished.first().at(0).toString(), kIndex) << step;
+            EXPECT_FALSE(finished.first().at(1).toBool()) << step;
+        }
+        const char *reason = cut == Cut::Transfer ? "ID_NET_UPLOAD_ERROR" : "ID_UPLOAD_ERROR_CLOUD";
+        EXPECT_EQ(dialog()->errorLabel()->text(), QCoreApplication::translate("QObject", reason)) << step;
+        EXPECT_EQ(dialog()->startButton()->text(), QCoreApplication::translate("QObject", "ID_START_UPLOAD")) << step;
+        // The dead upload's estimate is stopped: no progress for it any more.
+        QSignalSpy progress(panel, SIGNAL(sgnlUploadProgress(QString, int)));
+        QTest::qWait(2500);
+        EXPECT_EQ(progress.count(), 0) << step << ": the estimate of the failed upload still runs";
+        EXPECT_TRUE(IKsClound::getInstance()->isUploading(false))
+            << step << ": the failed upload is still counted as pending";
+        // Back at the same address, with the drive keeping uploads again.
+        s->drive = fakecloud::FakeLessonDrive::install(s->cloud->router(), s->store.path().toStdString());
+        ASSERT_TRUE(s->cloud->start()) << step;
+    }
+
+    void expectArrivedWhole(const char *step, const QString &lesson)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog()->stage() == Stage::Shared; }, 60000))
+            << step
+            << ": the retry did not reach the share page; error: " << dialog()->errorLabel()->text().toStdString();
+        const QByteArray recorded = fileBytes(video);
+        ASSERT_FALSE(recorded.isEmpty()) << step;
+        EXPECT_EQ(sha256(fileBytes(keptPath())), sha256(recorded)) << step;
+        const auto lessons = requestsTo("/api/weike/create");
+        ASSERT_EQ(lessons.size(), 1u) << step;
+        EXPECT_EQ(QString::fromStdString(lessons[0].field("name")), lesson) << step;
+        EXPECT_TRUE(IKsClound::getInstance()->isUploading(false)) << step << ": nothing may stay pending";
+    }
+
+    static QString keptPath() { return QString::fromStdString(s->drive->storedPath("/wpan/10001/1/a.mp4")); }
+
     struct Shared
     {
         QTemporaryDir home, runtime, work, store, systemScope;
@@ -265,85 +351,51 @@ TEST_F(CloudRoad, LoginFolderNameUploadAndLessonWhoseQrCodeServesTheUpload)
 // later from the media list, each time arriving whole.
 TEST_F(CloudRoad, UploadCutByTheCloudGoingAwayIsRetriedFromTheDialogAndFromTheList)
 {
-    IKsClound *cloud = IKsClound::getInstance();
-    QObject *panel = cloud->getObject();
-    const QString kept = QString::fromStdString(s->drive->storedPath("/wpan/10001/1/a.mp4"));
-    const QByteArray recorded = fileBytes(video);
-    ASSERT_FALSE(recorded.isEmpty());
-
-    // The user names the lesson whenever the dialog waits for a name, and presses start.
-    QString name;
-    QTimer user;
-    user.setInterval(10);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        KsZebUploadWidget *d = dialog();
-        if (!name.isEmpty() && d && d->isVisible() && d->stage() == Stage::Editing) {
-            d->nameEdit()->setText(name);
-            name.clear();
-            QTest::mouseClick(d->startButton(), Qt::LeftButton);
-        }
-    });
-    user.start();
-
-    // The cloud takes the upload's request and goes away before it answers.
-    const auto cutNextUpload = [&](const char *step) {
-        fakecloud::Route hold;
-        hold.silent = true;
-        s->cloud->setRoute("PUT", "/api/pan/upload", hold);
-        s->cloud->clearRequests();
-        QFile::remove(kept);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo("/api/pan/upload").empty(); }, 60000))
-            << step << ": no upload reached the cloud";
-        QSignalSpy errors(panel, SIGNAL(sgnlError(QString, int)));
-        s->cloud->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog()->stage() == Stage::Editing; }, 60000))
-            << step << ": the failure never reached the dialog";
-        ASSERT_GE(errors.count(), 1) << step;
-        EXPECT_EQ(errors.first().at(0).toString(), kIndex) << step;
-        EXPECT_EQ(dialog()->errorLabel()->text(), QCoreApplication::translate("QObject", "ID_NET_UPLOAD_ERROR"))
-            << step;
-        EXPECT_EQ(dialog()->startButton()->text(), QCoreApplication::translate("QObject", "ID_START_UPLOAD")) << step;
-        // The dead upload's estimate is stopped: no progress for it any more.
-        QSignalSpy progress(panel, SIGNAL(sgnlUploadProgress(QString, int)));
-        QTest::qWait(2500);
-        EXPECT_EQ(progress.count(), 0) << step << ": the estimate of the failed upload still runs";
-        EXPECT_TRUE(cloud->isUploading(false)) << step << ": the failed upload is still counted as pending";
-        // Back at the same address, with the drive keeping uploads again.
-        s->drive = fakecloud::FakeLessonDrive::install(s->cloud->router(), s->store.path().toStdString());
-        ASSERT_TRUE(s->cloud->start()) << step;
-    };
-    const auto expectArrivedWhole = [&](const char *step, const QString &lesson) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog()->stage() == Stage::Shared; }, 60000))
-            << step
-            << ": the retry did not reach the share page; error: " << dialog()->errorLabel()->text().toStdString();
-        EXPECT_EQ(sha256(fileBytes(kept)), sha256(recorded)) << step;
-        const auto lessons = requestsTo("/api/weike/create");
-        ASSERT_EQ(lessons.size(), 1u) << step;
-        EXPECT_EQ(QString::fromStdString(lessons[0].field("name")), lesson) << step;
-        EXPECT_TRUE(cloud->isUploading(false)) << step << ": nothing may stay pending";
-    };
+    UserAtTheDialog user(*this);
 
     // First attempt from the list; the retry from the dialog's start button.
-    name = QStringLiteral("Retry lesson 1");
+    user.name = QStringLiteral("Retry lesson 1");
+    holdNext("PUT", "/api/pan/upload");
     list->fileOptWidget()->pbUpload->click();
-    ASSERT_NO_FATAL_FAILURE(cutNextUpload("dialog"));
+    ASSERT_NO_FATAL_FAILURE(cutHeld("dialog", "/api/pan/upload", Cut::Transfer));
     s->cloud->clearRequests();
-    name = QStringLiteral("Retry lesson 1");
+    user.name = QStringLiteral("Retry lesson 1");
     ASSERT_NO_FATAL_FAILURE(expectArrivedWhole("dialog", QStringLiteral("Retry lesson 1")));
 
     // Once more cut; the user closes the dialog and starts again from the list.
     QTest::mouseClick(dialog()->findChild<QPushButton *>("btnclose"), Qt::LeftButton);
-    name = QStringLiteral("Retry lesson 2");
+    user.name = QStringLiteral("Retry lesson 2");
     list->videoList()->setCurrentRow(0);
+    holdNext("PUT", "/api/pan/upload");
     list->fileOptWidget()->pbUpload->click();
-    ASSERT_NO_FATAL_FAILURE(cutNextUpload("list"));
+    ASSERT_NO_FATAL_FAILURE(cutHeld("list", "/api/pan/upload", Cut::Transfer));
     QTest::mouseClick(dialog()->findChild<QPushButton *>("btnclose"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->fileOptWidget()->pbUpload->isEnabled(); }, 15000));
     s->cloud->clearRequests();
-    name = QStringLiteral("Retry lesson 2");
+    user.name = QStringLiteral("Retry lesson 2");
     list->fileOptWidget()->pbUpload->click();
     ASSERT_NO_FATAL_FAILURE(expectArrivedWhole("list", QStringLiteral("Retry lesson 2")));
-    user.stop();
+}
+
+// The file arrives whole but the cloud goes away before it takes it into the drive: the user is
+// told that the upload did not complete, no lesson is made of it, and the start button sends it
+// again once the cloud is back.
+TEST_F(CloudRoad, RegistrationCutByTheCloudGoingAwayIsToldAndRetriedFromTheDialog)
+{
+    UserAtTheDialog user(*this);
+    user.name = QStringLiteral("Kept lesson");
+    // "*" as the drive sets it: a "POST" hold would outrank the drive's route once it is back.
+    holdNext("*", "/api/pan/createfile");
+    list->fileOptWidget()->pbUpload->click();
+    ASSERT_NO_FATAL_FAILURE(cutHeld("registration", "/api/pan/createfile", Cut::Registration));
+    EXPECT_TRUE(requestsTo("/api/weike/create").empty()) << "a lesson was made of an upload the drive never took";
+    EXPECT_FALSE(dialog()->sharePage()->isVisible());
+    EXPECT_TRUE(list->fileOptWidget()->pbUpload->isEnabled()) << "the file cannot be sent again from the list";
+    ASSERT_TRUE(dialog()->grab().save(QStringLiteral("cloud_road_registration_cut.png")));
+
+    s->cloud->clearRequests();
+    user.name = QStringLiteral("Kept lesson");
+    ASSERT_NO_FATAL_FAILURE(expectArrivedWhole("registration", QStringLiteral("Kept lesson")));
 }
 
 } // namespace
