@@ -115,9 +115,14 @@ QMap<QString, QStringList> translationMessages()
 
 bool pictureExists(const QString &key)
 {
-    QDirIterator it(kSource + QStringLiteral("/resources/images"), { key + QStringLiteral(".png") }, QDir::Files,
-        QDirIterator::Subdirectories);
-    return it.hasNext();
+    QStringList folders = QStringLiteral(TAVO_MADE_PICTURE_DIRS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    folders.prepend(kSource + QStringLiteral("/resources/images"));
+    for (const QString &folder : folders) {
+        QDirIterator it(folder, { key + QStringLiteral(".png") }, QDir::Files, QDirIterator::Subdirectories);
+        if (it.hasNext())
+            return true;
+    }
+    return false;
 }
 
 TEST(RecorderTexts, EveryKeyOfTheCodeHasATextInItsContext)
