@@ -132,6 +132,19 @@ function(tavo_targets_below dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# Every target of the tree that compiles sources (no custom or interface targets), into <out>.
+function(tavo_compiled_targets out)
+    tavo_targets_below(${CMAKE_SOURCE_DIR} targets)
+    set(compiled "")
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            list(APPEND compiled ${target})
+        endif()
+    endforeach()
+    set(${out} ${compiled} PARENT_SCOPE)
+endfunction()
+
 # Test programs, their helpers and the benchmarks are compiled with line tables only (-g1):
 # enough for a failing test's backtrace, and a third less compile time than full debug
 # information, which their template-heavy sources (GoogleTest, Qt) pay most for. The
@@ -141,12 +154,10 @@ function(tavo_light_debug_info_for_tests)
     if(NOT CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
         return()
     endif()
-    tavo_targets_below(${CMAKE_SOURCE_DIR} targets)
+    tavo_compiled_targets(targets)
     foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
         get_target_property(dir ${target} SOURCE_DIR)
-        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
-           AND dir MATCHES "^${CMAKE_SOURCE_DIR}/(tests|bench)(/|$)")
+        if(dir MATCHES "^${CMAKE_SOURCE_DIR}/(tests|bench)(/|$)")
             # After the build type's -g, so this level wins.
             target_compile_options(${target} PRIVATE -g1)
         endif()
@@ -168,12 +179,8 @@ function(tavo_unity_build)
     endif()
     # By each target's folder: a listed folder need not have a CMakeLists.txt of its own
     # (tests/editor has only its sub-folders').
-    tavo_targets_below(${CMAKE_SOURCE_DIR} targets)
+    tavo_compiled_targets(targets)
     foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-            continue()
-        endif()
         get_target_property(dir ${target} SOURCE_DIR)
         foreach(folder IN LISTS TAVO_UNITY_FOLDERS)
             if(dir STREQUAL "${CMAKE_SOURCE_DIR}/${folder}" OR dir MATCHES "^${CMAKE_SOURCE_DIR}/${folder}/")
