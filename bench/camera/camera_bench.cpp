@@ -6,6 +6,7 @@
 //
 //   camera_bench [frames=300]
 
+#include "FfmpegHandles.h"
 #include "IKsYUVDataCallBack.h"
 #include "KsBooth.h"
 #include "VirtualCamera.h"
@@ -118,19 +119,6 @@ private:
     std::vector<std::vector<uint8_t>> m_kept;
 };
 
-struct CodecContextFree
-{
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-struct FrameFree
-{
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-struct PacketFree
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-
 double percentile(std::vector<double> v, double p)
 {
     if (v.empty())
@@ -163,9 +151,9 @@ void compareWithFfmpeg(IKsBooth *booth, const std::vector<std::vector<uint8_t>> 
     });
 
     const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-    std::unique_ptr<AVCodecContext, CodecContextFree> ctx(codec ? avcodec_alloc_context3(codec) : nullptr);
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    CodecContextPtr ctx(codec ? avcodec_alloc_context3(codec) : nullptr);
+    FramePtr frame(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
     if (!ctx || !frame || !packet || avcodec_open2(ctx.get(), codec, nullptr) < 0) {
         std::printf("  reference: no FFmpeg motion-JPEG decoder\n");
         return;

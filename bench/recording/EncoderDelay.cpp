@@ -1,33 +1,8 @@
 #include "EncoderDelay.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "FfmpegHandles.h"
 
 #include <algorithm>
-#include <memory>
-
-namespace {
-
-struct FormatCloser
-{
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
-};
-struct CodecFree
-{
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-struct PacketFree
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-struct FrameFree
-{
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-
-} // namespace
 
 QByteArray EncoderDelay::x264Options(const AVPacket &pkt)
 {
@@ -45,16 +20,16 @@ EncoderDelay EncoderDelay::measure(const QString &recording, int bitRateKbps, in
     AVFormatContext *raw = nullptr;
     if (avformat_open_input(&raw, recording.toUtf8().constData(), nullptr, nullptr) < 0)
         return result;
-    std::unique_ptr<AVFormatContext, FormatCloser> input(raw);
+    FormatContextPtr input(raw);
     if (avformat_find_stream_info(input.get(), nullptr) < 0)
         return result;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return result;
     const AVCodecParameters *par = input->streams[index]->codecpar;
-    std::unique_ptr<AVCodecContext, CodecFree> decoder(avcodec_alloc_context3(avcodec_find_decoder(par->codec_id)));
+    CodecContextPtr decoder(avcodec_alloc_context3(avcodec_find_decoder(par->codec_id)));
     const AVCodec *h264 = avcodec_find_encoder_by_name("libx264");
-    std::unique_ptr<AVCodecContext, CodecFree> encoder(avcodec_alloc_context3(h264));
+    CodecContextPtr encoder(avcodec_alloc_context3(h264));
     if (!decoder || !encoder || avcodec_parameters_to_context(decoder.get(), par) < 0
         || avcodec_open2(decoder.get(), nullptr, nullptr) < 0)
         return result;
@@ -71,9 +46,9 @@ EncoderDelay EncoderDelay::measure(const QString &recording, int bitRateKbps, in
     if (avcodec_open2(encoder.get(), h264, nullptr) < 0)
         return result;
 
-    std::unique_ptr<AVPacket, PacketFree> in(av_packet_alloc());
-    std::unique_ptr<AVPacket, PacketFree> out(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFree> picture(av_frame_alloc());
+    PacketPtr in(av_packet_alloc());
+    PacketPtr out(av_packet_alloc());
+    FramePtr picture(av_frame_alloc());
     int sent = 0;
     int received = 0;
     auto receive = [&] {

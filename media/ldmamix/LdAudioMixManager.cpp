@@ -78,7 +78,7 @@ int LdAudioMixManager::pushAudio(int input, const void *data, int samples, int64
     if (!m_started || m_drained || !m_graph.isBuilt() || input < 0 || input >= static_cast<int>(m_inputs.size())
         || !data || samples <= 0)
         return -1;
-    AvFramePtr in(av_frame_alloc());
+    FramePtr in(av_frame_alloc());
     if (!in)
         return 1;
     if (fillInputFrame(in.get(), input, data, samples, pts) != 0)
@@ -92,7 +92,7 @@ int LdAudioMixManager::pushAudio(int input, const void *data, int samples, int64
 
 int LdAudioMixManager::encodeWaitingMix()
 {
-    AvFramePtr mixed(av_frame_alloc());
+    FramePtr mixed(av_frame_alloc());
     if (!mixed)
         return 1;
     // Everything the graph has ready is encoded now, so no backlog builds up in the sink.

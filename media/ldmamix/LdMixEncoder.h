@@ -30,9 +30,9 @@ private:
     int encodeFrame(const AVFrame *frame, const PacketSink &sink);
     int copySamples(const AVFrame &from, int fromOffset, int count);
 
-    AvCodecContextPtr m_context;
-    AvFramePtr m_frame;
-    AvPacketPtr m_packet;
+    CodecContextPtr m_context;
+    FramePtr m_frame;
+    PacketPtr m_packet;
     int m_frameSize = 0;
     int m_waiting = 0;
     int64_t m_framesEncoded = 0;

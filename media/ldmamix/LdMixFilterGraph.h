@@ -35,7 +35,7 @@ private:
     int addFilter(const char *type, const char *name, AVFilterContext **out,
         const std::vector<std::pair<const char *, std::string>> &options);
 
-    AvFilterGraphPtr m_graph;
+    FilterGraphPtr m_graph;
     std::vector<AVFilterContext *> m_sources;
     AVFilterContext *m_sink = nullptr;
 };

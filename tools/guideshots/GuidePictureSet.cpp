@@ -1,9 +1,9 @@
 #include "GuidePictureSet.h"
 
+#include "QrcWriter.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 GuidePictureSet::GuidePictureSet(QString outDir, QString prefix)
     : m_outDir(std::move(outDir))
@@ -23,15 +23,6 @@ bool GuidePictureSet::save(const QImage &picture, const QString &name)
 
 bool GuidePictureSet::writeQrc(const QString &qrcFile)
 {
-    QFile qrc(qrcFile);
-    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        m_error = QStringLiteral("cannot write %1").arg(qrcFile);
-        return false;
-    }
-    QTextStream out(&qrc);
-    out << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n    <qresource prefix=\"" << m_prefix << "\">\n";
-    for (const QString &name : qAsConst(m_written))
-        out << "        <file>" << name << "</file>\n";
-    out << "    </qresource>\n</RCC>\n";
-    return true;
+    m_error = QrcWriter::write(qrcFile, m_prefix, m_written);
+    return m_error.isEmpty();
 }

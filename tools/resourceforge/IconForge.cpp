@@ -1,5 +1,7 @@
 #include "IconForge.h"
 
+#include "QrcWriter.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -66,17 +68,8 @@ bool IconForge::run(const QString &manifest, const QString &qrcFile)
         if (!line(words, text))
             return false;
     }
-    QFile qrc(qrcFile);
-    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        m_error = QStringLiteral("cannot write %1").arg(qrcFile);
-        return false;
-    }
-    QTextStream out(&qrc);
-    out << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n    <qresource prefix=\"" << m_prefix << "\">\n";
-    for (const QString &name : qAsConst(m_written))
-        out << "        <file>" << name << "</file>\n";
-    out << "    </qresource>\n</RCC>\n";
-    return true;
+    m_error = QrcWriter::write(qrcFile, m_prefix, m_written);
+    return m_error.isEmpty();
 }
 
 bool IconForge::line(const QStringList &words, const QString &rest)

@@ -1,5 +1,7 @@
 #include "SyntheticMedia.h"
 
+#include "FfmpegHandles.h"
+
 #include <MediaInfo/MediaInfo.h>
 #include <QString>
 
@@ -56,15 +58,6 @@ File probe(const std::string &path)
     return file;
 }
 
-namespace {
-
-struct CodecDeleter
-{
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-
-} // namespace
-
 Decoded decode(const std::string &path)
 {
     Decoded d;
@@ -76,7 +69,7 @@ Decoded decode(const std::string &path)
     if (avformat_find_stream_info(ctx.get(), nullptr) < 0)
         return d;
     d.opened = true;
-    std::vector<std::unique_ptr<AVCodecContext, CodecDeleter>> codecs(ctx->nb_streams);
+    std::vector<CodecContextPtr> codecs(ctx->nb_streams);
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVCodecParameters *par = ctx->streams[i]->codecpar;
         const AVCodec *codec = avcodec_find_decoder(par->codec_id);

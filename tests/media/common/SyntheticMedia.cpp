@@ -1,5 +1,6 @@
 #include "SyntheticMedia.h"
 
+#include "FfmpegHandles.h"
 #include "IKsMediaPacket.h"
 
 #include <cmath>
@@ -16,22 +17,6 @@ extern "C" {
 namespace SyntheticMedia {
 
 namespace {
-
-struct CodecDeleter
-{
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
 void check(bool ok, const char *what)
 {
@@ -55,7 +40,7 @@ std::vector<Unit> encodeVideo(int width, int height, int rateNum, int rateDen, i
 {
     const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
     check(codec, "libx264 missing");
-    CodecPtr c(avcodec_alloc_context3(codec));
+    CodecContextPtr c(avcodec_alloc_context3(codec));
     c->width = width;
     c->height = height;
     c->time_base = AVRational { rateDen, rateNum };
@@ -111,7 +96,7 @@ std::vector<Unit> encodeAudio(double seconds, int sampleRate, int channels)
 {
     const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     check(codec, "aac missing");
-    CodecPtr c(avcodec_alloc_context3(codec));
+    CodecContextPtr c(avcodec_alloc_context3(codec));
     c->sample_fmt = AV_SAMPLE_FMT_FLTP;
     c->sample_rate = sampleRate;
     c->bit_rate = 64000;

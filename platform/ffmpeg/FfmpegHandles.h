@@ -1,10 +1,10 @@
 #pragma once
 
-// Owning handles for the FFmpeg objects the decoder keeps. Private to this folder: the public
-// headers forward-declare nothing of FFmpeg.
+// Owning handles for the FFmpeg objects our code keeps.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -12,6 +12,7 @@ extern "C" {
 
 #include <memory>
 
+// An input opened with avformat_open_input().
 struct FormatContextCloser
 {
     void operator()(AVFormatContext *ctx) const { avformat_close_input(&ctx); }
@@ -28,6 +29,10 @@ struct PacketFreer
 {
     void operator()(AVPacket *packet) const { av_packet_free(&packet); }
 };
+struct FilterGraphFreer
+{
+    void operator()(AVFilterGraph *graph) const { avfilter_graph_free(&graph); }
+};
 struct SwsFreer
 {
     void operator()(SwsContext *ctx) const { sws_freeContext(ctx); }
@@ -41,5 +46,6 @@ using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextCloser>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFreer>;
 using SwsContextPtr = std::unique_ptr<SwsContext, SwsFreer>;
 using SwrContextPtr = std::unique_ptr<SwrContext, SwrFreer>;
