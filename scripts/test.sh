@@ -26,5 +26,8 @@ tavo_start_test_env
 
 echo "test: DISPLAY=$DISPLAY PULSE_SERVER=$PULSE_SERVER"
 status=0
-(cd "$build" && ctest --output-on-failure --parallel "${TAVO_TEST_JOBS:-$(nproc)}" "$@") || status=$?
+# One test more than cores: the tests spend about 40 % of their time waiting (displays, sound
+# clocks, servers); on two cores three at a time took 760 s where two took 923 s.
+jobs=${TAVO_TEST_JOBS:-$(($(nproc) + 1))}
+(cd "$build" && ctest --output-on-failure --parallel "$jobs" "$@") || status=$?
 exit $status
