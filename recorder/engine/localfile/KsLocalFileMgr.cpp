@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QObject>
+#include <QThread>
 #include <new>
 
 using namespace KsFileModule;
@@ -160,9 +161,15 @@ int KsLocalFileMgr::stopLocked()
     const bool background = m_finishing == FinishInBackground && m_fileManager;
     if (auto *mp4 = dynamic_cast<KsMp4Creater *>(m_avWriter.get()))
         mp4->setFinishWorker(background ? &m_finisher : nullptr);
-    if (background)
+    if (background) {
+        std::lock_guard<std::mutex> reports(m_reportLock);
         m_listIn.push_back(m_fileManager);
+    }
+    // Stopped from another thread than the module's (the commander drains on a worker): a file
+    // finished right here is reported on the module's thread as well, where the list lives.
+    m_reportLater = QThread::currentThread() != m_home->thread();
     const int avStop = m_avWriter->stop();
+    m_reportLater = false;
     m_imageWriter->stop();
     m_avWriter->uninit();
     m_avWriter.reset();
@@ -171,6 +178,7 @@ int KsLocalFileMgr::stopLocked()
         // After the file's own finishing, which the writer posted first.
         if (m_finisher.post([this] { queueReport({ Report::Finished, {}, 0, 0 }); }))
             return 1;
+        std::lock_guard<std::mutex> reports(m_reportLock);
         m_listIn.pop_back();
     }
     return avStop == 0 ? 0 : 3;
@@ -217,7 +225,7 @@ void KsLocalFileMgr::onFailed(int kind, const char *path, int errnum)
 {
     qWarning() << "KsLocalFileMgr::onFailed"
                << "kind" << kind << QString::fromUtf8(path ? path : "") << "errno" << errnum;
-    if (kind == 1 && m_finisher.onWorkerThread()) {
+    if (kind == 1 && (m_finisher.onWorkerThread() || m_reportLater)) {
         queueReport({ Report::Failed, path ? path : "", 0, errnum });
         return;
     }
@@ -229,6 +237,10 @@ void KsLocalFileMgr::onStop(int kind, const char *path, double seconds)
 {
     if (kind == 1 && m_finisher.onWorkerThread()) {
         queueReport({ Report::Stopped, path ? path : "", seconds, 0 });
+        return;
+    }
+    if (kind == 1 && m_reportLater) {
+        queueReport({ Report::Stopped, path ? path : "", seconds, 0, true, m_fileManager });
         return;
     }
     if (kind == 1 && m_callback)
@@ -254,7 +266,13 @@ void KsLocalFileMgr::deliverReports()
         reports.swap(m_reports);
     }
     for (const Report &report : reports) {
-        IKsModuleFileManager *listIn = m_listIn.empty() ? nullptr : m_listIn.front();
+        IKsModuleFileManager *listIn = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(m_reportLock);
+            listIn = m_listIn.empty() ? nullptr : m_listIn.front();
+            if (report.kind == Report::Finished && !m_listIn.empty())
+                m_listIn.pop_front();
+        }
         switch (report.kind) {
         case Report::Failed:
             if (m_callback)
@@ -263,12 +281,12 @@ void KsLocalFileMgr::deliverReports()
         case Report::Stopped:
             if (m_callback)
                 m_callback->OnStoped(report.path.c_str(), report.seconds);
+            if (report.ownList)
+                listIn = report.listIn;
             if (listIn)
                 listIn->fileSaved(report.path.c_str(), report.seconds);
             break;
         case Report::Finished:
-            if (!m_listIn.empty())
-                m_listIn.pop_front();
             if (m_callback)
                 m_callback->OnFinished();
             break;

@@ -30,6 +30,8 @@ public:
     QStringList entries() const;
     // Position of the first entry equal to name, -1 when absent.
     int indexOf(const QString &name) const;
+    // The first of expected that is missing or out of order; empty when all follow each other.
+    QString firstOutOfOrder(const QStringList &expected) const;
     void clear();
 
 private:
@@ -69,6 +71,9 @@ public:
     // The fake local file's current file manager (set by setFileManager).
     IKsModuleFileManager *localFileManager = nullptr;
     int audioModulesAlive = 0;
+    // Runs in the video module's drain, on the thread that drains, with the pool it feeds:
+    // a test holds the drain back there and pushes the encoder's tail.
+    std::function<void(IKsModulePoolMgr *)> onVideoDrain;
     // Lets a test replace single modules by real ones.
     std::function<IKsModulePoolMgr *()> poolFactory;
     std::function<IKsModuleLocalFile *()> localFileFactory;

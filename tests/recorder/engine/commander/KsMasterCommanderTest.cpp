@@ -36,13 +36,17 @@ protected:
     // Asserts that the entries appear in the log in this order.
     void expectOrder(const QStringList &expected)
     {
-        const QStringList log = engine.log.entries();
-        int last = -1;
-        for (const QString &entry : expected) {
-            const int at = log.indexOf(entry, last + 1);
-            ASSERT_GT(at, last) << qPrintable(entry) << " missing or out of order in: " << qPrintable(log.join(' '));
-            last = at;
-        }
+        const QString wrong = engine.log.firstOutOfOrder(expected);
+        EXPECT_TRUE(wrong.isEmpty()) << qPrintable(wrong)
+                                     << " missing or out of order in: " << qPrintable(engine.log.entries().join(' '));
+    }
+
+    // The stop returns before the recording has ended: the drain runs on a worker.
+    static void stopAndWait(KsMasterCommander &commander)
+    {
+        QSignalSpy finished(&commander, &KsMasterCommander::sigRecordingFinished);
+        commander.stopToRecord(false);
+        ASSERT_TRUE(finished.count() == 1 || finished.wait(30000)) << "the stop ended";
     }
 
     QString makeRecordingFile(const QString &name, const QString &file)
@@ -124,7 +128,7 @@ TEST_F(CommanderTest, StopDrainsSourcesAndPoolBeforeClosingTheFile)
     auto commander = make();
     commander->startToRecord({ "mic" }, QRect(0, 0, 640, 480), 0, kName, kName);
     engine.log.clear();
-    commander->stopToRecord(false);
+    stopAndWait(*commander);
     expectOrder({ "captureAudio.drain", "video.drain", "pool.drain", "pool.stop", "localFile.stop", "video.stopRecord",
         "photo.stop", "fileManager.stop", "captureAudio.stop", "captureAudio.release", "captureAudio.delete",
         "previewAudio.start" });
@@ -149,7 +153,7 @@ TEST_F(CommanderTest, CaptureAudioThatFailedIsStillReleased)
         auto commander = make();
         commander->startToRecord({ "mic" }, QRect(0, 0, 640, 480), 0, kName, kName);
         engine.log.clear();
-        commander->stopToRecord(false);
+        stopAndWait(*commander);
         // A source that never ran has no tail to drain, but its endpoints are still open.
         EXPECT_EQ(engine.log.indexOf("captureAudio.drain"), -1);
         expectOrder({ "captureAudio.stop", "captureAudio.release", "captureAudio.delete", "previewAudio.start" });
@@ -164,7 +168,7 @@ TEST_F(CommanderTest, FailedVideoStartLeavesNotRecordingButStopStillEndsTheWrite
     EXPECT_TRUE(commander->startToRecord({}, QRect(0, 0, 640, 480), 0, kName, kName));
     EXPECT_FALSE(commander->isRecording());
     engine.log.clear();
-    commander->stopToRecord(false);
+    stopAndWait(*commander);
     expectOrder({ "pool.drain", "pool.stop", "localFile.stop" });
 }
 
@@ -207,7 +211,7 @@ TEST_F(CommanderTest, KeptRecordingStaysAndIsListed)
     engine.script.reportOnStop = makeRecordingFile(kName, kName + ".mp4");
     QSignalSpy added(&manager, &KsModuleFileManager::sgnlFileAdded);
 
-    commander->stopToRecord(false);
+    stopAndWait(*commander);
 
     EXPECT_TRUE(QFile::exists(engine.script.reportOnStop));
     ASSERT_EQ(added.count(), 1);
@@ -250,7 +254,10 @@ TEST_F(CommanderTest, StopBeforeTheFirstPacketReportsNoFile)
         auto commander = make(&manager);
         QSignalSpy stopped(commander.get(), &KsMasterCommander::sigLocalFileStopped);
         commander->startToRecord({}, QRect(0, 0, 640, 480), 0, kName, kName);
-        commander->stopToRecord(discard);
+        if (discard)
+            commander->stopToRecord(true);
+        else
+            stopAndWait(*commander);
         EXPECT_EQ(stopped.count(), 0);
         EXPECT_TRUE(manager.getFileDataList().isEmpty());
         EXPECT_FALSE(QFile::exists(home.recordings() + "/" + kName + "/" + kName + ".mp4"));
