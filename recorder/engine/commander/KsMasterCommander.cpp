@@ -238,6 +238,11 @@ void KsMasterCommander::onLocalFileFinished()
     d->fileFinished();
 }
 
+void KsMasterCommander::onStopDrained()
+{
+    d->finishStop(d->drainedStop.load());
+}
+
 void KsMasterCommander::onLocalFileStopped(const QString &videoName, const double &, const double &)
 {
     d->discardRecording(videoName);

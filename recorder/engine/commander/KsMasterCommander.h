@@ -83,6 +83,8 @@ signals:
 private slots:
     void onCaptureEndpointChanged(const QString &deviceId, const QString &nowId);
     void onLocalFileFinished();
+    // The stop's worker is done draining: the stop ends on this thread.
+    void onStopDrained();
 
 public slots:
     void onLocalFileStarted();

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -142,6 +143,8 @@ public:
     bool stopping = false;
     // Which stop a queued end belongs to: a stop that a wait ended already is not ended again.
     quint64 stopCount = 0;
+    // The last stop whose drain is done (set by the worker).
+    std::atomic<quint64> drainedStop { 0 };
     // Written by the drain, read after it was joined: the file is finished in the background.
     bool fileFinishing = false;
     // Finished files told while a stop was still ending: told after its end.

@@ -161,8 +161,8 @@ void KsMasterCommander::KsMasterCommanderPrivate::stopToRecord(bool discard)
     if (!discard) {
         const bool posted = stopWorker.post([this, drainAudio, stop] {
             drainAndClose(false, drainAudio);
-            QMetaObject::invokeMethod(
-                owner, [this, stop] { finishStop(stop); }, Qt::QueuedConnection);
+            drainedStop.store(stop);
+            QMetaObject::invokeMethod(owner, "onStopDrained", Qt::QueuedConnection);
         });
         if (posted)
             return;

@@ -9,12 +9,38 @@
 #include "KsWriterConfig.h"
 #include "KsWriterFactory.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QObject>
 #include <QThread>
+#include <functional>
 #include <new>
 
 using namespace KsFileModule;
+
+namespace {
+
+// Lives on the module's thread, where a posted event delivers the reports. An event rather than
+// a queued functor: the functor would be made on the finishing thread and read on this one in an
+// order only the Qt library keeps, which the thread checker cannot see into.
+class LocalFileReportHome : public QObject
+{
+public:
+    explicit LocalFileReportHome(std::function<void()> deliver)
+        : m_deliver(std::move(deliver))
+    { }
+
+protected:
+    // Every posted event is a report's: the event itself is not read, as it was made on the
+    // posting thread.
+    void customEvent(QEvent *) override { m_deliver(); }
+
+private:
+    std::function<void()> m_deliver;
+};
+
+} // namespace
 
 IKsModuleLocalFile *createKsModuleLocalFile()
 {
@@ -24,7 +50,7 @@ IKsModuleLocalFile *createKsModuleLocalFile()
 KsLocalFileMgr::KsLocalFileMgr(Mode mode, Finishing finishing)
     : m_mode(mode)
     , m_finishing(mode == Recording ? finishing : FinishInPlace)
-    , m_home(new QObject)
+    , m_home(new LocalFileReportHome([this] { deliverReports(); }))
 { }
 
 KsLocalFileMgr::~KsLocalFileMgr()
@@ -254,8 +280,7 @@ void KsLocalFileMgr::queueReport(Report report)
     std::lock_guard<std::mutex> guard(m_reportLock);
     m_reports.push_back(std::move(report));
     // Gone with m_home when the module goes first: its destructor delivers what is left.
-    QMetaObject::invokeMethod(
-        m_home.get(), [this] { deliverReports(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(m_home.get(), new QEvent(QEvent::User));
 }
 
 void KsLocalFileMgr::deliverReports()

@@ -5,30 +5,29 @@
 #include "KsCameraEntry.h"
 #include "KsToLocalFileCbk.h"
 
-#include <QMutexLocker>
 #include <QVector>
 
 void CallLog::add(const QString &entry)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_entries.append(entry);
 }
 
 QStringList CallLog::entries() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_entries;
 }
 
 int CallLog::indexOf(const QString &name) const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_entries.indexOf(name);
 }
 
 QString CallLog::firstOutOfOrder(const QStringList &expected) const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     int last = -1;
     for (const QString &entry : expected) {
         const int at = m_entries.indexOf(entry, last + 1);
@@ -41,7 +40,7 @@ QString CallLog::firstOutOfOrder(const QStringList &expected) const
 
 void CallLog::clear()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_entries.clear();
 }
 

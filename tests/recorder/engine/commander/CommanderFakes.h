@@ -10,7 +10,6 @@
 #include "KsEngineModules.h"
 #include "KsLocalFileParams.h"
 
-#include <QMutex>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -18,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class KsTavoSettingsData;
 class FakeClound;
@@ -35,7 +35,8 @@ public:
     void clear();
 
 private:
-    mutable QMutex m_lock;
+    // A standard mutex: the thread checker sees its order, not the Qt library's.
+    mutable std::mutex m_lock;
     QStringList m_entries;
 };
 
