@@ -208,15 +208,16 @@ void KsMasterCommander::KsMasterCommanderPrivate::finishStop(quint64 stop)
     if (previewAudio)
         previewAudio->start(nullptr);
     qDebug() << "KsMasterCommander::KsMasterCommanderPrivate::finishStop" << recordName;
-    int finished = finishedWhileStopping + (fileFinishing ? 0 : 1);
-    finishedWhileStopping = 0;
-    while (finished-- > 0)
-        emit owner->sigRecordingFinished();
-
+    // What the caller asked for after the stop comes before anyone hears that it is over.
     std::vector<std::function<void()>> calls;
     calls.swap(afterStop);
     for (const std::function<void()> &call : calls)
         call();
+
+    int finished = finishedWhileStopping + (fileFinishing ? 0 : 1);
+    finishedWhileStopping = 0;
+    while (finished-- > 0)
+        emit owner->sigRecordingFinished();
 }
 
 void KsMasterCommander::KsMasterCommanderPrivate::waitForStop(const char *caller)

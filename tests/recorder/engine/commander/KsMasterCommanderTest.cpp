@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString kName = QStringLiteral("20261212_101010123");
@@ -42,10 +44,12 @@ protected:
     }
 
     // The stop returns before the recording has ended: the drain runs on a worker.
-    static void stopAndWait(KsMasterCommander &commander)
+    static void stopAndWait(KsMasterCommander &commander, const std::function<void()> &meanwhile = {})
     {
         QSignalSpy finished(&commander, &KsMasterCommander::sigRecordingFinished);
         commander.stopToRecord(false);
+        if (meanwhile)
+            meanwhile();
         ASSERT_TRUE(finished.count() == 1 || finished.wait(30000)) << "the stop ended";
     }
 
@@ -170,6 +174,22 @@ TEST_F(CommanderTest, FailedVideoStartLeavesNotRecordingButStopStillEndsTheWrite
     engine.log.clear();
     stopAndWait(*commander);
     expectOrder({ "pool.drain", "pool.stop", "localFile.stop" });
+}
+
+// The controller stops the camera preview right after the stop and opens the player when the
+// stop is over: the preview is stopped by then.
+TEST_F(CommanderTest, CallsDeferredByTheStopRunBeforeItIsToldOver)
+{
+    auto commander = make();
+    commander->startToRecord({ "mic" }, QRect(0, 0, 640, 480), 0, kName, kName);
+    int loggedWhenTold = -1;
+    QObject::connect(commander.get(), &KsMasterCommander::sigRecordingFinished,
+        [&] { loggedWhenTold = engine.log.entries().size(); });
+    engine.log.clear();
+    stopAndWait(*commander, [&] { commander->stopPreviewCamera(); });
+    const int stopped = engine.log.indexOf("video.stopPreview");
+    EXPECT_GT(stopped, engine.log.indexOf("video.stopRecord"));
+    EXPECT_LT(stopped, loggedWhenTold);
 }
 
 TEST_F(CommanderTest, StopWithoutRecordingTouchesNothing)
