@@ -211,6 +211,7 @@ int main(int argc, char **argv)
     double rssAt10 = 0;
     double rssEnd = 0;
     double stopReturned = 0; // wall time of stopToRecord, on the interface's thread
+    double stopHeld = 0; // the longest the interface's thread ran no event from the stop to saved
     double stopSaved = 0; // until the file was finished and listed
     QVector<QPair<double, QString>> threads;
     {
@@ -239,13 +240,27 @@ int main(int argc, char **argv)
         // The file is finished on the engine's worker; the list hears of it on this thread.
         bool finished = false;
         QObject::connect(&commander, &KsMasterCommander::sigRecordingFinished, [&finished] { finished = true; });
+        // A timer of the interface's thread: the gaps between its ticks are how long the stop
+        // kept that thread from its events.
         QElapsedTimer stopping;
+        qint64 lastTick = 0;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = stopping.nsecsElapsed();
+            longestGap = qMax(longestGap, now - lastTick);
+            lastTick = now;
+        });
+        ticker.start(5);
         stopping.start();
         commander.stopToRecord(false);
         stopReturned = stopping.elapsed() / 1000.0;
         while (!finished && stopping.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         stopSaved = stopping.elapsed() / 1000.0;
+        ticker.stop();
+        stopHeld = qMax(longestGap, stopping.nsecsElapsed() - lastTick) / 1e9;
         ourCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
         recorded = commander.getRecordTime() / 1000.0;
     }
@@ -329,9 +344,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_recording: the writer figures could not be taken\n");
         return 1;
     }
-    std::printf("stop     this recording: stopToRecord returned after %.3f s (encoders and pool drained on the "
-                "calling thread), finished and listed after %.3f s (the finishing on its worker)\n",
-        stopReturned, stopSaved);
+    std::printf("stop     this recording: stopToRecord held its caller %.3f s; the interface's thread was kept "
+                "from its events at most %.3f s at a time until the file was drained, finished and listed after "
+                "%.3f s (both on workers)\n",
+        stopReturned, stopHeld, stopSaved);
     std::printf("writer   same %.1f s of packets: plain %.3f CPU s, fragmented (with finishing) %.3f CPU s; "
                 "%+.2f %% of the recording's CPU (target <= +2 %%)\n",
         w.seconds, w.plainCpu, w.fragmentedCpu, 100.0 * (w.fragmentedCpu - w.plainCpu) / ourCpu);

@@ -9,9 +9,9 @@
 
 namespace KsFileModule {
 
-// Runs the finishing of stopped recordings, one after the other, on a thread of its own, so
-// that the thread that stops a recording (the interface's) never waits for the disk. The
-// thread starts with the first job. stop() lets it run every job already posted, then joins
+// Runs jobs one after the other on a thread of its own, so that the thread that stops a
+// recording (the interface's) never waits for them: the finishing of stopped recordings, and
+// the commander's drain at a stop. The thread starts with the first job. stop() lets it run every job already posted, then joins
 // it: a file being finished when the program quits is finished, never left half done.
 class KsFinishWorker
 {

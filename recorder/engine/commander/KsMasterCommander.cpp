@@ -5,6 +5,7 @@
 #include "IKsModuleCamera.h"
 #include "KsAudioDeviceRecord.h"
 #include "KsCameraEntry.h"
+#include "KsGeneralErrors.h"
 #include "KsMasterCommanderPrivate.h"
 
 #include <QDebug>
@@ -59,6 +60,8 @@ void KsMasterCommander::stopToRecord(const bool &discard)
 void KsMasterCommander::pauseRecord(const bool &pause)
 {
     qDebug() << "KsMasterCommander::pauseRecord" << pause;
+    if (d->refusedWhileStopping("KsMasterCommander::pauseRecord"))
+        return;
     // The video module toggles: a repeated request would resume the video under a paused clock.
     if (!d->sessionActive || pause == d->paused)
         return;
@@ -86,12 +89,18 @@ qint64 KsMasterCommander::getRecordTime() const
 int KsMasterCommander::clipImage()
 {
     qDebug() << "KsMasterCommander::clipImage";
+    // The snapshot would travel to a pool that is being stopped.
+    if (d->refusedWhileStopping("KsMasterCommander::clipImage"))
+        return KsGeneralErrors::OPERATION_NOT_ALLOW;
     return d->video->clipImage();
 }
 
 bool KsMasterCommander::startPreviewCamera()
 {
     qDebug() << "KsMasterCommander::startPreviewCamera";
+    // The caller needs the answer and the camera's size; the preview must not open under the
+    // drain of a camera recording.
+    d->waitForStop("KsMasterCommander::startPreviewCamera");
     // The recording's stamps run on the same clock: a preview opened during a recording
     // must not send them back to zero.
     if (!d->sessionActive)
@@ -106,6 +115,11 @@ bool KsMasterCommander::startPreviewCamera()
 bool KsMasterCommander::stopPreviewCamera()
 {
     qDebug() << "KsMasterCommander::stopPreviewCamera";
+    // A camera recording's last frames still come through the preview while the stop drains.
+    if (d->stopping) {
+        d->runAfterStop("KsMasterCommander::stopPreviewCamera", [this] { stopPreviewCamera(); });
+        return false;
+    }
     const int rc = d->video->stopPreview();
     d->cameraPreviewing = false;
     return rc != 0;
@@ -118,6 +132,7 @@ QSize KsMasterCommander::getCameraSize() const
 
 QVector<KsCameraEntry> KsMasterCommander::getCameraFullNameList()
 {
+    // Only the device list, which the drain does not touch.
     QVector<KsCameraEntry> entries;
     const int rc = d->video->getCameraFullNameList(&entries);
     qDebug() << "KsMasterCommander::getCameraFullNameList" << 623 << " result: " << rc;
@@ -126,13 +141,14 @@ QVector<KsCameraEntry> KsMasterCommander::getCameraFullNameList()
 
 bool KsMasterCommander::selectCamera(const KsCameraEntry &camera)
 {
-    d->video->setCamera(&camera);
+    d->runAfterStop("KsMasterCommander::selectCamera", [this, camera] { d->video->setCamera(&camera); });
     return true;
 }
 
 void KsMasterCommander::repaintCamera()
 {
-    if (d->video)
+    // The next preview frame paints the window again.
+    if (d->video && !d->refusedWhileStopping("KsMasterCommander::repaintCamera"))
         d->video->repaint();
 }
 
@@ -164,8 +180,11 @@ QString KsMasterCommander::getDefaultMicrophone() const
 void KsMasterCommander::setAudioDevices(const QStringList &microphoneIds)
 {
     qDebug() << "KsMasterCommander::setAudioDevices" << microphoneIds;
-    d->releasePreviewAudio();
-    d->startPreviewAudio(&microphoneIds);
+    // The capture holds the endpoints until the stop lets go of them.
+    d->runAfterStop("KsMasterCommander::setAudioDevices", [this, microphoneIds] {
+        d->releasePreviewAudio();
+        d->startPreviewAudio(&microphoneIds);
+    });
 }
 
 IKsModuleFileManager *KsMasterCommander::getFileManager() const
@@ -175,7 +194,8 @@ IKsModuleFileManager *KsMasterCommander::getFileManager() const
 
 void KsMasterCommander::updateSettings()
 {
-    d->applyMouseSettings();
+    // The quality setting reaches the encoder, which may still be draining.
+    d->runAfterStop("KsMasterCommander::updateSettings", [this] { d->applyMouseSettings(); });
 }
 
 void KsMasterCommander::showLogin(QWidget *parent)
@@ -211,6 +231,16 @@ void KsMasterCommander::onCaptureEndpointChanged(const QString &deviceId, const 
         standIn = d->soundDeviceNames.value(nowId, nowId);
     }
     emit sigRecordingSoundDeviceChanged(device, standIn, false);
+}
+
+void KsMasterCommander::onLocalFileFinished()
+{
+    d->fileFinished();
+}
+
+void KsMasterCommander::onStopDrained()
+{
+    d->finishStop(d->drainedStop.load());
 }
 
 void KsMasterCommander::onLocalFileStopped(const QString &videoName, const double &, const double &)

@@ -18,6 +18,12 @@ struct KsEngineModules;
 // The recorder's one facade over the recording engine: it creates and wires every module,
 // starts, pauses and stops recordings, drives the camera preview, lists devices and relays
 // the modules' events as queued Qt signals. Every operation runs on the GUI thread.
+//
+// stopToRecord returns at once: the encoders' tails are drained and the file closed on a worker,
+// the rest follows on this thread, and sigRecordingFinished ends the stop. Until then a new
+// start, the camera preview's start and the destruction wait for the stop; stopping the preview,
+// choosing a camera or sound devices and new settings run after it; snapshots, pauses and
+// repaints are refused. A discarding stop (quitting) is done before it returns.
 class KsMasterCommander : public QObject
 {
     Q_OBJECT
@@ -66,8 +72,8 @@ signals:
     void sigRecordingWriteFailed(int errnum);
     // The recordings folder's free space fell to what closing the file may need.
     void sigDiskSpaceLow();
-    // The stopped recording's file is finished (listed, or given up and told): after
-    // stopToRecord, which leaves the finishing to a worker thread.
+    // The stopped recording is over and its file finished (listed, or given up and told):
+    // after stopToRecord, which leaves the drain and the finishing to worker threads.
     void sigRecordingFinished();
     // While recording, a chosen sound device went away or came back; the recording goes on.
     // standIn: the system default now heard in its place, empty when none (silence); back:
@@ -76,6 +82,9 @@ signals:
 
 private slots:
     void onCaptureEndpointChanged(const QString &deviceId, const QString &nowId);
+    void onLocalFileFinished();
+    // The stop's worker is done draining: the stop ends on this thread.
+    void onStopDrained();
 
 public slots:
     void onLocalFileStarted();

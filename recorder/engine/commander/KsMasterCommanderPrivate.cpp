@@ -128,7 +128,7 @@ void KsMasterCommander::KsMasterCommanderPrivate::init()
     QObject::connect(
         localFileAdapter, &KsLocalFileCallBackImp::sigDiskSpaceLow, owner, &KsMasterCommander::sigDiskSpaceLow);
     QObject::connect(localFileAdapter, &KsLocalFileCallBackImp::sigLocalFileFinished, owner,
-        &KsMasterCommander::sigRecordingFinished);
+        &KsMasterCommander::onLocalFileFinished);
 
     deviceStatusNotify.reset(new KsAudioDeviceStatusNotify);
     QObject::connect(deviceStatusNotify.get(), &KsAudioDeviceStatusNotify::sigDeviceStateChanged, owner,
@@ -244,6 +244,8 @@ void KsMasterCommander::KsMasterCommanderPrivate::tearDown()
     if (tornDown)
         return;
     tornDown = true;
+    // A stop under way ends first: its recording is kept, and its camera tail needs the preview.
+    waitForStop("tearDown");
     // The preview's threads feed the video module and its encoder feeds the pool: both stop
     // before anything they use goes away.
     if (cameraPreviewing && video) {

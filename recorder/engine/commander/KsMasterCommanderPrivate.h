@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KsEngineModules.h"
+#include "KsFinishWorker.h"
 #include "KsMasterCommander.h"
 #include "KsMediaTime.h"
 
@@ -8,7 +9,10 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class IKsAudioDeviceMgr;
 class IKsClound;
@@ -46,6 +50,19 @@ public:
         const QString &folderName, const QString &recordName);
     void stopToRecord(bool discard);
     void discardRecording(const QString &videoPath);
+
+    // A stop drains the encoders' tails into the pool, the pool into the file and closes it on
+    // stopWorker; the rest of it runs on this thread once that is done. Meanwhile the calls
+    // that would race the drain wait for it, run after it, or are refused.
+    void drainAndClose(bool discard, bool drainAudio);
+    void finishStop(quint64 stop);
+    // Joins the drain and ends the stop here; nothing when no stop runs.
+    void waitForStop(const char *caller);
+    // Runs call now, or after the stop when one drains.
+    void runAfterStop(const char *caller, std::function<void()> call);
+    // true (and logged) while a stop drains.
+    bool refusedWhileStopping(const char *caller) const;
+    void fileFinished();
 
     void createPath(const QString &folder);
     void fillFileParams(KsLocalFileParams &params) const;
@@ -120,4 +137,17 @@ public:
     bool sessionActive = false;
     bool paused = false;
     bool tornDown = false;
+
+    KsFileModule::KsFinishWorker stopWorker { "KsRecStop" };
+    // From stopToRecord until the stop's end on this thread.
+    bool stopping = false;
+    // Which stop a queued end belongs to: a stop that a wait ended already is not ended again.
+    quint64 stopCount = 0;
+    // The last stop whose drain is done (set by the worker).
+    std::atomic<quint64> drainedStop { 0 };
+    // Written by the drain, read after it was joined: the file is finished in the background.
+    bool fileFinishing = false;
+    // Finished files told while a stop was still ending: told after its end.
+    int finishedWhileStopping = 0;
+    std::vector<std::function<void()>> afterStop;
 };

@@ -49,11 +49,14 @@ void KsMasterCommander::KsMasterCommanderPrivate::fillFileParams(KsLocalFilePara
 void KsMasterCommander::KsMasterCommanderPrivate::startToRecord(const QStringList &microphoneIds,
     const QRect &captureRect, int recordType, const QString &folderName, const QString &name)
 {
+    // The stop before this start still drains: its encoders, pool and file are not free yet.
+    waitForStop("startToRecord");
     // A second start would orphan the running recording's audio capture and writer.
     if (sessionActive) {
         qWarning() << "KsMasterCommander::KsMasterCommanderPrivate::startToRecord"
                    << "a recording still runs; it is finished first";
         stopToRecord(false);
+        waitForStop("startToRecord");
     }
     if (previewAudio)
         previewAudio->stop();
@@ -124,22 +127,55 @@ void KsMasterCommander::KsMasterCommanderPrivate::startToRecord(const QStringLis
 
 void KsMasterCommander::KsMasterCommanderPrivate::stopToRecord(bool discard)
 {
+    if (stopping) {
+        // Quitting discards: it waits for the stop under way, whose recording is kept. Another
+        // stop has nothing to add.
+        if (discard)
+            waitForStop("stopToRecord");
+        else
+            qInfo() << "KsMasterCommander::KsMasterCommanderPrivate::stopToRecord"
+                    << "refused: the recording is already stopping";
+        return;
+    }
     if (!sessionActive) {
         qDebug() << "KsMasterCommander::KsMasterCommanderPrivate::stopToRecord"
                  << "no recording runs";
         return;
     }
     recording = false;
+    sessionActive = false;
+    paused = false;
     discardMap[recordName] = discard;
 
     // One end time for both tracks: the audio tail is padded up to the clock, and the clock
     // must not run on while the video encoder drains.
     clock.pause(true);
     const qint64 endMs = clock.getTime();
+    const bool drainAudio = captureAudio && captureStartResult == 0;
+    stopping = true;
+    const quint64 stop = ++stopCount;
+    qDebug() << "KsMasterCommander::KsMasterCommanderPrivate::stopToRecord" << recordName << "discard" << discard
+             << "at" << endMs << "ms";
 
+    // Only quitting discards: the program ends next, and the folder goes before this returns.
+    if (!discard) {
+        const bool posted = stopWorker.post([this, drainAudio, stop] {
+            drainAndClose(false, drainAudio);
+            drainedStop.store(stop);
+            QMetaObject::invokeMethod(owner, "onStopDrained", Qt::QueuedConnection);
+        });
+        if (posted)
+            return;
+    }
+    drainAndClose(discard, drainAudio);
+    finishStop(stop);
+}
+
+void KsMasterCommander::KsMasterCommanderPrivate::drainAndClose(bool discard, bool drainAudio)
+{
     // Sources first, then the tails of the encoders into the pool, then the pool into the
     // writer: closing the file earlier would cut off the frames the encoder still holds.
-    if (captureAudio && captureStartResult == 0)
+    if (drainAudio)
         captureAudio->drain();
     video->drain();
     pool->drain();
@@ -149,27 +185,76 @@ void KsMasterCommander::KsMasterCommanderPrivate::stopToRecord(bool discard)
     if (discard)
         localFile->setFileManager(nullptr);
     // Closes the file. Finished in the background, its report reaches onLocalFileStopped and
-    // then sigRecordingFinished later, on this thread; otherwise before this returns.
-    const bool finishing = localFile->stop() == 1;
+    // then sigRecordingFinished later, on the commander's thread.
+    fileFinishing = localFile->stop() == 1;
     localFile->setFileManager(fileManager);
 
     video->stopRecord();
     photo->stop();
+}
+
+void KsMasterCommander::KsMasterCommanderPrivate::finishStop(quint64 stop)
+{
+    if (!stopping || stop != stopCount)
+        return;
+    stopWorker.stop();
+    stopping = false;
     if (cloud)
         cloud->reserved2();
     fileManager->stop();
-
     releaseCaptureAudio();
-    sessionActive = false;
-    paused = false;
 
     // The level meters run again once the capture has let go of the endpoints.
     if (previewAudio)
         previewAudio->start(nullptr);
-    qDebug() << "KsMasterCommander::KsMasterCommanderPrivate::stopToRecord" << recordName << "discard" << discard
-             << "at" << endMs << "ms";
-    if (!finishing)
+    qDebug() << "KsMasterCommander::KsMasterCommanderPrivate::finishStop" << recordName;
+    // What the caller asked for after the stop comes before anyone hears that it is over.
+    std::vector<std::function<void()>> calls;
+    calls.swap(afterStop);
+    for (const std::function<void()> &call : calls)
+        call();
+
+    int finished = finishedWhileStopping + (fileFinishing ? 0 : 1);
+    finishedWhileStopping = 0;
+    while (finished-- > 0)
         emit owner->sigRecordingFinished();
+}
+
+void KsMasterCommander::KsMasterCommanderPrivate::waitForStop(const char *caller)
+{
+    if (!stopping)
+        return;
+    qInfo() << caller << "waits for the stop of" << recordName;
+    stopWorker.stop();
+    finishStop(stopCount);
+}
+
+void KsMasterCommander::KsMasterCommanderPrivate::runAfterStop(const char *caller, std::function<void()> call)
+{
+    if (!stopping) {
+        call();
+        return;
+    }
+    qInfo() << caller << "runs once the recording has stopped";
+    afterStop.push_back(std::move(call));
+}
+
+bool KsMasterCommander::KsMasterCommanderPrivate::refusedWhileStopping(const char *caller) const
+{
+    if (stopping)
+        qInfo() << caller << "refused: the recording is stopping";
+    return stopping;
+}
+
+void KsMasterCommander::KsMasterCommanderPrivate::fileFinished()
+{
+    // The stop's own end comes first: the capture lets go and the previews run again before
+    // anyone hears that the file is done.
+    if (stopping) {
+        ++finishedWhileStopping;
+        return;
+    }
+    emit owner->sigRecordingFinished();
 }
 
 void KsMasterCommander::KsMasterCommanderPrivate::discardRecording(const QString &videoPath)

@@ -9,11 +9,38 @@
 #include "KsWriterConfig.h"
 #include "KsWriterFactory.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QObject>
+#include <QThread>
+#include <functional>
 #include <new>
 
 using namespace KsFileModule;
+
+namespace {
+
+// Lives on the module's thread, where a posted event delivers the reports. An event rather than
+// a queued functor: the functor would be made on the finishing thread and read on this one in an
+// order only the Qt library keeps, which the thread checker cannot see into.
+class LocalFileReportHome : public QObject
+{
+public:
+    explicit LocalFileReportHome(std::function<void()> deliver)
+        : m_deliver(std::move(deliver))
+    { }
+
+protected:
+    // Every posted event is a report's: the event itself is not read, as it was made on the
+    // posting thread.
+    void customEvent(QEvent *) override { m_deliver(); }
+
+private:
+    std::function<void()> m_deliver;
+};
+
+} // namespace
 
 IKsModuleLocalFile *createKsModuleLocalFile()
 {
@@ -23,7 +50,7 @@ IKsModuleLocalFile *createKsModuleLocalFile()
 KsLocalFileMgr::KsLocalFileMgr(Mode mode, Finishing finishing)
     : m_mode(mode)
     , m_finishing(mode == Recording ? finishing : FinishInPlace)
-    , m_home(new QObject)
+    , m_home(new LocalFileReportHome([this] { deliverReports(); }))
 { }
 
 KsLocalFileMgr::~KsLocalFileMgr()
@@ -160,9 +187,15 @@ int KsLocalFileMgr::stopLocked()
     const bool background = m_finishing == FinishInBackground && m_fileManager;
     if (auto *mp4 = dynamic_cast<KsMp4Creater *>(m_avWriter.get()))
         mp4->setFinishWorker(background ? &m_finisher : nullptr);
-    if (background)
+    if (background) {
+        std::lock_guard<std::mutex> reports(m_reportLock);
         m_listIn.push_back(m_fileManager);
+    }
+    // Stopped from another thread than the module's (the commander drains on a worker): a file
+    // finished right here is reported on the module's thread as well, where the list lives.
+    m_reportLater = QThread::currentThread() != m_home->thread();
     const int avStop = m_avWriter->stop();
+    m_reportLater = false;
     m_imageWriter->stop();
     m_avWriter->uninit();
     m_avWriter.reset();
@@ -171,6 +204,7 @@ int KsLocalFileMgr::stopLocked()
         // After the file's own finishing, which the writer posted first.
         if (m_finisher.post([this] { queueReport({ Report::Finished, {}, 0, 0 }); }))
             return 1;
+        std::lock_guard<std::mutex> reports(m_reportLock);
         m_listIn.pop_back();
     }
     return avStop == 0 ? 0 : 3;
@@ -217,7 +251,7 @@ void KsLocalFileMgr::onFailed(int kind, const char *path, int errnum)
 {
     qWarning() << "KsLocalFileMgr::onFailed"
                << "kind" << kind << QString::fromUtf8(path ? path : "") << "errno" << errnum;
-    if (kind == 1 && m_finisher.onWorkerThread()) {
+    if (kind == 1 && (m_finisher.onWorkerThread() || m_reportLater)) {
         queueReport({ Report::Failed, path ? path : "", 0, errnum });
         return;
     }
@@ -231,6 +265,10 @@ void KsLocalFileMgr::onStop(int kind, const char *path, double seconds)
         queueReport({ Report::Stopped, path ? path : "", seconds, 0 });
         return;
     }
+    if (kind == 1 && m_reportLater) {
+        queueReport({ Report::Stopped, path ? path : "", seconds, 0, true, m_fileManager });
+        return;
+    }
     if (kind == 1 && m_callback)
         m_callback->OnStoped(path, seconds);
     if (kind >= 0 && kind <= 3 && m_fileManager)
@@ -242,8 +280,7 @@ void KsLocalFileMgr::queueReport(Report report)
     std::lock_guard<std::mutex> guard(m_reportLock);
     m_reports.push_back(std::move(report));
     // Gone with m_home when the module goes first: its destructor delivers what is left.
-    QMetaObject::invokeMethod(
-        m_home.get(), [this] { deliverReports(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(m_home.get(), new QEvent(QEvent::User));
 }
 
 void KsLocalFileMgr::deliverReports()
@@ -254,7 +291,13 @@ void KsLocalFileMgr::deliverReports()
         reports.swap(m_reports);
     }
     for (const Report &report : reports) {
-        IKsModuleFileManager *listIn = m_listIn.empty() ? nullptr : m_listIn.front();
+        IKsModuleFileManager *listIn = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(m_reportLock);
+            listIn = m_listIn.empty() ? nullptr : m_listIn.front();
+            if (report.kind == Report::Finished && !m_listIn.empty())
+                m_listIn.pop_front();
+        }
         switch (report.kind) {
         case Report::Failed:
             if (m_callback)
@@ -263,12 +306,12 @@ void KsLocalFileMgr::deliverReports()
         case Report::Stopped:
             if (m_callback)
                 m_callback->OnStoped(report.path.c_str(), report.seconds);
+            if (report.ownList)
+                listIn = report.listIn;
             if (listIn)
                 listIn->fileSaved(report.path.c_str(), report.seconds);
             break;
         case Report::Finished:
-            if (!m_listIn.empty())
-                m_listIn.pop_front();
             if (m_callback)
                 m_callback->OnFinished();
             break;

@@ -29,7 +29,9 @@ class IKsToLocalFile;
 //
 // FinishInBackground (the recorder's): the recording's file is finished on a worker thread, so
 // that stop returns at once (1); its reports reach the host later on the thread that made the
-// module, the last one OnFinished. Destruction waits for every file still being finished.
+// module, the last one OnFinished. stop may come from another thread than the one that made the
+// module (the commander drains and stops on a worker). Destruction waits for every file still
+// being finished.
 class KsLocalFileMgr : public IKsModuleLocalFile, public KsFileModule::KsToFileCbk
 {
 public:
@@ -76,6 +78,9 @@ private:
         std::string path;
         double seconds = 0;
         int errnum = 0;
+        // A file finished during a stop from another thread: listed where that stop said.
+        bool ownList = false;
+        IKsModuleFileManager *listIn = nullptr;
     };
     void queueReport(Report report);
     void deliverReports();
@@ -96,8 +101,10 @@ private:
     std::mutex m_reportLock;
     std::deque<Report> m_reports;
     // Where each stop being finished lists its file (none for a discarded one), oldest first;
-    // the module's own thread only.
+    // under m_reportLock: stops push, the module's own thread takes.
     std::deque<IKsModuleFileManager *> m_listIn;
     // Lives on the module's thread: the reports are delivered there.
     std::unique_ptr<QObject> m_home;
+    // Set under m_lock while a stop from another thread than the module's closes the file.
+    bool m_reportLater = false;
 };

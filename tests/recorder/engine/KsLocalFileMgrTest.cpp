@@ -1,5 +1,6 @@
 #include "KsLocalFileMgr.h"
 #include "EngineFakes.h"
+#include "FileSizeLimit.h"
 #include "IKsMediaPacket.h"
 #include "IKsToLocalFile.h"
 #include "KsLocalFileParams.h"
@@ -235,6 +236,49 @@ TEST_F(BackgroundFinishTest, aDiscardedRecordingIsFinishedBeforeTheStopReturns)
     EXPECT_TRUE(finished());
     EXPECT_EQ(cbk.stops.size(), 1u);
     EXPECT_TRUE(files.saved.empty());
+}
+
+// The commander stops a recording on its drain thread. A file whose writing failed (a full disk)
+// is finished right there, yet the host and the list hear of it on the module's own thread.
+TEST(KsLocalFileMgrStoppedElsewhere, failedFileIsToldAndListedOnTheModulesThread)
+{
+    QTemporaryDir dir;
+    RecordingLocalFileCbk cbk;
+    RecordingFileManager files;
+    KsLocalFileMgr module(KsLocalFileMgr::Recording, KsLocalFileMgr::FinishInBackground);
+    module.registerCallback(&cbk);
+    module.setFileManager(&files);
+    KsLocalFileParams params;
+    params.path = dir.filePath("rec/rec.mp4").toStdString();
+    params.folder = dir.filePath("rec/").toStdString();
+    QDir(dir.path()).mkpath("rec");
+    ASSERT_EQ(module.start(&params), 0);
+    int refused = 0;
+    {
+        FileSizeLimit limit(60000);
+        PacketPtr packet(IKsMediaPacket::create());
+        for (const auto &u : SyntheticMedia::interleave(
+                 SyntheticMedia::encodeVideo(320, 240, 25, 1, 100, 12), SyntheticMedia::encodeAudio(4.0))) {
+            SyntheticMedia::fillPacket(packet.get(), u);
+            refused += module.writePacket(packet.get()) != 0;
+        }
+    }
+    ASSERT_GT(refused, 0) << "the file hit its limit";
+    EXPECT_EQ(cbk.failures, std::vector<int> { EFBIG });
+
+    std::thread stopper([&] { EXPECT_EQ(module.stop(), 1); });
+    stopper.join();
+    EXPECT_TRUE(files.saved.empty()) << "nothing was listed from the stopping thread";
+    EXPECT_TRUE(cbk.stops.empty());
+
+    ASSERT_TRUE(processEventsUntil([&] { return !cbk.finishedAfterStops.empty(); }));
+    ASSERT_EQ(files.saved.size(), 1u) << "what reached the disk whole is listed";
+    EXPECT_EQ(files.savedOn[0], std::this_thread::get_id());
+    EXPECT_EQ(files.saved[0].path, params.path);
+    ASSERT_EQ(cbk.stops.size(), 1u);
+    EXPECT_GT(cbk.stops[0].seconds, 0.0);
+    EXPECT_EQ(cbk.finishedAfterStops, std::vector<int> { 1 });
+    EXPECT_EQ(cbk.failures, std::vector<int> { EFBIG }) << "told once";
 }
 
 TEST(KsLocalFileMgrParams, zeroFieldsTakeDefaults)

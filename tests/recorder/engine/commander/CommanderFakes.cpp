@@ -5,30 +5,42 @@
 #include "KsCameraEntry.h"
 #include "KsToLocalFileCbk.h"
 
-#include <QMutexLocker>
 #include <QVector>
 
 void CallLog::add(const QString &entry)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_entries.append(entry);
 }
 
 QStringList CallLog::entries() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_entries;
 }
 
 int CallLog::indexOf(const QString &name) const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_entries.indexOf(name);
+}
+
+QString CallLog::firstOutOfOrder(const QStringList &expected) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    int last = -1;
+    for (const QString &entry : expected) {
+        const int at = m_entries.indexOf(entry, last + 1);
+        if (at < 0)
+            return entry;
+        last = at;
+    }
+    return QString();
 }
 
 void CallLog::clear()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_entries.clear();
 }
 
@@ -55,8 +67,12 @@ public:
         return 0;
     }
     int config(int, int) override { return log("config"); }
-    int setPoolModule(IKsModulePoolMgr *) override { return log("setPoolModule"); }
-    IKsModulePoolMgr *getPoolModule() override { return nullptr; }
+    int setPoolModule(IKsModulePoolMgr *pool) override
+    {
+        m_pool = pool;
+        return log("setPoolModule");
+    }
+    IKsModulePoolMgr *getPoolModule() override { return m_pool; }
     int registerCallback(ICallBack *) override { return log("registerCallback"); }
     int setPreviewBackground(quintptr, const QColor &) override { return 0; }
     int setCamera(const KsCameraEntry *) override { return log("setCamera"); }
@@ -107,7 +123,12 @@ public:
     int getCameraFrameInfo(void **, int *, int *) override { return -1; }
     int setMaxDuration(int) override { return log("setMaxDuration"); }
     int repaint() override { return log("repaint"); }
-    int drain() override { return log("drain"); }
+    int drain() override
+    {
+        if (m_e.onVideoDrain)
+            m_e.onVideoDrain(m_pool);
+        return log("drain");
+    }
 
 private:
     int log(const QString &op)
@@ -117,6 +138,7 @@ private:
     }
     FakeEngine &m_e;
     QRect m_rect;
+    IKsModulePoolMgr *m_pool = nullptr;
 };
 
 class FakeAudio : public IKsModuleAudio

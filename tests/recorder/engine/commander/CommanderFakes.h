@@ -10,7 +10,6 @@
 #include "KsEngineModules.h"
 #include "KsLocalFileParams.h"
 
-#include <QMutex>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -18,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class KsTavoSettingsData;
 class FakeClound;
@@ -30,10 +30,13 @@ public:
     QStringList entries() const;
     // Position of the first entry equal to name, -1 when absent.
     int indexOf(const QString &name) const;
+    // The first of expected that is missing or out of order; empty when all follow each other.
+    QString firstOutOfOrder(const QStringList &expected) const;
     void clear();
 
 private:
-    mutable QMutex m_lock;
+    // A standard mutex: the thread checker sees its order, not the Qt library's.
+    mutable std::mutex m_lock;
     QStringList m_entries;
 };
 
@@ -69,6 +72,9 @@ public:
     // The fake local file's current file manager (set by setFileManager).
     IKsModuleFileManager *localFileManager = nullptr;
     int audioModulesAlive = 0;
+    // Runs in the video module's drain, on the thread that drains, with the pool it feeds:
+    // a test holds the drain back there and pushes the encoder's tail.
+    std::function<void(IKsModulePoolMgr *)> onVideoDrain;
     // Lets a test replace single modules by real ones.
     std::function<IKsModulePoolMgr *()> poolFactory;
     std::function<IKsModuleLocalFile *()> localFileFactory;

@@ -115,9 +115,9 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
         commander.stopToRecord(false);
         recordedMs = commander.getRecordTime();
         EXPECT_FALSE(commander.isRecording());
-        EXPECT_EQ(cloud.calls().filter("reserved").join(','), "reserved1,reserved2");
-        // The file is finished on a worker thread; the list hears of it on this one.
+        // The drain and the file's finishing run on worker threads; the list hears of it on this one.
         ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
+        EXPECT_EQ(cloud.calls().filter("reserved").join(','), "reserved1,reserved2");
 
         // The list holds the recording with its duration.
         bool listed = false;

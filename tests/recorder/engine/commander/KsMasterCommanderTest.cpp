@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString kName = QStringLiteral("20261212_101010123");
@@ -36,13 +38,19 @@ protected:
     // Asserts that the entries appear in the log in this order.
     void expectOrder(const QStringList &expected)
     {
-        const QStringList log = engine.log.entries();
-        int last = -1;
-        for (const QString &entry : expected) {
-            const int at = log.indexOf(entry, last + 1);
-            ASSERT_GT(at, last) << qPrintable(entry) << " missing or out of order in: " << qPrintable(log.join(' '));
-            last = at;
-        }
+        const QString wrong = engine.log.firstOutOfOrder(expected);
+        EXPECT_TRUE(wrong.isEmpty()) << qPrintable(wrong)
+                                     << " missing or out of order in: " << qPrintable(engine.log.entries().join(' '));
+    }
+
+    // The stop returns before the recording has ended: the drain runs on a worker.
+    static void stopAndWait(KsMasterCommander &commander, const std::function<void()> &meanwhile = {})
+    {
+        QSignalSpy finished(&commander, &KsMasterCommander::sigRecordingFinished);
+        commander.stopToRecord(false);
+        if (meanwhile)
+            meanwhile();
+        ASSERT_TRUE(finished.count() == 1 || finished.wait(30000)) << "the stop ended";
     }
 
     QString makeRecordingFile(const QString &name, const QString &file)
@@ -124,7 +132,7 @@ TEST_F(CommanderTest, StopDrainsSourcesAndPoolBeforeClosingTheFile)
     auto commander = make();
     commander->startToRecord({ "mic" }, QRect(0, 0, 640, 480), 0, kName, kName);
     engine.log.clear();
-    commander->stopToRecord(false);
+    stopAndWait(*commander);
     expectOrder({ "captureAudio.drain", "video.drain", "pool.drain", "pool.stop", "localFile.stop", "video.stopRecord",
         "photo.stop", "fileManager.stop", "captureAudio.stop", "captureAudio.release", "captureAudio.delete",
         "previewAudio.start" });
@@ -149,7 +157,7 @@ TEST_F(CommanderTest, CaptureAudioThatFailedIsStillReleased)
         auto commander = make();
         commander->startToRecord({ "mic" }, QRect(0, 0, 640, 480), 0, kName, kName);
         engine.log.clear();
-        commander->stopToRecord(false);
+        stopAndWait(*commander);
         // A source that never ran has no tail to drain, but its endpoints are still open.
         EXPECT_EQ(engine.log.indexOf("captureAudio.drain"), -1);
         expectOrder({ "captureAudio.stop", "captureAudio.release", "captureAudio.delete", "previewAudio.start" });
@@ -164,8 +172,24 @@ TEST_F(CommanderTest, FailedVideoStartLeavesNotRecordingButStopStillEndsTheWrite
     EXPECT_TRUE(commander->startToRecord({}, QRect(0, 0, 640, 480), 0, kName, kName));
     EXPECT_FALSE(commander->isRecording());
     engine.log.clear();
-    commander->stopToRecord(false);
+    stopAndWait(*commander);
     expectOrder({ "pool.drain", "pool.stop", "localFile.stop" });
+}
+
+// The controller stops the camera preview right after the stop and opens the player when the
+// stop is over: the preview is stopped by then.
+TEST_F(CommanderTest, CallsDeferredByTheStopRunBeforeItIsToldOver)
+{
+    auto commander = make();
+    commander->startToRecord({ "mic" }, QRect(0, 0, 640, 480), 0, kName, kName);
+    int loggedWhenTold = -1;
+    QObject::connect(commander.get(), &KsMasterCommander::sigRecordingFinished,
+        [&] { loggedWhenTold = engine.log.entries().size(); });
+    engine.log.clear();
+    stopAndWait(*commander, [&] { commander->stopPreviewCamera(); });
+    const int stopped = engine.log.indexOf("video.stopPreview");
+    EXPECT_GT(stopped, engine.log.indexOf("video.stopRecord"));
+    EXPECT_LT(stopped, loggedWhenTold);
 }
 
 TEST_F(CommanderTest, StopWithoutRecordingTouchesNothing)
@@ -207,7 +231,7 @@ TEST_F(CommanderTest, KeptRecordingStaysAndIsListed)
     engine.script.reportOnStop = makeRecordingFile(kName, kName + ".mp4");
     QSignalSpy added(&manager, &KsModuleFileManager::sgnlFileAdded);
 
-    commander->stopToRecord(false);
+    stopAndWait(*commander);
 
     EXPECT_TRUE(QFile::exists(engine.script.reportOnStop));
     ASSERT_EQ(added.count(), 1);
@@ -250,7 +274,10 @@ TEST_F(CommanderTest, StopBeforeTheFirstPacketReportsNoFile)
         auto commander = make(&manager);
         QSignalSpy stopped(commander.get(), &KsMasterCommander::sigLocalFileStopped);
         commander->startToRecord({}, QRect(0, 0, 640, 480), 0, kName, kName);
-        commander->stopToRecord(discard);
+        if (discard)
+            commander->stopToRecord(true);
+        else
+            stopAndWait(*commander);
         EXPECT_EQ(stopped.count(), 0);
         EXPECT_TRUE(manager.getFileDataList().isEmpty());
         EXPECT_FALSE(QFile::exists(home.recordings() + "/" + kName + "/" + kName + ".mp4"));
