@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QString>
+#include <ThreadScheduling.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -155,6 +156,8 @@ CPoolQueue &KsCamEncoder::sourceQueue()
 unsigned int KsCamEncoder::threadMain()
 {
     pthread_setname_np(pthread_self(), "KsCamEncoder");
+    // Before the codec opens: the encoder's own threads inherit it.
+    ThreadScheduling::markAsBulkWork();
     while (m_running) {
         CPoolQueue &queue = sourceQueue();
         if (m_draining) {
