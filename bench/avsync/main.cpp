@@ -9,7 +9,7 @@
 // each track is also measured on its own against the log, which tells a late sound from a
 // late picture.
 //
-// Usage: bench_avsync [seconds per phase=20]   (on an X display with a sound server)
+// Usage: bench_avsync [seconds per phase=20] [still|moving]   (on an X display with a sound server)
 // TAVO_BENCH_KEEP=<folder> keeps the recordings there.
 
 #include "KsEngineModules.h"
@@ -72,15 +72,24 @@ struct StimulusLog
     std::vector<double> beeps;
 };
 
-// The black window that turns white for a moment.
+// The black window that turns white for a moment. Moving, a bar along its bottom edge (outside
+// the middle, where flashes are looked for) moves every 20 ms, so that every 25 fps tick has a
+// change to capture, as with a video playing.
 class FlashWindow : public QWidget
 {
 public:
-    explicit FlashWindow(StimulusLog &log)
+    FlashWindow(StimulusLog &log, bool moving)
         : m_log(log)
     {
         setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         setGeometry(0, 0, kWidth, kHeight);
+        if (moving) {
+            QObject::connect(&m_mover, &QTimer::timeout, this, [this] {
+                m_barX = (m_barX + 8) % kWidth;
+                update(0, kHeight - kBarHeight, kWidth, kBarHeight);
+            });
+            m_mover.start(20);
+        }
     }
     void flash()
     {
@@ -97,11 +106,20 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_white ? Qt::white : Qt::black); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_white ? Qt::white : Qt::black);
+        if (m_mover.isActive())
+            painter.fillRect(m_barX, kHeight - kBarHeight, 40, kBarHeight, Qt::gray);
+    }
 
 private:
+    static constexpr int kBarHeight = 16;
     StimulusLog &m_log;
     bool m_white = false;
+    QTimer m_mover;
+    int m_barX = 0;
 };
 
 // Plays silence into the default sink, with a beep once a second; at the moment a beep is
@@ -181,6 +199,7 @@ struct Onsets
 {
     std::vector<double> flashes;
     std::vector<double> beeps;
+    int pictures = 0; // frames of the picture track
 };
 
 using FramePtr = std::unique_ptr<AVFrame, void (*)(AVFrame *)>;
@@ -256,9 +275,10 @@ Onsets findOnsets(const QString &path)
         const AVStream *st = ctx->streams[index];
         while (avcodec_receive_frame(decoders[index].get(), frame.get()) == 0) {
             const double t = double(frame->best_effort_timestamp) * av_q2d(st->time_base);
-            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
                 scanVideo(frame.get(), t, video, onsets.flashes);
-            else
+                ++onsets.pictures;
+            } else
                 scanAudio(frame.get(), t, st->codecpar->sample_rate, audio, onsets.beeps);
         }
     };
@@ -388,6 +408,8 @@ struct Phase
     Figures ours;
     Figures ffmpeg;
     TrackFigures oursTracks;
+    int ourPictures = 0;
+    int ffmpegPictures = 0;
 };
 
 Phase runPhase(const QString &folder, const QString &tag, int seconds, bool loaded, StimulusLog &log)
@@ -437,13 +459,15 @@ Phase runPhase(const QString &folder, const QString &tag, int seconds, bool load
         load.waitForFinished(5000);
     }
     const Onsets ourOnsets = findOnsets(ours);
-    return { offsets(ourOnsets, log), offsets(findOnsets(reference), log), trackOffsets(ourOnsets, log, clockStart) };
+    const Onsets referenceOnsets = findOnsets(reference);
+    return { offsets(ourOnsets, log), offsets(referenceOnsets, log), trackOffsets(ourOnsets, log, clockStart),
+        ourOnsets.pictures, referenceOnsets.pictures };
 }
 
-void print(const char *phase, const char *who, const Figures &f)
+void print(const char *phase, const char *who, const Figures &f, int pictures)
 {
-    std::printf("%-10s %-7s flashes %3d  offset mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms\n", phase, who,
-        f.events, f.meanMs, f.stdMs, f.largestStepMs);
+    std::printf("%-10s %-7s flashes %3d  offset mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms  frames %4d\n",
+        phase, who, f.events, f.meanMs, f.stdMs, f.largestStepMs, pictures);
 }
 
 void printTracks(const char *phase, const TrackFigures &t)
@@ -461,6 +485,7 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 20;
+    const bool moving = argc > 2 && QByteArray(argv[2]) == "moving";
 
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
@@ -468,7 +493,7 @@ int main(int argc, char **argv)
     qputenv("TAVO_PROGRAMDATA", (home.path() + "/ProgramData").toUtf8());
 
     StimulusLog log;
-    FlashWindow window(log);
+    FlashWindow window(log, moving);
     window.show();
     BeepPlayer beeps(window, log);
     if (!beeps.start()) {
@@ -492,13 +517,13 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("flash and beep once a second, %d s per phase, %dx%d area, system sound; offset = (beep - flash) "
-                "in the file less (beep played - flash drawn) in the log\n",
-        seconds, kWidth, kHeight);
-    print("quiet", "ours", quiet.ours);
-    print("quiet", "ffmpeg", quiet.ffmpeg);
-    print("busy", "ours", busy.ours);
-    print("busy", "ffmpeg", busy.ffmpeg);
+    std::printf("flash and beep once a second, %d s per phase, %dx%d area, %s, system sound; offset = (beep - flash) "
+                "in the file less (beep played - flash drawn) in the log; frames: pictures in the file\n",
+        seconds, kWidth, kHeight, moving ? "a bar moving every 20 ms" : "still between flashes");
+    print("quiet", "ours", quiet.ours, quiet.ourPictures);
+    print("quiet", "ffmpeg", quiet.ffmpeg, quiet.ffmpegPictures);
+    print("busy", "ours", busy.ours, busy.ourPictures);
+    print("busy", "ffmpeg", busy.ffmpeg, busy.ffmpegPictures);
     std::printf("ours, each track on the recording clock against the log (sound: beep in the file less beep played; "
                 "picture: first flash frame less flash drawn, 25 fps sampling adds 0-40 ms):\n");
     printTracks("quiet", quiet.oursTracks);
