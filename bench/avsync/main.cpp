@@ -67,6 +67,11 @@ int64_t steadyNs()
 // When each flash was drawn and its beep reached the sink, on the steady clock (seconds).
 struct StimulusLog
 {
+    struct Events
+    {
+        std::vector<double> flashes;
+        std::vector<double> beeps;
+    };
     std::mutex lock;
     std::vector<double> flashes;
     std::vector<double> beeps;
@@ -218,14 +223,15 @@ CodecPtr openDecoder(const AVStream *stream)
     return ctx;
 }
 
-// Tracks the state of one kind of onset: a rise after a quiet stretch.
+// Tracks the state of one kind of onset: a rise after a quiet stretch. A flash or beep under
+// way when the recording starts is no onset: there is no quiet seen before it.
 struct RiseFinder
 {
     double quietSince = -1e9;
     bool high = false;
     void feed(double t, bool on, double quietNeeded, std::vector<double> &out)
     {
-        if (on && !high && t - quietSince >= quietNeeded)
+        if (on && !high && quietSince > -1e8 && t - quietSince >= quietNeeded)
             out.push_back(t);
         if (!on && high)
             quietSince = t;
@@ -314,16 +320,32 @@ double nearest(const std::vector<double> &list, double t)
     return best;
 }
 
-// Each flash in the file with the beep nearest to it, less the offset the stimulus had: the
-// flash drawn and the beep played at the log's times. The file's time line is put on the
-// steady clock by the shift that pairs the most flashes with logged ones.
-Figures offsets(const Onsets &o, StimulusLog &log)
+// The stimulus logged from `from` to `to` (seconds on the steady clock): the log holds every
+// phase, and with an event once a second a recording matches another phase's events as well as
+// its own.
+StimulusLog::Events logged(StimulusLog &log, double from, double to)
 {
     std::lock_guard<std::mutex> guard(log.lock);
-    double shift = 0;
+    StimulusLog::Events events;
+    for (double t : log.flashes)
+        if (t >= from && t <= to)
+            events.flashes.push_back(t);
+    for (double t : log.beeps)
+        if (t >= from && t <= to)
+            events.beeps.push_back(t);
+    return events;
+}
+
+// Each flash in the file with the beep nearest to it, less the offset the stimulus had: the
+// flash drawn and the beep played at the log's times. The file's time line is put on the
+// steady clock by knownShift (our recording's clock start) or, when none is known (< 0), by
+// the shift that pairs the most flashes with logged ones.
+Figures offsets(const Onsets &o, const StimulusLog::Events &log, double knownShift)
+{
+    double shift = knownShift;
     int bestMatches = -1;
     for (double logged : log.flashes) {
-        if (o.flashes.empty())
+        if (o.flashes.empty() || knownShift >= 0)
             break;
         const double s = logged - o.flashes.front();
         int matches = 0;
@@ -348,17 +370,16 @@ Figures offsets(const Onsets &o, StimulusLog &log)
 // Each track of our recording against the log on its own: a beep's onset in the file less
 // when it played, a flash's first frame less when it was drawn, both on the recording clock
 // (whose start on the steady clock the commander's time gives). The sound should sit at 0;
-// the picture lies behind by the display's latency and the 25 fps sampling (0-40 ms, the same
-// for every flash of a run: flashes and frames are both once a whole number of frames).
+// the picture lies behind by the display's latency and, on a moving screen, the 25 fps sampling
+// (0-40 ms, as the flash falls between two ticks; a still screen is read when it changes).
 struct TrackFigures
 {
     Figures sound;
     Figures picture;
 };
 
-TrackFigures trackOffsets(const Onsets &o, StimulusLog &log, double clockStart)
+TrackFigures trackOffsets(const Onsets &o, const StimulusLog::Events &log, double clockStart)
 {
-    std::lock_guard<std::mutex> guard(log.lock);
     std::vector<double> sound, picture;
     for (double flash : o.flashes) {
         const double logged = nearest(log.flashes, flash + clockStart);
@@ -428,6 +449,7 @@ Phase runPhase(const QString &folder, const QString &tag, int seconds, bool load
     const QString ours = settings.uPath + "/" + name + "/" + name + ".mp4";
     const QString reference = folder + "/ffmpeg-" + tag + ".mp4";
     double clockStart = 0;
+    const double from = steadyNs() / 1e9;
     {
         KsMasterCommander commander(modules);
         const QMap<QString, QString> speakers = commander.getAudioDeviceList().value(1);
@@ -458,10 +480,11 @@ Phase runPhase(const QString &folder, const QString &tag, int seconds, bool load
         load.terminate();
         load.waitForFinished(5000);
     }
+    const StimulusLog::Events events = logged(log, from, steadyNs() / 1e9);
     const Onsets ourOnsets = findOnsets(ours);
     const Onsets referenceOnsets = findOnsets(reference);
-    return { offsets(ourOnsets, log), offsets(referenceOnsets, log), trackOffsets(ourOnsets, log, clockStart),
-        ourOnsets.pictures, referenceOnsets.pictures };
+    return { offsets(ourOnsets, events, clockStart), offsets(referenceOnsets, events, -1),
+        trackOffsets(ourOnsets, events, clockStart), ourOnsets.pictures, referenceOnsets.pictures };
 }
 
 void print(const char *phase, const char *who, const Figures &f, int pictures)
@@ -525,7 +548,7 @@ int main(int argc, char **argv)
     print("busy", "ours", busy.ours, busy.ourPictures);
     print("busy", "ffmpeg", busy.ffmpeg, busy.ffmpegPictures);
     std::printf("ours, each track on the recording clock against the log (sound: beep in the file less beep played; "
-                "picture: first flash frame less flash drawn, 25 fps sampling adds 0-40 ms):\n");
+                "picture: first flash frame less flash drawn; moving, the 25 fps sampling adds 0-40 ms):\n");
     printTracks("quiet", quiet.oursTracks);
     printTracks("busy", busy.oursTracks);
     std::printf("busy: stress-ng --cpu %d on the cores this process may use (stress-ng inherits its affinity: run "
