@@ -2,8 +2,6 @@
 
 #include "CWaitEvent.h"
 
-#include <ThreadScheduling.h>
-
 #include <chrono>
 #include <pthread.h>
 #include <system_error>
@@ -44,7 +42,6 @@ void CPeriodicTimer::stop()
 void CPeriodicTimer::run(int periodMs, std::shared_ptr<CWaitEvent> event)
 {
     pthread_setname_np(pthread_self(), "ScreenCapTimer");
-    ThreadScheduling::requestPromptWakeups();
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds(periodMs);
     Clock::time_point next = Clock::now() + period;

@@ -12,7 +12,6 @@
 #include "CWaitEvent.h"
 
 #include <CEasyLock.h>
-#include <ThreadScheduling.h>
 #include <X11CursorReader.h>
 #include <X11PrimaryScreen.h>
 
@@ -239,9 +238,6 @@ int CScreenSrv::applyFrameRate()
 
 unsigned int CScreenSrv::captureThreadMain()
 {
-    // A frame is stamped when it is read: the read must follow its tick or change at once,
-    // also when every core is busy.
-    ThreadScheduling::requestPromptWakeups();
     if (!m_pointerSource && m_deps.createPointerSource)
         m_pointerSource = m_deps.createPointerSource();
     if (applyFrameRate() == 0) {

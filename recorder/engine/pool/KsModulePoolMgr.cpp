@@ -7,7 +7,6 @@
 #include "KsGeneralErrors.h"
 
 #include <QDebug>
-#include <ThreadScheduling.h>
 #include <pthread.h>
 
 IKsModulePoolMgr *createKsModulePoolMgr()
@@ -293,7 +292,6 @@ void KsModulePoolMgr::finishOne(int &pending)
 void KsModulePoolMgr::threadOutputAV()
 {
     pthread_setname_np(pthread_self(), "Pool-mgr-OutAV");
-    ThreadScheduling::markAsBulkWork();
     LimitState limit;
     while (void *item = m_outputQueue.takeFilled(CPoolQueue::kInfinite)) {
         handleOutput(static_cast<IKsMediaPacket *>(item), limit);
@@ -305,7 +303,6 @@ void KsModulePoolMgr::threadOutputAV()
 void KsModulePoolMgr::threadOutputPhoto()
 {
     pthread_setname_np(pthread_self(), "Pool-mgr-Photo");
-    ThreadScheduling::markAsBulkWork();
     while (void *item = m_photoQueue.takeFilled(CPoolQueue::kInfinite)) {
         handlePhoto(static_cast<IKsMediaPacket *>(item));
         finishOne(m_pendingPhoto);

@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QString>
-#include <ThreadScheduling.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -156,8 +155,6 @@ CPoolQueue &KsCamEncoder::sourceQueue()
 unsigned int KsCamEncoder::threadMain()
 {
     pthread_setname_np(pthread_self(), "KsCamEncoder");
-    // Before the codec opens: the encoder's own threads inherit it.
-    ThreadScheduling::markAsBulkWork();
     while (m_running) {
         CPoolQueue &queue = sourceQueue();
         if (m_draining) {

@@ -3,7 +3,6 @@
 #include "CMouseDectector.h"
 #include "CPointerSettings.h"
 #include "IScreenAPI.h"
-#include "ThreadSchedulingProbe.h"
 #include "X11TestScreen.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -296,8 +297,18 @@ TEST_F(ScreenCaptureX11, AreaPartlyOffScreenKeepsItsSizeAndTurnsBlackOutside)
 std::vector<std::string> threadNames()
 {
     std::vector<std::string> names;
-    for (const auto &thread : ThreadSchedulingProbe::all())
-        names.push_back(thread.name);
+    DIR *dir = opendir("/proc/self/task");
+    if (!dir)
+        return names;
+    while (dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    closedir(dir);
     return names;
 }
 
@@ -327,23 +338,6 @@ TEST_F(ScreenCaptureX11, StopEndsBothThreads)
     // Started again, it runs again.
     EXPECT_EQ(service->start(), 0);
     EXPECT_EQ(service->stop(), 0);
-}
-
-// A frame is stamped when it is read: the tick and the read must not wait behind busy threads.
-TEST_F(ScreenCaptureX11, CaptureThreadsAskForPromptWakeups)
-{
-    if (!ThreadSchedulingProbe::kernelTakesCustomSlices())
-        GTEST_SKIP() << "this kernel takes no custom time slice";
-    ASSERT_EQ(service->start(), 0);
-    // The capture thread starts its timer.
-    for (int i = 0; i < 500 && ThreadSchedulingProbe::named("ScreenCapTimer").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (const char *name : { "ScreenCapThrd", "ScreenCapTimer" }) {
-        const auto threads = ThreadSchedulingProbe::named(name);
-        ASSERT_EQ(threads.size(), 1u) << name;
-        EXPECT_EQ(threads[0].policy, SCHED_OTHER) << name;
-        EXPECT_EQ(threads[0].sliceNs, ThreadScheduling::kPromptSliceNs) << name;
-    }
 }
 
 // Each back end on its own reads the same window.

@@ -2,7 +2,6 @@
 #include "IKsModulePoolMgr.h"
 #include "KsFrameRecord.h"
 #include "KsVideoPipe.h"
-#include "ThreadSchedulingProbe.h"
 #include "VideoTestFakes.h"
 
 #include <gtest/gtest.h>
@@ -46,25 +45,25 @@ public:
 
     // A moving picture, so the encoder has something to code; taken at its place at the
     // frame rate unless told otherwise.
-    void feed(int64_t index, double fps, int64_t takenMs = -1, int width = kWidth, int height = kHeight)
+    void feed(int64_t index, double fps, int64_t takenMs = -1)
     {
         auto *r = static_cast<KsFrameRecord *>(pipe.screenQueue.takeFree(-1));
         ASSERT_NE(r, nullptr);
-        r->payload.reserve(width * height * 2);
+        r->payload.reserve(kWidth * kHeight * 2);
         r->format = KsFrameRecord::I420;
-        r->width = width;
-        r->height = height;
+        r->width = kWidth;
+        r->height = kHeight;
         r->frameRate = fps;
         r->index = index;
         r->takenMs = takenMs >= 0 ? takenMs : int64_t(double(index) * 1000.0 / fps);
         r->serial = int(index);
         r->toEncode = true;
         uint8_t *p = r->payload.data;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                p[y * width + x] = uint8_t((x + y + index * 7) & 0xff);
-        std::fill(p + width * height, p + width * height * 3 / 2, uint8_t(128 + (index % 20)));
-        r->payload.length = width * height * 3 / 2;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                p[y * kWidth + x] = uint8_t((x + y + index * 7) & 0xff);
+        std::fill(p + kWidth * kHeight, p + kWidth * kHeight * 3 / 2, uint8_t(128 + (index % 20)));
+        r->payload.length = kWidth * kHeight * 3 / 2;
         pipe.screenQueue.putFilled(r);
     }
     // Waits until the encoder has given every record back.
@@ -190,28 +189,6 @@ TEST(KsCamEncoder, bitRateChangeStartsAKeyFrameWithoutLosingFrames)
             EXPECT_GE(it->info.pts, 800) << "old context's packet after the new one";
         }
     }
-}
-
-// Encoding and writing compute in bulk: their threads, the codec's own among them, are batch
-// work, so their wake-ups never hold back a capture thread on a busy machine.
-TEST(KsCamEncoder, encoderCodecAndWriterThreadsAreBatchWork)
-{
-    EncoderRig rig;
-    ASSERT_EQ(rig.encoder.start(0), 0);
-    // Large enough a picture for the codec to share it out.
-    rig.feed(0, 25.0, 0, 640, 360);
-    rig.settle();
-    const auto encoder = ThreadSchedulingProbe::named("KsCamEncoder");
-    // The codec's threads carry the name of the thread that opened it.
-    EXPECT_GT(encoder.size(), 1u);
-    for (const auto &thread : encoder)
-        EXPECT_EQ(thread.policy, SCHED_BATCH);
-    for (const char *name : { "Pool-mgr-OutAV", "Pool-mgr-Photo" }) {
-        const auto writer = ThreadSchedulingProbe::named(name);
-        ASSERT_EQ(writer.size(), 1u) << name;
-        EXPECT_EQ(writer[0].policy, SCHED_BATCH) << name;
-    }
-    rig.finish();
 }
 
 TEST(KsCamEncoder, codecParametersKeepOrRestore)
