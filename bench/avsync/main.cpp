@@ -9,7 +9,7 @@
 // each track is also measured on its own against the log, which tells a late sound from a
 // late picture.
 //
-// Usage: bench_avsync [seconds per phase=20]   (on an X display with a sound server)
+// Usage: bench_avsync [seconds per phase=20] [still|moving]   (on an X display with a sound server)
 // TAVO_BENCH_KEEP=<folder> keeps the recordings there.
 
 #include "KsEngineModules.h"
@@ -67,20 +67,34 @@ int64_t steadyNs()
 // When each flash was drawn and its beep reached the sink, on the steady clock (seconds).
 struct StimulusLog
 {
+    struct Events
+    {
+        std::vector<double> flashes;
+        std::vector<double> beeps;
+    };
     std::mutex lock;
     std::vector<double> flashes;
     std::vector<double> beeps;
 };
 
-// The black window that turns white for a moment.
+// The black window that turns white for a moment. Moving, a bar along its bottom edge (outside
+// the middle, where flashes are looked for) moves every 20 ms, so that every 25 fps tick has a
+// change to capture, as with a video playing.
 class FlashWindow : public QWidget
 {
 public:
-    explicit FlashWindow(StimulusLog &log)
+    FlashWindow(StimulusLog &log, bool moving)
         : m_log(log)
     {
         setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         setGeometry(0, 0, kWidth, kHeight);
+        if (moving) {
+            QObject::connect(&m_mover, &QTimer::timeout, this, [this] {
+                m_barX = (m_barX + 8) % kWidth;
+                update(0, kHeight - kBarHeight, kWidth, kBarHeight);
+            });
+            m_mover.start(20);
+        }
     }
     void flash()
     {
@@ -97,11 +111,20 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_white ? Qt::white : Qt::black); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_white ? Qt::white : Qt::black);
+        if (m_mover.isActive())
+            painter.fillRect(m_barX, kHeight - kBarHeight, 40, kBarHeight, Qt::gray);
+    }
 
 private:
+    static constexpr int kBarHeight = 16;
     StimulusLog &m_log;
     bool m_white = false;
+    QTimer m_mover;
+    int m_barX = 0;
 };
 
 // Plays silence into the default sink, with a beep once a second; at the moment a beep is
@@ -181,6 +204,7 @@ struct Onsets
 {
     std::vector<double> flashes;
     std::vector<double> beeps;
+    int pictures = 0; // frames of the picture track
 };
 
 using FramePtr = std::unique_ptr<AVFrame, void (*)(AVFrame *)>;
@@ -199,14 +223,15 @@ CodecPtr openDecoder(const AVStream *stream)
     return ctx;
 }
 
-// Tracks the state of one kind of onset: a rise after a quiet stretch.
+// Tracks the state of one kind of onset: a rise after a quiet stretch. A flash or beep under
+// way when the recording starts is no onset: there is no quiet seen before it.
 struct RiseFinder
 {
     double quietSince = -1e9;
     bool high = false;
     void feed(double t, bool on, double quietNeeded, std::vector<double> &out)
     {
-        if (on && !high && t - quietSince >= quietNeeded)
+        if (on && !high && quietSince > -1e8 && t - quietSince >= quietNeeded)
             out.push_back(t);
         if (!on && high)
             quietSince = t;
@@ -256,9 +281,10 @@ Onsets findOnsets(const QString &path)
         const AVStream *st = ctx->streams[index];
         while (avcodec_receive_frame(decoders[index].get(), frame.get()) == 0) {
             const double t = double(frame->best_effort_timestamp) * av_q2d(st->time_base);
-            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
                 scanVideo(frame.get(), t, video, onsets.flashes);
-            else
+                ++onsets.pictures;
+            } else
                 scanAudio(frame.get(), t, st->codecpar->sample_rate, audio, onsets.beeps);
         }
     };
@@ -294,16 +320,32 @@ double nearest(const std::vector<double> &list, double t)
     return best;
 }
 
-// Each flash in the file with the beep nearest to it, less the offset the stimulus had: the
-// flash drawn and the beep played at the log's times. The file's time line is put on the
-// steady clock by the shift that pairs the most flashes with logged ones.
-Figures offsets(const Onsets &o, StimulusLog &log)
+// The stimulus logged from `from` to `to` (seconds on the steady clock): the log holds every
+// phase, and with an event once a second a recording matches another phase's events as well as
+// its own.
+StimulusLog::Events logged(StimulusLog &log, double from, double to)
 {
     std::lock_guard<std::mutex> guard(log.lock);
-    double shift = 0;
+    StimulusLog::Events events;
+    for (double t : log.flashes)
+        if (t >= from && t <= to)
+            events.flashes.push_back(t);
+    for (double t : log.beeps)
+        if (t >= from && t <= to)
+            events.beeps.push_back(t);
+    return events;
+}
+
+// Each flash in the file with the beep nearest to it, less the offset the stimulus had: the
+// flash drawn and the beep played at the log's times. The file's time line is put on the
+// steady clock by knownShift (our recording's clock start) or, when none is known (< 0), by
+// the shift that pairs the most flashes with logged ones.
+Figures offsets(const Onsets &o, const StimulusLog::Events &log, double knownShift)
+{
+    double shift = knownShift;
     int bestMatches = -1;
     for (double logged : log.flashes) {
-        if (o.flashes.empty())
+        if (o.flashes.empty() || knownShift >= 0)
             break;
         const double s = logged - o.flashes.front();
         int matches = 0;
@@ -328,17 +370,16 @@ Figures offsets(const Onsets &o, StimulusLog &log)
 // Each track of our recording against the log on its own: a beep's onset in the file less
 // when it played, a flash's first frame less when it was drawn, both on the recording clock
 // (whose start on the steady clock the commander's time gives). The sound should sit at 0;
-// the picture lies behind by the display's latency and the 25 fps sampling (0-40 ms, the same
-// for every flash of a run: flashes and frames are both once a whole number of frames).
+// the picture lies behind by the display's latency and, on a moving screen, the 25 fps sampling
+// (0-40 ms, as the flash falls between two ticks; a still screen is read when it changes).
 struct TrackFigures
 {
     Figures sound;
     Figures picture;
 };
 
-TrackFigures trackOffsets(const Onsets &o, StimulusLog &log, double clockStart)
+TrackFigures trackOffsets(const Onsets &o, const StimulusLog::Events &log, double clockStart)
 {
-    std::lock_guard<std::mutex> guard(log.lock);
     std::vector<double> sound, picture;
     for (double flash : o.flashes) {
         const double logged = nearest(log.flashes, flash + clockStart);
@@ -388,6 +429,8 @@ struct Phase
     Figures ours;
     Figures ffmpeg;
     TrackFigures oursTracks;
+    int ourPictures = 0;
+    int ffmpegPictures = 0;
 };
 
 Phase runPhase(const QString &folder, const QString &tag, int seconds, bool loaded, StimulusLog &log)
@@ -406,6 +449,7 @@ Phase runPhase(const QString &folder, const QString &tag, int seconds, bool load
     const QString ours = settings.uPath + "/" + name + "/" + name + ".mp4";
     const QString reference = folder + "/ffmpeg-" + tag + ".mp4";
     double clockStart = 0;
+    const double from = steadyNs() / 1e9;
     {
         KsMasterCommander commander(modules);
         const QMap<QString, QString> speakers = commander.getAudioDeviceList().value(1);
@@ -436,14 +480,17 @@ Phase runPhase(const QString &folder, const QString &tag, int seconds, bool load
         load.terminate();
         load.waitForFinished(5000);
     }
+    const StimulusLog::Events events = logged(log, from, steadyNs() / 1e9);
     const Onsets ourOnsets = findOnsets(ours);
-    return { offsets(ourOnsets, log), offsets(findOnsets(reference), log), trackOffsets(ourOnsets, log, clockStart) };
+    const Onsets referenceOnsets = findOnsets(reference);
+    return { offsets(ourOnsets, events, clockStart), offsets(referenceOnsets, events, -1),
+        trackOffsets(ourOnsets, events, clockStart), ourOnsets.pictures, referenceOnsets.pictures };
 }
 
-void print(const char *phase, const char *who, const Figures &f)
+void print(const char *phase, const char *who, const Figures &f, int pictures)
 {
-    std::printf("%-10s %-7s flashes %3d  offset mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms\n", phase, who,
-        f.events, f.meanMs, f.stdMs, f.largestStepMs);
+    std::printf("%-10s %-7s flashes %3d  offset mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms  frames %4d\n",
+        phase, who, f.events, f.meanMs, f.stdMs, f.largestStepMs, pictures);
 }
 
 void printTracks(const char *phase, const TrackFigures &t)
@@ -461,6 +508,7 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 20;
+    const bool moving = argc > 2 && QByteArray(argv[2]) == "moving";
 
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
@@ -468,7 +516,7 @@ int main(int argc, char **argv)
     qputenv("TAVO_PROGRAMDATA", (home.path() + "/ProgramData").toUtf8());
 
     StimulusLog log;
-    FlashWindow window(log);
+    FlashWindow window(log, moving);
     window.show();
     BeepPlayer beeps(window, log);
     if (!beeps.start()) {
@@ -492,15 +540,15 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("flash and beep once a second, %d s per phase, %dx%d area, system sound; offset = (beep - flash) "
-                "in the file less (beep played - flash drawn) in the log\n",
-        seconds, kWidth, kHeight);
-    print("quiet", "ours", quiet.ours);
-    print("quiet", "ffmpeg", quiet.ffmpeg);
-    print("busy", "ours", busy.ours);
-    print("busy", "ffmpeg", busy.ffmpeg);
+    std::printf("flash and beep once a second, %d s per phase, %dx%d area, %s, system sound; offset = (beep - flash) "
+                "in the file less (beep played - flash drawn) in the log; frames: pictures in the file\n",
+        seconds, kWidth, kHeight, moving ? "a bar moving every 20 ms" : "still between flashes");
+    print("quiet", "ours", quiet.ours, quiet.ourPictures);
+    print("quiet", "ffmpeg", quiet.ffmpeg, quiet.ffmpegPictures);
+    print("busy", "ours", busy.ours, busy.ourPictures);
+    print("busy", "ffmpeg", busy.ffmpeg, busy.ffmpegPictures);
     std::printf("ours, each track on the recording clock against the log (sound: beep in the file less beep played; "
-                "picture: first flash frame less flash drawn, 25 fps sampling adds 0-40 ms):\n");
+                "picture: first flash frame less flash drawn; moving, the 25 fps sampling adds 0-40 ms):\n");
     printTracks("quiet", quiet.oursTracks);
     printTracks("busy", busy.oursTracks);
     std::printf("busy: stress-ng --cpu %d on the cores this process may use (stress-ng inherits its affinity: run "
