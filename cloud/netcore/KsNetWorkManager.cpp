@@ -77,6 +77,16 @@ IKsSpanlinkManager *KsNetWorkManager::getSpanlinkManager()
 
 #if defined(KS_NETCORE_PANEL_FORM)
 
+KsNetWorkManager::~KsNetWorkManager()
+{
+    // The request plug-in's facade goes with the centre that loaded it, while the application
+    // still runs: left to the plug-in's unloading at exit, its network managers would be torn
+    // down after the application, and their connections' objects would never be freed. A later
+    // centre loads a fresh one. Our children only keep the pointer; none calls it when it goes.
+    if (m_cloudbase)
+        delete m_cloudbase->getObject();
+}
+
 IKsCloudbase *KsNetWorkManager::getHttpManager()
 {
     // One attempt: a plug-in that is absent stays absent for the life of the process.

@@ -17,6 +17,9 @@ class KsNetWorkManager : public QObject, public IKsNetWorkManager
     Q_INTERFACES(IKsNetWorkManager)
 public:
     explicit KsNetWorkManager(QObject *parent = nullptr);
+#if defined(KS_NETCORE_PANEL_FORM)
+    ~KsNetWorkManager() override;
+#endif
 
     QObject *getObject() override;
     IKsSoftWareUpdate *getSoftWareUpdate() override;

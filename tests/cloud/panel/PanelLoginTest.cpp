@@ -1,3 +1,4 @@
+#include "IKsCloudbase.h"
 #include "IKsNetWorkManager.h"
 #include "IKsUserledger.h"
 #include "KsIPC.h"
@@ -59,6 +60,29 @@ TEST_F(PanelLoginTest, ChannelGoesWithThePanel)
     m_panel.reset();
     EXPECT_TRUE(channel.isNull());
     EXPECT_EQ(login->getIPC(), nullptr);
+}
+
+// The request facade, with the network managers of the requests a login sent, goes with the
+// panel while the application runs (at the process's exit their connections could no longer be
+// freed); the next panel gets a fresh one.
+TEST_F(PanelLoginTest, RequestFacadeGoesWithThePanel)
+{
+    m_cloud->setReply("*", "/api/pan/folders", 200, R"({"success":true,"data":[]})");
+    KsClound *panel = initPanel();
+    QMetaObject::invokeMethod(store(), "setScriptedLogin", Q_ARG(QJsonObject, loginReply(QString())));
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(waitForRequestsTo("POST", "/api/pan/folders", 1));
+    IKsCloudbase *http = KsNetcore::getInst(panel)->getHttpManager();
+    ASSERT_NE(http, nullptr);
+    const QPointer<QObject> facade = http->getObject();
+
+    m_panel.reset();
+    EXPECT_TRUE(facade.isNull());
+
+    panel = initPanel();
+    http = KsNetcore::getInst(panel)->getHttpManager();
+    ASSERT_NE(http, nullptr);
+    EXPECT_FALSE(QPointer<QObject>(http->getObject()).isNull());
 }
 
 TEST_F(PanelLoginTest, LoginBringsUserAvatarAndDefaultFolder)

@@ -156,9 +156,12 @@ TEST(AudioRecording, MicrophoneAndSystemSoundMakeAContinuousTrackAsLongAsTheCloc
     while (clock.getTime() < 10000)
         sleepMs(5);
 
-    // The commander's stop: the audio's tail, the pool's queue, then the file.
-    ASSERT_EQ(audio->drain(), 0);
+    // The commander's stop: the clock stands still at the stop (the drain pads the track up to
+    // it, and on a slow machine the drain itself takes hundreds of milliseconds), then the
+    // audio's tail, the pool's queue, then the file.
+    clock.pause(true);
     const int64_t clockMs = clock.getTime();
+    ASSERT_EQ(audio->drain(), 0);
     EXPECT_EQ(pool->drain(), 0);
     EXPECT_EQ(localFile->stop(), 0);
     pool->stop();
