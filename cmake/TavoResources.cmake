@@ -12,12 +12,13 @@ endif()
 set(TAVO_OWN_SYMBOLS_DIR ${CMAKE_SOURCE_DIR}/resources/icons/symbols)
 
 # The build-time tools of a sanitizer build run with the tests' suppressions: Qt's offscreen
-# platform keeps its screens to the end, which LeakSanitizer would report.
+# platform keeps its screens to the end, which LeakSanitizer would report; the thread sanitizer
+# skips what the uninstrumented libraries touch, as in the tests.
 set(TAVO_TOOL_RUN "")
 if(TAVO_SANITIZE STREQUAL "address")
     set(TAVO_TOOL_RUN ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp)
 elseif(TAVO_SANITIZE STREQUAL "thread")
-    set(TAVO_TOOL_RUN ${CMAKE_COMMAND} -E env TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp)
+    set(TAVO_TOOL_RUN ${CMAKE_COMMAND} -E env TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:ignore_noninstrumented_modules=1)
 endif()
 
 # tavo_embed_resource(<target> NAME <resource name> QRC <file> DEPENDS <files...>)

@@ -43,7 +43,7 @@ CONF
     export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
-    export TSAN_OPTIONS="suppressions=$supp/tsan.supp second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+    export TSAN_OPTIONS="suppressions=$supp/tsan.supp ignore_noninstrumented_modules=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
     # X display on a free number, with a compositing manager for translucent windows.
     exec 3>"$work/display"

@@ -66,7 +66,7 @@ int KsFsPlayer::start()
     if (m_running)
         return 1;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_exit = false;
         m_paused = false;
     }
@@ -79,11 +79,11 @@ int KsFsPlayer::setPause(bool pause)
 {
     if (!m_running || m_paused == pause)
         return 1;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_paused = pause;
     m_seekMs = -1;
     if (!pause)
-        m_wake.wakeAll();
+        m_wake.notify_all();
     return 0;
 }
 
@@ -97,9 +97,9 @@ int KsFsPlayer::stop()
     if (!m_running)
         return 0;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_exit = true;
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
     m_pump->wait();
     m_positionUs = 0;
@@ -109,10 +109,10 @@ int KsFsPlayer::stop()
 
 int KsFsPlayer::seek(int64_t positionMs, bool play)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_seekMs = positionMs;
     m_playAfterSeek = play;
-    m_wake.wakeAll();
+    m_wake.notify_all();
     return 0;
 }
 
@@ -137,9 +137,9 @@ void KsFsPlayer::repaint()
     if (!m_renderThread.isRunning())
         return;
     if (m_paused) {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_repaintRequested = true;
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
     emit sigRepaint();
 }
@@ -168,7 +168,7 @@ int KsFsPlayer::setRenderWindow(void *window)
 
 int KsFsPlayer::setFrameSource(std::shared_ptr<IKsFrameSource> source)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (source == m_source)
         return 1;
     m_source = std::move(source);

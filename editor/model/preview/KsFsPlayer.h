@@ -2,13 +2,13 @@
 
 #include "IKsFsPlayer.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class AVRenderImp;
 class BlankFrames;
@@ -93,8 +93,10 @@ private:
     std::unique_ptr<AVRenderImp> m_render;
     std::unique_ptr<KsThrdPump> m_pump;
     QThread m_renderThread;
-    QMutex m_mutex;
-    QWaitCondition m_wake;
+    // Standard rather than Qt's: the thread sanitizer sees these, not QMutex's futex when it
+    // is contended, which made the pump's reads of m_exit look unordered with stop().
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
     std::unique_ptr<BlankFrames> m_blank;
     std::unique_ptr<IKsPaceTimer> m_timer;
 };

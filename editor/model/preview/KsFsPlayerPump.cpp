@@ -65,7 +65,7 @@ void KsFsPlayer::pumpLoop()
 
 KsFsPlayer::Cycle KsFsPlayer::chooseCycle(PumpState &state)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     state.waited = false;
     for (;;) {
         if (m_exit)
@@ -86,7 +86,7 @@ KsFsPlayer::Cycle KsFsPlayer::chooseCycle(PumpState &state)
         if (!m_paused || state.waited)
             return Cycle::Normal;
         state.skip = false;
-        m_wake.wait(&m_mutex);
+        m_wake.wait(lock);
         m_timer->restart();
         state.i = 0;
         state.waited = true;
@@ -96,7 +96,7 @@ KsFsPlayer::Cycle KsFsPlayer::chooseCycle(PumpState &state)
 bool KsFsPlayer::fetch(
     Cycle cycle, PumpState &state, std::shared_ptr<IKsAudioFrame> &audio, std::shared_ptr<IKsVideoFrame> &video)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_source) {
         m_blank->blankVideo(video);
         if (state.skip)
@@ -141,7 +141,7 @@ void KsFsPlayer::pace(PumpState &state)
 
 bool KsFsPlayer::checkEnd(bool failed, PumpState &state)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_source || failed)
         m_paused = true;
     if (!m_source)

@@ -94,10 +94,9 @@ void KsCamEncoder::Screen_codec_Par(int bitRateKbps, int gop)
         gopSize = gop;
     m_pendingBitRate = bitRate;
     m_pendingGop = gopSize;
-    if (bitRate != m_bitRate || gopSize != m_gop) {
-        qDebug() << QStringLiteral("Screen_codec_Par:  gop %1  br: %2").arg(gopSize).arg(bitRate);
-        m_paramsChanged = true;
-    }
+    // The values in use belong to the encoder thread, which compares them at its next frame.
+    qDebug() << QStringLiteral("Screen_codec_Par:  gop %1  br: %2").arg(gopSize).arg(bitRate);
+    m_paramsChanged = true;
 }
 
 int KsCamEncoder::start(int type)
@@ -358,17 +357,21 @@ bool KsCamEncoder::ensureContext(int width, int height, double frameRate)
 {
     if (width <= 0 || height <= 0)
         return false;
-    if (m_ctx && m_ctxWidth == width && m_ctxHeight == height && !m_paramsChanged)
+    bool paramsChanged = false;
+    if (m_paramsChanged.exchange(false)) {
+        const int gop = m_pendingGop;
+        const int bitRate = m_pendingBitRate;
+        paramsChanged = gop != m_gop || bitRate != m_bitRate;
+        m_gop = gop;
+        m_bitRate = bitRate;
+    }
+    if (m_ctx && m_ctxWidth == width && m_ctxHeight == height && !paramsChanged)
         return true;
     // The frames the old context still holds belong to the recording: hand them on first.
     if (m_ctx)
         flushCodec();
     freeContext();
     m_stamps.clearFrames();
-    if (m_paramsChanged.exchange(false)) {
-        m_gop = m_pendingGop;
-        m_bitRate = m_pendingBitRate;
-    }
     return openContext(width, height, frameRate);
 }
 

@@ -80,6 +80,7 @@ private:
     std::atomic<int> m_pendingGop { kDefaultGop };
     std::atomic<int> m_pendingBitRate { kDefaultBitRateKbps };
     std::atomic<bool> m_paramsChanged { false };
+    // The values the codec context was made with: encoder thread only.
     int m_gop = kDefaultGop;
     int m_bitRate = kDefaultBitRateKbps;
 

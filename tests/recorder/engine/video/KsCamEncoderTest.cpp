@@ -191,6 +191,22 @@ TEST(KsCamEncoder, bitRateChangeStartsAKeyFrameWithoutLosingFrames)
     }
 }
 
+// Quality changes come from the interface's thread while the encoder thread opens contexts
+// for earlier changes: no frame is lost, and the last change is the one kept.
+TEST(KsCamEncoder, bitRateChangesWhileEncodingKeepEveryFrame)
+{
+    EncoderRig rig;
+    ASSERT_EQ(rig.encoder.start(0), 0);
+    constexpr int kFrames = 40;
+    for (int i = 0; i < kFrames; ++i) {
+        rig.feed(i, 25.0);
+        rig.encoder.Screen_codec_Par(i % 2 ? 800 : 600, -1);
+    }
+    const auto written = rig.finish();
+    EXPECT_EQ(written.size(), size_t(kFrames));
+    EXPECT_EQ(rig.encoder.pendingBitRateKbps(), 800);
+}
+
 TEST(KsCamEncoder, codecParametersKeepOrRestore)
 {
     KsVideoPipe pipe;
