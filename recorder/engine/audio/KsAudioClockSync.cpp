@@ -14,8 +14,26 @@ void KsAudioClockSync::reset(int sampleRate)
     m_delivered = 0;
     m_dropped = 0;
     m_inserted = 0;
-    m_windowStart = 0;
-    m_windowMinLag = 0;
+    restartWindows(0, 0);
+    m_recentStart = 0;
+    m_recentMinLead = m_previousMinLead = 0;
+}
+
+void KsAudioClockSync::restartWindows(int64_t expectedFrames, int64_t lag)
+{
+    m_windowStart = expectedFrames;
+    m_windowMinLag = lag;
+    m_windowMinLead = -lag;
+}
+
+void KsAudioClockSync::noteLead(int64_t expectedFrames, int64_t lead)
+{
+    if (expectedFrames - m_recentStart >= framesOf(kRecentMs)) {
+        m_recentStart = expectedFrames;
+        m_previousMinLead = m_recentMinLead;
+        m_recentMinLead = lead;
+    }
+    m_recentMinLead = std::min(m_recentMinLead, lead);
 }
 
 KsAudioClockSync::Plan KsAudioClockSync::plan(int64_t expectedFrames, int frames)
@@ -32,17 +50,22 @@ KsAudioClockSync::Plan KsAudioClockSync::plan(int64_t expectedFrames, int frames
         m_first = false;
         p.silenceFrames = std::max<int64_t>(0, lag);
         p.dropFrames = static_cast<int>(std::min<int64_t>(frames, std::max<int64_t>(0, -lag)));
-        m_windowStart = expectedFrames;
-        m_windowMinLag = lag - p.silenceFrames + p.dropFrames;
-    } else if (-lag > framesOf(kAheadToleranceMs)) {
+        restartWindows(expectedFrames, lag - p.silenceFrames + p.dropFrames);
+        m_recentStart = expectedFrames;
+        m_recentMinLead = m_previousMinLead = m_windowMinLead;
+    } else if (-lag > framesOf(kAheadToleranceMs)
+        && -lag > std::min(m_recentMinLead, m_previousMinLead) + framesOf(kStampJitterMs)) {
         p.dropFrames = static_cast<int>(std::min<int64_t>(frames, -lag));
     } else {
         m_windowMinLag = std::min(m_windowMinLag, lag);
+        m_windowMinLead = std::min(m_windowMinLead, -lag);
+        noteLead(expectedFrames, -lag);
         if (expectedFrames - m_windowStart >= framesOf(kWindowMs)) {
             if (m_windowMinLag > framesOf(kBehindToleranceMs))
                 p.silenceFrames = m_windowMinLag - framesOf(kTargetLagMs);
-            m_windowStart = expectedFrames;
-            m_windowMinLag = lag - p.silenceFrames;
+            else if (m_windowMinLead > framesOf(kAheadToleranceMs))
+                p.dropFrames = static_cast<int>(std::min<int64_t>(frames, m_windowMinLead));
+            restartWindows(expectedFrames, lag - p.silenceFrames + p.dropFrames);
         }
     }
     m_delivered += p.silenceFrames + (frames - p.dropFrames);

@@ -17,6 +17,13 @@ public:
 
     // Surplus beyond this is dropped: capture never runs ahead of the clock by itself.
     static constexpr int kAheadToleranceMs = 20;
+    // A source may keep a steady lead below the tolerance (where a change of endpoint left
+    // it), and a busy machine stamps single packets this much early. Cutting sound for such a
+    // packet clicks in the middle of speech: only a surplus beyond the lead of the last
+    // moments plus this is buffered audio, cut at once. A lead above the tolerance that
+    // persists through a window is cut at its end.
+    static constexpr int kStampJitterMs = 10;
+    static constexpr int kRecentMs = 250;
     // A lag that persists through a whole window above this is filled. The window spans
     // several of the capture library's 500 ms silence bursts, so burst gaps are not lag.
     static constexpr int kBehindToleranceMs = 40;
@@ -38,6 +45,8 @@ public:
 
 private:
     int64_t framesOf(int ms) const { return static_cast<int64_t>(m_rate) * ms / 1000; }
+    void noteLead(int64_t expectedFrames, int64_t lead);
+    void restartWindows(int64_t expectedFrames, int64_t lag);
 
     int m_rate = 48000;
     bool m_first = true;
@@ -46,4 +55,9 @@ private:
     int64_t m_inserted = 0;
     int64_t m_windowStart = 0;
     int64_t m_windowMinLag = 0;
+    int64_t m_windowMinLead = 0;
+    // The least lead of the current and the previous recent span.
+    int64_t m_recentStart = 0;
+    int64_t m_recentMinLead = 0;
+    int64_t m_previousMinLead = 0;
 };

@@ -84,4 +84,41 @@ TEST(ClockSync, FirstPacketIsPlacedAtTheClockAndBufferedSurplusIsDropped)
     EXPECT_EQ(sync.deliveredFrames(), 300 + kept);
 }
 
+// After a change of endpoint a source may keep a steady lead just below the tolerance, and on
+// a busy machine now and then a stamp strays several milliseconds early. Such a packet is not
+// surplus: cutting it clicked in the middle of the sound, seconds after the change. A burst
+// beyond the tolerance is still cut at once.
+TEST(ClockSync, AStampStrayingFromASteadyLeadCostsNoSound)
+{
+    const int rate = 48000;
+    const int packet = 480;
+    const int ms = rate / 1000;
+    struct Case
+    {
+        int leadMs;
+        bool cut;
+    };
+    for (const Case c : { Case { 17, false }, Case { 35, true } }) {
+        SCOPED_TRACE(testing::Message() << "lead " << c.leadMs << " ms");
+        KsAudioClockSync sync(rate);
+        int64_t clock = rate;
+        sync.plan(clock, packet);
+        // The change of endpoint: a burst sets the lead, then the packets keep it.
+        sync.plan(clock, c.leadMs * ms);
+        int64_t worstLead = 0;
+        for (int i = 0; i < 1000; ++i) {
+            clock += packet;
+            const int early = i % 150 == 149 ? 6 * ms : (i % 5 - 2) * ms / 2;
+            sync.plan(clock - early, packet);
+            worstLead = std::max(worstLead, sync.deliveredFrames() - clock);
+        }
+        if (c.cut) {
+            EXPECT_LE(worstLead, KsAudioClockSync::kAheadToleranceMs * ms);
+        } else {
+            EXPECT_EQ(sync.droppedFrames(), 0);
+            EXPECT_EQ(sync.deliveredFrames() - clock, c.leadMs * ms);
+        }
+    }
+}
+
 } // namespace
