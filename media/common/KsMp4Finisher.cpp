@@ -203,12 +203,25 @@ KsMp4Finisher::Result KsMp4Finisher::finish(const std::string &path)
         return layout.finished() ? AlreadyFinished : NothingComplete;
     if (layout.fragments().empty())
         return NothingComplete;
-    std::vector<uint8_t> fileType;
-    std::vector<uint8_t> index;
-    if (!buildIndex(layout, fileType, index))
-        return fail(EINVAL);
-    if (!rewrite(path, layout, fileType, index))
-        return fail(errno);
+    // On a full disk the index may not fit behind the whole fragments (cutting the torn last one
+    // freed too little): each further fragment given up, a key-frame interval of the recording,
+    // makes room for it, so the rest stays playable and can be listed.
+    for (;;) {
+        std::vector<uint8_t> fileType;
+        std::vector<uint8_t> index;
+        m_seconds = 0;
+        if (!buildIndex(layout, fileType, index))
+            return fail(EINVAL);
+        errno = 0;
+        if (rewrite(path, layout, fileType, index))
+            break;
+        const int err = errno;
+        const bool noRoom = err == ENOSPC || err == EDQUOT || err == EFBIG;
+        if (!noRoom || layout.fragments().size() <= 1)
+            return fail(err);
+        qWarning() << "KsMp4Finisher: no room for the index; the last whole fragment is given up";
+        layout.dropLastFragment();
+    }
     m_fragments = layout.fragments().size();
     return Finished;
 }

@@ -407,4 +407,19 @@ bool KsMp4Layout::readFragment(const uint8_t *moof, size_t size, int64_t moofOff
     return true;
 }
 
+void KsMp4Layout::dropLastFragment()
+{
+    if (m_fragments.empty())
+        return;
+    // Its samples go with it: each lies inside its own fragment's media.
+    const int64_t from = m_fragments.back().moofOffset;
+    m_fragments.pop_back();
+    for (Track &track : m_tracks) {
+        auto &samples = track.samples;
+        samples.erase(
+            std::remove_if(samples.begin(), samples.end(), [from](const Sample &s) { return s.offset >= from; }),
+            samples.end());
+    }
+}
+
 } // namespace KsFileModule

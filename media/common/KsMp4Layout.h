@@ -57,6 +57,8 @@ public:
     // Fragments that reached the file whole, in file order; what follows the last is cut off.
     const std::vector<Fragment> &fragments() const { return m_fragments; }
     int64_t completeEnd() const { return m_fragments.empty() ? m_headerEnd : m_fragments.back().end; }
+    // Gives up the last whole fragment: its room then holds the index on a full disk.
+    void dropLastFragment();
     const std::vector<Track> &tracks() const { return m_tracks; }
 
 private:

@@ -281,6 +281,54 @@ TEST(KsMp4Finisher, repairKeepsExactlyTheWholeFragments)
     }
 }
 
+TEST(KsMp4Finisher, noRoomForTheIndexGivesUpTheLastFragmentsUntilItFits)
+{
+    QTemporaryDir dir;
+    const QString live = dir.filePath("live.mp4");
+    const QString crashed = dir.filePath("crashed.mp4");
+    StopCbk cbk;
+    record(live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); });
+    KsMp4Layout whole;
+    ASSERT_TRUE(whole.read(crashed.toStdString()));
+    const auto &frags = whole.fragments();
+    ASSERT_GE(frags.size(), 4u);
+
+    // The disk is full right behind the whole fragments: the index fits only where the last
+    // fragment (or the last two) was.
+    const struct
+    {
+        const char *name;
+        size_t fragmentsGivenUp;
+    } cases[] = { { "room of one fragment", 1 }, { "room of two fragments", 2 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("full.mp4");
+        copyPrefix(crashed, path, whole.fileSize());
+        const size_t kept = frags.size() - c.fragmentsGivenUp;
+        // The file may not reach the end of the first fragment given up.
+        KsMp4Finisher finisher;
+        KsMp4Finisher::Result result;
+        {
+            FileSizeLimit limit(rlim_t(frags[kept].end - 1));
+            result = finisher.finish(path.toStdString());
+        }
+        ASSERT_EQ(result, KsMp4Finisher::Finished) << "errno " << finisher.errnum();
+        EXPECT_LE(finisher.fragmentsKept(), kept);
+        ASSERT_GE(finisher.fragmentsKept(), 1u);
+        // Exactly the samples of the fragments kept: none of those given up is left in the index.
+        const MediaProbe::File probe = MediaProbe::probe(path.toStdString());
+        ASSERT_TRUE(probe.opened);
+        int64_t packets = 0;
+        for (const auto &s : probe.streams)
+            packets += s.packets;
+        EXPECT_EQ(size_t(packets), samplesIn(whole, 0, frags[finisher.fragmentsKept() - 1].end));
+        const MediaProbe::Decoded decoded = MediaProbe::decode(path.toStdString());
+        EXPECT_EQ(decoded.errors, 0);
+        EXPECT_GT(decoded.videoFrames, 0);
+        EXPECT_GT(decoded.audioFrames, 0);
+    }
+}
+
 TEST(KsMp4Finisher, finishingCutShortIsFinishedByTheNextRun)
 {
     QTemporaryDir dir;
