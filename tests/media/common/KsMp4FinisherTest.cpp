@@ -77,6 +77,16 @@ void record(const std::string &path, bool fragmented, StopCbk &cbk, const std::f
 }
 
 // The top-level box types of a file, in order.
+// A recording as a crash leaves it: copied while being written, before its end was flushed.
+QString crashedRecording(const QTemporaryDir &dir)
+{
+    const QString live = dir.filePath("live.mp4");
+    const QString crashed = dir.filePath("crashed.mp4");
+    StopCbk cbk;
+    record(live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); });
+    return crashed;
+}
+
 std::vector<std::string> topLevelBoxes(const QString &path)
 {
     QFile file(path);
@@ -223,11 +233,7 @@ TEST(KsMp4Finisher, finishedTracksStartWhereTheirStampsSay)
 TEST(KsMp4Finisher, repairKeepsExactlyTheWholeFragments)
 {
     QTemporaryDir dir;
-    // The file as a crash leaves it: copied while being written, before its end was flushed.
-    const QString live = dir.filePath("live.mp4");
-    const QString crashed = dir.filePath("crashed.mp4");
-    StopCbk cbk;
-    record(live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); });
+    const QString crashed = crashedRecording(dir);
     KsMp4Layout whole;
     ASSERT_TRUE(whole.read(crashed.toStdString()));
     ASSERT_TRUE(whole.fragmented());
@@ -284,10 +290,7 @@ TEST(KsMp4Finisher, repairKeepsExactlyTheWholeFragments)
 TEST(KsMp4Finisher, noRoomForTheIndexGivesUpTheLastFragmentsUntilItFits)
 {
     QTemporaryDir dir;
-    const QString live = dir.filePath("live.mp4");
-    const QString crashed = dir.filePath("crashed.mp4");
-    StopCbk cbk;
-    record(live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); });
+    const QString crashed = crashedRecording(dir);
     KsMp4Layout whole;
     ASSERT_TRUE(whole.read(crashed.toStdString()));
     const auto &frags = whole.fragments();
@@ -332,10 +335,7 @@ TEST(KsMp4Finisher, noRoomForTheIndexGivesUpTheLastFragmentsUntilItFits)
 TEST(KsMp4Finisher, finishingCutShortIsFinishedByTheNextRun)
 {
     QTemporaryDir dir;
-    const QString live = dir.filePath("live.mp4");
-    const QString crashed = dir.filePath("crashed.mp4");
-    StopCbk cbk;
-    record(live.toStdString(), true, cbk, [&] { ASSERT_TRUE(QFile::copy(live, crashed)); });
+    const QString crashed = crashedRecording(dir);
     KsMp4Layout before;
     ASSERT_TRUE(before.read(crashed.toStdString()));
 
