@@ -210,6 +210,11 @@ int CaptureStream::deliverDue(Pace &pace, int chunkFrames, int &nextMs)
     // A block endpoint hands over audio ahead of its time, and the pace holds it back: what
     // waits within one block is not late, only a backlog beyond it was captured earlier.
     const int64_t held = block > lead ? block + lead : 0;
+    // Its pieces carry the time the pace gives them (their end, less the lead it lets out at
+    // once), not when the capture thread got round to them: read at once after a start or a
+    // late wake-up, their stamps would bunch up and the sound look early, which costs a cut.
+    // Paced so, the next block goes on where the last one ended when the source keeps time.
+    const auto dueNs = [&](int64_t endFrame) { return pace.startNs + (endFrame - lead) * 1000000000 / rate; };
     int64_t budget = std::max(byClock, backlog);
     const int64_t piece = 2 * static_cast<int64_t>(std::max(chunkFrames, 1));
 
@@ -229,6 +234,8 @@ int CaptureStream::deliverDue(Pace &pace, int chunkFrames, int &nextMs)
                 // Whatever still waits behind these frames was captured after them.
                 const int64_t behind = std::max<int64_t>(0, waiting - frames - count - held);
                 m_captureEndNs = readNs - behind * 1000000000 / rate;
+                if (held > 0)
+                    m_captureEndNs = std::min(m_captureEndNs, dueNs(pace.released + frames + count));
                 frames += count;
                 if (data && m_handlers.data)
                     m_handlers.data(data, count);

@@ -55,7 +55,8 @@ public:
     void close();
     void setPause(bool pause) { m_paused = pause; }
     // Inside the data handler: when the end of the frames handed over was captured, on the
-    // stream's clock (what the endpoint still held after them had been captured since).
+    // stream's clock (what the endpoint still held after them had been captured since); for a
+    // block endpoint, the time the pace gives it, so that its pieces follow each other gaplessly.
     int64_t captureEndNs() const { return m_captureEndNs; }
     // Loop turns completed by the capture thread since the object was made, for inspection.
     uint64_t loopTurns() const { return m_turns; }

@@ -85,7 +85,8 @@ public:
     virtual void onAudioData(const unsigned char *data, int frames) = 0;
     // Capture objects that follow the default endpoint (setFollowDefault): the endpoint whose
     // sound the stream now carries, the opened one or the default standing in for it, or ""
-    // while there is none and the stream carries silence.
+    // while there is none and the stream carries silence. Called on the capture thread, before
+    // the first data from that endpoint.
     virtual void onCaptureEndpointChanged(const char *endpointId);
     // The library calls this one: onAudioData with the time the frames' end was captured, on
     // the steady clock in nanoseconds. By default it forgets the time.

@@ -46,10 +46,12 @@ KsAudioClockSync::Plan KsAudioClockSync::plan(int64_t expectedFrames, int frames
     const int64_t lag = expectedFrames - (m_delivered + frames);
     if (m_first) {
         // Start-up latency: the first packet belongs at the clock's current time; audio the
-        // endpoint held from before the start is cut to the same point.
-        m_first = false;
+        // endpoint held from before the start is cut to the same point. A packet that ends
+        // before that point (before the start, or behind where the endpoint before this one
+        // ended) goes whole and the next one is placed: the cut lies before any sound kept.
         p.silenceFrames = std::max<int64_t>(0, lag);
         p.dropFrames = static_cast<int>(std::min<int64_t>(frames, std::max<int64_t>(0, -lag)));
+        m_first = -lag >= frames;
         restartWindows(expectedFrames, lag - p.silenceFrames + p.dropFrames);
         m_recentStart = expectedFrames;
         m_recentMinLead = m_previousMinLead = m_windowMinLead;

@@ -33,6 +33,10 @@ public:
 
     explicit KsAudioClockSync(int sampleRate = 48000);
     void reset(int sampleRate);
+    // Another endpoint feeds the source from its next packet on: that packet is placed at the
+    // clock as the first one was (the gap filled, or its lead cut at the junction), and leads
+    // count from there, not from the endpoint before it.
+    void endpointChanged() { m_first = true; }
 
     // expectedFrames: the clock's time since the start, in this source's frames.
     Plan plan(int64_t expectedFrames, int frames);

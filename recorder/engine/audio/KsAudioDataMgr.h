@@ -63,6 +63,7 @@ private:
     void onStopped(const std::string &id, long code);
     void onState(const std::string &id, unsigned int state);
     void onEndpointChanged(const std::string &id, const std::string &nowId);
+    KsAudioSource *sourceOf(const std::string &id);
     void onData(const std::string &id, const unsigned char *data, int frames, int64_t capturedNs);
     // The recording clock's time when the frames' end was captured (capturedNs on the steady
     // clock; 0: now).

@@ -31,19 +31,25 @@ void KsAudioDataMgr::onState(const std::string &id, unsigned int state)
 
 void KsAudioDataMgr::onEndpointChanged(const std::string &id, const std::string &nowId)
 {
+    // Told on the capture thread before the new endpoint's first packet, as onData runs.
+    if (KsAudioSource *source = sourceOf(id))
+        source->sync.endpointChanged();
     if (m_callback)
         m_callback->OnCaptureEndpointChanged(id.c_str(), nowId.c_str());
 }
 
+KsAudioSource *KsAudioDataMgr::sourceOf(const std::string &id)
+{
+    for (KsAudioSource &s : m_sources) {
+        if (s.deviceId == id)
+            return &s;
+    }
+    return nullptr;
+}
+
 void KsAudioDataMgr::onData(const std::string &id, const unsigned char *data, int frames, int64_t capturedNs)
 {
-    KsAudioSource *source = nullptr;
-    for (KsAudioSource &s : m_sources) {
-        if (s.deviceId == id) {
-            source = &s;
-            break;
-        }
-    }
+    KsAudioSource *source = sourceOf(id);
     if (!source)
         return;
     if (m_preview) {

@@ -338,11 +338,11 @@ TEST_F(CaptureStreamFixture, BacklogBeyondOneBlockGoesOutAtOnce)
 }
 
 // A block endpoint (a source that posts seconds of audio at once) is let out at the clock's
-// pace: each piece is stamped when it goes out, not as seconds old because the rest of its
-// block still waits. Only a backlog beyond one block was captured before its time. (Stamped
-// seconds in the past, a block's audio was dropped after a switch of devices and missing
-// before the stop.)
-TEST_F(CaptureStreamFixture, BlockPiecesAreStampedWhenTheyGoOutAndOnlyABacklogIsOlder)
+// pace: each piece is stamped with its time on that pace, not as seconds old because the rest
+// of its block still waits. Only a backlog beyond one block was captured before its time.
+// (Stamped seconds in the past, a block's audio was dropped after a switch of devices and
+// missing before the stop.)
+TEST_F(CaptureStreamFixture, BlockPiecesAreStampedOnThePaceAndOnlyABacklogIsOlder)
 {
     constexpr int kBlock = 2 * kRate;
     constexpr int kLead = CaptureStream::kLeadChunks * kChunk;
@@ -379,9 +379,64 @@ TEST_F(CaptureStreamFixture, BlockPiecesAreStampedWhenTheyGoOutAndOnlyABacklogIs
             EXPECT_EQ(p.nowNs, startNs) << "the backlog goes out at once";
             EXPECT_EQ(p.stampNs, startNs - (backlog - p.endFrame) * 1000000000 / kRate) << "at frame " << p.endFrame;
         } else {
-            EXPECT_EQ(p.stampNs, p.nowNs) << "at frame " << p.endFrame;
+            EXPECT_EQ(p.stampNs, startNs + (p.endFrame - kLead) * 1000000000 / kRate) << "at frame " << p.endFrame;
+            EXPECT_LE(p.stampNs, p.nowNs) << "never ahead of the clock, at frame " << p.endFrame;
         }
     }
+}
+
+// The pace lets a few packets of a block out at once when it starts, and a busy capture thread
+// wakes up late and reads several pieces in one go: stamped when they were read, such pieces
+// bunched up, the sound looked early and the recorder cut 10-20 ms out of it (a click) right
+// after each start or change of device. Stamped on the pace they follow each other without a
+// gap or an overlap, from one block to the next too when the source keeps time.
+TEST_F(CaptureStreamFixture, BlockPiecesFollowEachOtherWhateverTheWakeUps)
+{
+    constexpr int kBlock = 2 * kRate;
+    struct Piece
+    {
+        int64_t stampNs;
+        int64_t nowNs;
+        int frames;
+    };
+    std::vector<Piece> pieces;
+    stream.setHandlers({ [this] { ++started; },
+        [&](const unsigned char *, int frames) {
+            std::lock_guard<std::mutex> guard(lock);
+            pieces.push_back({ stream.captureEndNs(), nowNs.load(), frames });
+        },
+        [](long) {} });
+    reader->block = kBlock;
+    startAndSettle();
+    reader->queue(kBlock);
+    turn();
+    // Wake-ups between 1 and 58 ms apart; the source posts its next block two seconds after
+    // the first.
+    const int stepsMs[] = { 7, 33, 1, 58, 12, 4, 25 };
+    int ms = 0;
+    for (int i = 0; ms < 4500; ++i) {
+        int step = stepsMs[i % 7];
+        if (ms < 2000 && ms + step >= 2000)
+            step = 2000 - ms;
+        advanceMs(step);
+        ms += step;
+        if (ms == 2000)
+            reader->queue(kBlock);
+        turn();
+    }
+    EXPECT_EQ(silence(), 0);
+    std::lock_guard<std::mutex> guard(lock);
+    int64_t frames = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        frames += pieces[i].frames;
+        EXPECT_LE(pieces[i].stampNs, pieces[i].nowNs) << "piece " << i;
+        if (i == 0)
+            continue;
+        EXPECT_NEAR(
+            double(pieces[i].stampNs - pieces[i - 1].stampNs), double(pieces[i].frames) * 1000000000 / kRate, 1000.0)
+            << "piece " << i << " of " << pieces[i].frames << " frames";
+    }
+    EXPECT_GT(frames, kBlock + kRate) << "into the second block";
 }
 
 TEST_F(CaptureStreamFixture, StartTwiceReportsAlreadyStarted)

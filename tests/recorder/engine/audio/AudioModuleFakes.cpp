@@ -100,7 +100,7 @@ int FakeMixer::init(
 int FakeMixer::pushAudio(int input, const void *data, int samples, int64_t pts)
 {
     const unsigned char first = *static_cast<const unsigned char *>(data);
-    pushes.push_back({ input, samples, pts, first == 0 });
+    pushes.push_back({ input, samples, pts, first == 0, first });
     return 0;
 }
 

@@ -73,6 +73,7 @@ public:
         int samples;
         int64_t pts;
         bool silent;
+        unsigned char value; // of the first byte
     };
     struct World
     {

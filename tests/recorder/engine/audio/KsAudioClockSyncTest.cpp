@@ -121,4 +121,57 @@ TEST(ClockSync, AStampStrayingFromASteadyLeadCostsNoSound)
     }
 }
 
+// A new source comes with a lead or a lag of its own: the start's first packets hold sound
+// from before it, and an endpoint that takes over (a lost microphone's stand-in, its return)
+// starts ahead of or behind where the last one ended. It is placed at the clock before any of
+// its sound is kept; after that nothing of it is cut or padded for stamps that stray by a
+// millisecond (the clock counts whole ones). A cut or a fill there cost a syllable at each
+// start and change of microphone. A real burst later is still cut.
+TEST(ClockSync, ANewSourceIsPlacedBeforeItsFirstSoundAndNothingOfItIsCutAfter)
+{
+    const int rate = 48000;
+    const int ms = rate / 1000;
+    const int packet = 20 * ms;
+    struct Case
+    {
+        const char *name;
+        bool atStart;
+        double leadMs; // of the new sound's first packet over what the source delivered so far
+    };
+    const Case cases[]
+        = { { "sound from before the start", true, 50 }, { "an endpoint just within the tolerance", false, 19.5 },
+              { "an endpoint ahead", false, 35 }, { "an endpoint after a gap", false, -60 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KsAudioClockSync sync(rate);
+        int64_t clock = 0;
+        if (!c.atStart) {
+            // The endpoint before keeps time for a second.
+            for (int i = 0; i < 50; ++i)
+                sync.plan(clock += packet, packet);
+            sync.endpointChanged();
+        }
+        const int64_t firstEnd = sync.deliveredFrames() + packet - static_cast<int64_t>(c.leadMs * ms);
+        bool kept = false;
+        for (int i = 0; i < 250; ++i) {
+            clock = firstEnd + int64_t(i) * packet;
+            const int64_t stray = ((i + 1) % 3 - 1) * ms;
+            // The recording clock has no time before its start.
+            const KsAudioClockSync::Plan p = sync.plan(std::max<int64_t>(0, clock + stray), packet);
+            if (kept) {
+                EXPECT_EQ(p.dropFrames, 0) << "packet " << i;
+                EXPECT_EQ(p.silenceFrames, 0) << "packet " << i;
+            }
+            kept = kept || p.dropFrames < packet;
+        }
+        EXPECT_NEAR(double(sync.deliveredFrames() - clock), 0.0, 2.0 * ms) << "placed at the clock";
+        // A tenth of a second at once is buffered sound, cut down to the tolerance.
+        const int64_t droppedBefore = sync.droppedFrames();
+        for (int i = 0; i < 5; ++i)
+            sync.plan(clock, packet);
+        EXPECT_GE(sync.droppedFrames() - droppedBefore, (100 - KsAudioClockSync::kAheadToleranceMs) * ms);
+        EXPECT_LE(sync.deliveredFrames() - clock, KsAudioClockSync::kAheadToleranceMs * ms);
+    }
+}
+
 } // namespace

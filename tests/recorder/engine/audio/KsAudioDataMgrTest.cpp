@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -220,6 +221,40 @@ TEST_F(AudioModuleFixture, LateFirstPacketGetsSilenceAheadOfIt)
     capture("usb")->deliver(480);
     EXPECT_EQ(mixer()->samplesOf(0, true), 200 * 48 - 480);
     EXPECT_TRUE(mixer()->pushes.front().silent);
+}
+
+// The capture library tells of another endpoint before its first packet, whose first packets
+// come at once, ahead of the clock: they go before any of its sound is kept, and what is kept
+// is one stretch to the end (a packet cut out after it had begun was a click).
+TEST_F(AudioModuleFixture, AnotherEndpointIsPlacedAtTheClockBeforeItsSoundIsKept)
+{
+    auto m = module(false);
+    ASSERT_EQ(m->init({ "usb" }, &params), 0);
+    FakeClock clock;
+    ASSERT_EQ(m->start(&clock), 0);
+    FakeCapture *usb = capture("usb");
+    for (int i = 1; i <= 50; ++i) {
+        clock.nowMs = 10 * i;
+        usb->deliver(480);
+    }
+    const size_t before = mixer()->pushes.size();
+    usb->notify->onCaptureEndpointChanged("speakers");
+    std::vector<unsigned char> sent;
+    for (int i = 0; i < 23; ++i) {
+        if (i >= 3)
+            clock.nowMs += 10;
+        sent.push_back(static_cast<unsigned char>(0x20 + i));
+        usb->deliver(480, sent.back());
+    }
+    std::vector<unsigned char> kept;
+    for (size_t i = before; i < mixer()->pushes.size(); ++i) {
+        const FakeMixer::Push &p = mixer()->pushes[i];
+        EXPECT_EQ(p.samples, 480) << "push " << i;
+        kept.push_back(p.value);
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(std::equal(kept.rbegin(), kept.rend(), sent.rbegin())) << "the end of what was sent, whole";
+    EXPECT_EQ(kept.size(), 20u) << "what came ahead of the clock went";
 }
 
 TEST_F(AudioModuleFixture, DrainFillsUpToTheClockAndFlushesTheMixer)
