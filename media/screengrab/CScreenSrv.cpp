@@ -242,14 +242,16 @@ unsigned int CScreenSrv::captureThreadMain()
         m_pointerSource = m_deps.createPointerSource();
     if (applyFrameRate() == 0) {
         CWaitEvent *events[2] = { m_stopEvent.get(), m_timerEvent.get() };
+        bool stepNow = false;
         for (;;) {
-            if (CWaitEvent::waitAny(events, 2, -1) != 1)
+            if (stepNow ? m_stopEvent->isSet() : CWaitEvent::waitAny(events, 2, -1) != 1)
                 break;
+            stepNow = false;
             if (isPaused())
                 continue;
             if (applyFrameRate() < 0)
                 break;
-            captureTick();
+            stepNow = captureTick();
         }
     }
     if (m_timer)
@@ -298,10 +300,10 @@ int CScreenSrv::capturePrimary()
     return result;
 }
 
-void CScreenSrv::captureTick()
+bool CScreenSrv::captureTick()
 {
     if (!m_initialised)
-        return;
+        return false;
     RECT rect;
     getCaptureRect(&rect);
     if (isEmptyRect(rect))
@@ -309,6 +311,7 @@ void CScreenSrv::captureTick()
     m_scaler->setDstSize(rect.right - rect.left, rect.bottom - rect.top);
 
     int result = capturePrimary();
+    bool fromFallback = false;
     if (m_secondary) {
         if (result != m_lastPrimaryResult) {
             m_lastPrimaryResult = result;
@@ -318,6 +321,7 @@ void CScreenSrv::captureTick()
             if (bytes > 0 && m_frame.reserve(bytes) >= 0) {
                 CaptureFrameInfo info {};
                 result = m_secondary->capture(m_frame.data, m_frame.capacity, &info);
+                fromFallback = true;
                 m_frameView = nullptr;
                 if (result > 0) {
                     m_frameLeft = info.left;
@@ -331,8 +335,9 @@ void CScreenSrv::captureTick()
         }
     }
     if (result <= 0)
-        return;
+        return false;
     deliverFrame();
+    return fromFallback;
 }
 
 void CScreenSrv::deliverFrame()

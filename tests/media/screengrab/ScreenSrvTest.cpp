@@ -6,6 +6,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -127,6 +128,45 @@ const FallbackCase kFallbackCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, FallbackTest, ::testing::ValuesIn(kFallbackCases),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Runs the capture thread for a number of ticks over the primary's answers (the fallback has a
+// frame whenever asked); the marks of the frames that arrived, and the primary's captures.
+std::string framesOnTheThread(const std::string &primary, int ticks, int &primaryCaptures)
+{
+    FakeService fakes;
+    fakes.primary->results = primary;
+    fakes.fallback->results = std::string(1000, 'F');
+    RecordingCallBack callBack; // outlives the service
+    std::unique_ptr<CScreenSrv> service = fakes.make();
+    if (service->init(0) != 0 || service->setCallBack(&callBack) != 0 || service->start() != 0
+        || !fakes.timer->waitStarts(1))
+        return "not started";
+    for (int i = 0; i < ticks; ++i) {
+        if (!fakes.timer->fire())
+            return "tick not taken";
+    }
+    // Every frame that should come: one per 'F' and the fallback's (a missing one costs the
+    // time-out, then the marks tell).
+    callBack.waitFrames(std::count(primary.begin(), primary.end(), 'F') + 1);
+    service->stop();
+    // Stopped and joined: nothing can still be on its way.
+    primaryCaptures = fakes.primary->captures;
+    return std::string(callBack.marks.begin(), callBack.marks.end());
+}
+
+// The fallback's frame holds no change: on the capture thread the step after it follows at
+// once, so a change made while the fallback read ran is not held back for a tick; a still
+// screen still gets one fallback frame only.
+TEST(ScreenSrvThread, StepAfterTheFallbackFrameNeedsNoTick)
+{
+    int captures = 0;
+    // The start forces the first answer into a frame; the eleventh empty tick gives the
+    // fallback's frame, and the change after it needs no thirteenth tick.
+    EXPECT_EQ(framesOnTheThread("F" + std::string(11, '0') + "F", 12, captures), "PSP");
+    EXPECT_EQ(captures, 13);
+    EXPECT_EQ(framesOnTheThread("F" + std::string(30, '0'), 31, captures), "PS");
+    EXPECT_EQ(captures, 32);
+}
 
 TEST(ScreenSrvBackEnds, ErroredPrimaryIsRecreatedOnTheNextTick)
 {
