@@ -310,6 +310,10 @@ bool CScreenSrv::captureTick()
         rect = m_primaryScreen;
     m_scaler->setDstSize(rect.right - rect.left, rect.bottom - rect.top);
 
+    // The pointer is read before the picture: its round trip to the display can take tens of
+    // milliseconds on a busy machine, and between the grab and the delivery (where the frame is
+    // stamped) it would make the picture look that much later than it was taken.
+    m_havePointer = CPointerSettings::instance().showCursor() && m_pointerSource && m_pointerSource->read(*m_pointer);
     int result = capturePrimary();
     bool fromFallback = false;
     if (m_secondary) {
@@ -343,10 +347,8 @@ bool CScreenSrv::captureTick()
 void CScreenSrv::deliverFrame()
 {
     const CaptureFrameInfo info { 3, m_frameLeft, m_frameTop, m_frameWidth, m_frameHeight, m_frameWidth * 4 };
-    const bool havePointer
-        = CPointerSettings::instance().showCursor() && m_pointerSource && m_pointerSource->read(*m_pointer);
     unsigned char *pixels = m_frameView ? m_frameView : m_frame.data;
-    CCursorDrawer::drawCursorAndHighlights(pixels, info, havePointer ? m_pointer.get() : nullptr);
+    CCursorDrawer::drawCursorAndHighlights(pixels, info, m_havePointer ? m_pointer.get() : nullptr);
 
     ICallBack *callBack = m_callBack;
     if (!callBack)

@@ -90,6 +90,7 @@ private:
     std::unique_ptr<ITickTimer> m_timer;
     std::unique_ptr<IPointerSource> m_pointerSource;
     std::unique_ptr<X11CursorImage> m_pointer;
+    bool m_havePointer = false; // m_pointer holds this tick's pointer
     int m_lastPrimaryResult = -1;
     int m_noFrameCount = 0;
     bool m_paused = false;

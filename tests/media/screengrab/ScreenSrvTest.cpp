@@ -1,5 +1,6 @@
 #include "ScreenGrabFakes.h"
 
+#include "CPointerSettings.h"
 #include "CThreadControl.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,68 @@ TEST(ScreenSrvThread, StepAfterTheFallbackFrameNeedsNoTick)
     EXPECT_EQ(captures, 13);
     EXPECT_EQ(framesOnTheThread("F" + std::string(30, '0'), 31, captures), "PS");
     EXPECT_EQ(captures, 32);
+}
+
+// The frame is stamped where it is delivered: nothing that waits on the display (the pointer's
+// read) may come between the grab and the delivery, or a busy machine makes the picture look
+// later than it was taken.
+TEST(ScreenSrvThread, NothingWaitsBetweenTheGrabAndTheDelivery)
+{
+    class TracedPointer : public IPointerSource
+    {
+    public:
+        explicit TracedPointer(std::shared_ptr<EventTrace> trace)
+            : m_trace(std::move(trace))
+        { }
+        bool read(X11CursorImage &) override
+        {
+            m_trace->add('p');
+            return false;
+        }
+
+    private:
+        std::shared_ptr<EventTrace> m_trace;
+    };
+    class TracedCallBack : public RecordingCallBack
+    {
+    public:
+        explicit TracedCallBack(std::shared_ptr<EventTrace> trace)
+            : m_trace(std::move(trace))
+        { }
+        void ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned char *pixels) override
+        {
+            m_trace->add('d');
+            RecordingCallBack::ScreenData_Arrive(info, pixels);
+        }
+
+    private:
+        std::shared_ptr<EventTrace> m_trace;
+    };
+
+    auto trace = std::make_shared<EventTrace>();
+    FakeService fakes;
+    fakes.primary->trace = trace;
+    fakes.fallback->trace = trace;
+    // A frame forced by the start, a still spell long enough for the fallback's frame, a change.
+    fakes.primary->results = "F" + std::string(11, '0') + "F";
+    fakes.fallback->results = "F";
+    CPointerSettings::instance().setShowCursor(true);
+    TracedCallBack callBack(trace); // outlives the service
+    std::unique_ptr<CScreenSrv> service = fakes.make([trace] { return std::make_unique<TracedPointer>(trace); });
+    ASSERT_EQ(service->init(0), 0);
+    ASSERT_EQ(service->setCallBack(&callBack), 0);
+    ASSERT_EQ(service->start(), 0);
+    ASSERT_TRUE(fakes.timer->waitStarts(1));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(fakes.timer->fire());
+    ASSERT_TRUE(callBack.waitFrames(3));
+    service->stop();
+
+    const std::string events = trace->read();
+    ASSERT_EQ(std::count(events.begin(), events.end(), 'd'), 3) << events;
+    for (size_t at = events.find('d'); at != std::string::npos; at = events.find('d', at + 1))
+        EXPECT_EQ(events[at - 1], 'g') << "at " << at << " of " << events;
+    EXPECT_NE(events.find('p'), std::string::npos) << "the pointer was read: " << events;
 }
 
 TEST(ScreenSrvBackEnds, ErroredPrimaryIsRecreatedOnTheNextTick)
