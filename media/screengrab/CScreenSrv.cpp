@@ -242,14 +242,16 @@ unsigned int CScreenSrv::captureThreadMain()
         m_pointerSource = m_deps.createPointerSource();
     if (applyFrameRate() == 0) {
         CWaitEvent *events[2] = { m_stopEvent.get(), m_timerEvent.get() };
+        bool stepNow = false;
         for (;;) {
-            if (CWaitEvent::waitAny(events, 2, -1) != 1)
+            if (stepNow ? m_stopEvent->isSet() : CWaitEvent::waitAny(events, 2, -1) != 1)
                 break;
+            stepNow = false;
             if (isPaused())
                 continue;
             if (applyFrameRate() < 0)
                 break;
-            captureTick();
+            stepNow = captureTick();
         }
     }
     if (m_timer)
@@ -298,17 +300,22 @@ int CScreenSrv::capturePrimary()
     return result;
 }
 
-void CScreenSrv::captureTick()
+bool CScreenSrv::captureTick()
 {
     if (!m_initialised)
-        return;
+        return false;
     RECT rect;
     getCaptureRect(&rect);
     if (isEmptyRect(rect))
         rect = m_primaryScreen;
     m_scaler->setDstSize(rect.right - rect.left, rect.bottom - rect.top);
 
+    // The pointer is read before the picture: its round trip to the display can take tens of
+    // milliseconds on a busy machine, and between the grab and the delivery (where the frame is
+    // stamped) it would make the picture look that much later than it was taken.
+    m_havePointer = CPointerSettings::instance().showCursor() && m_pointerSource && m_pointerSource->read(*m_pointer);
     int result = capturePrimary();
+    bool fromFallback = false;
     if (m_secondary) {
         if (result != m_lastPrimaryResult) {
             m_lastPrimaryResult = result;
@@ -318,6 +325,7 @@ void CScreenSrv::captureTick()
             if (bytes > 0 && m_frame.reserve(bytes) >= 0) {
                 CaptureFrameInfo info {};
                 result = m_secondary->capture(m_frame.data, m_frame.capacity, &info);
+                fromFallback = true;
                 m_frameView = nullptr;
                 if (result > 0) {
                     m_frameLeft = info.left;
@@ -331,17 +339,16 @@ void CScreenSrv::captureTick()
         }
     }
     if (result <= 0)
-        return;
+        return false;
     deliverFrame();
+    return fromFallback;
 }
 
 void CScreenSrv::deliverFrame()
 {
     const CaptureFrameInfo info { 3, m_frameLeft, m_frameTop, m_frameWidth, m_frameHeight, m_frameWidth * 4 };
-    const bool havePointer
-        = CPointerSettings::instance().showCursor() && m_pointerSource && m_pointerSource->read(*m_pointer);
     unsigned char *pixels = m_frameView ? m_frameView : m_frame.data;
-    CCursorDrawer::drawCursorAndHighlights(pixels, info, havePointer ? m_pointer.get() : nullptr);
+    CCursorDrawer::drawCursorAndHighlights(pixels, info, m_havePointer ? m_pointer.get() : nullptr);
 
     ICallBack *callBack = m_callBack;
     if (!callBack)

@@ -54,8 +54,11 @@ public:
     void setCursorHighlight(const CursorHighlightInfo *info) override;
     void release() override;
 
-    // One frame step; the capture thread runs it on every tick that is not paused.
-    void captureTick();
+    // One frame step; the capture thread runs it on every tick that is not paused. True when
+    // the frame it delivered was the fallback's: that frame holds no change, so the thread runs
+    // the next step at once instead of a tick later (a change made while the fallback read ran,
+    // which can take tens of milliseconds on a busy machine, is not held back for a tick).
+    bool captureTick();
     // Period of the tick timer for a rate: (int)(1000 / fps) ms.
     static int periodMsForRate(float fps);
     bool isRunning() const { return m_running; }
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<ITickTimer> m_timer;
     std::unique_ptr<IPointerSource> m_pointerSource;
     std::unique_ptr<X11CursorImage> m_pointer;
+    bool m_havePointer = false; // m_pointer holds this tick's pointer
     int m_lastPrimaryResult = -1;
     int m_noFrameCount = 0;
     bool m_paused = false;

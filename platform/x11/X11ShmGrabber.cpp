@@ -67,7 +67,7 @@ void X11ShmGrabber::close()
     m_state.reset();
 }
 
-bool X11ShmGrabber::open()
+bool X11ShmGrabber::open(bool watchChanges)
 {
     close();
     auto state = std::make_unique<State>();
@@ -75,8 +75,11 @@ bool X11ShmGrabber::open()
         return false;
     Display *dpy = state->connection.display();
     int errorBase = 0;
-    if (!XShmQueryExtension(dpy) || !XDamageQueryExtension(dpy, &state->damageEventBase, &errorBase)
-        || !XFixesQueryExtension(dpy, &state->fixesEventBase, &errorBase))
+    if (!XShmQueryExtension(dpy))
+        return false;
+    if (watchChanges
+        && (!XDamageQueryExtension(dpy, &state->damageEventBase, &errorBase)
+            || !XFixesQueryExtension(dpy, &state->fixesEventBase, &errorBase)))
         return false;
 
     const int screen = DefaultScreen(dpy);
@@ -102,9 +105,11 @@ bool X11ShmGrabber::open()
     if (!state->attached)
         return false;
 
-    const Window root = DefaultRootWindow(dpy);
-    state->damage = XDamageCreate(dpy, root, XDamageReportNonEmpty);
-    XFixesSelectCursorInput(dpy, root, XFixesDisplayCursorNotifyMask);
+    if (watchChanges) {
+        const Window root = DefaultRootWindow(dpy);
+        state->damage = XDamageCreate(dpy, root, XDamageReportNonEmpty);
+        XFixesSelectCursorInput(dpy, root, XFixesDisplayCursorNotifyMask);
+    }
     XSync(dpy, False);
     if (state->connection.takeError())
         return false;
@@ -181,6 +186,14 @@ bool X11ShmGrabber::ensureImage(int width, int height)
     return true;
 }
 
+void X11ShmGrabber::clearChanges()
+{
+    // Cleared before the read, so that what changes during it shows up on the next one.
+    if (m_state->damage)
+        XDamageSubtract(m_state->connection.display(), m_state->damage, 0, 0);
+    m_changed = false;
+}
+
 unsigned char *X11ShmGrabber::grabInPlace(const X11Rect &rect, bool &failed)
 {
     failed = false;
@@ -196,9 +209,7 @@ unsigned char *X11ShmGrabber::grabInPlace(const X11Rect &rect, bool &failed)
     if (m_state->image->bytes_per_line != rect.width * 4)
         return nullptr;
     Display *dpy = m_state->connection.display();
-    // Cleared before the read, so that what changes during it shows up on the next one.
-    XDamageSubtract(dpy, m_state->damage, 0, 0);
-    m_changed = false;
+    clearChanges();
     if (!XShmGetImage(dpy, DefaultRootWindow(dpy), m_state->image, rect.x, rect.y, AllPlanes)
         || m_state->connection.takeError()) {
         failed = true;
@@ -213,9 +224,7 @@ bool X11ShmGrabber::grab(const X11Rect &rect, unsigned char *dst)
         return false;
     Display *dpy = m_state->connection.display();
     const X11Rect onScreen = intersectScreen(rect, m_screenWidth, m_screenHeight);
-    // Cleared before the read, so that what changes during it shows up on the next one.
-    XDamageSubtract(dpy, m_state->damage, 0, 0);
-    m_changed = false;
+    clearChanges();
     if (onScreen.isEmpty()) {
         copyIntoFrame(nullptr, 0, onScreen, dst, rect);
         return true;

@@ -8,7 +8,7 @@
 
 // Fast screen reads: XShmGetImage of the root window into one shared segment made for the
 // whole screen and reused, on a connection of its own. XDamage and XFixes cursor events tell
-// whether anything changed since the last read.
+// whether anything changed since the last read (unless opened without watching changes).
 class X11ShmGrabber
 {
 public:
@@ -17,8 +17,9 @@ public:
     X11ShmGrabber(const X11ShmGrabber &) = delete;
     X11ShmGrabber &operator=(const X11ShmGrabber &) = delete;
 
-    // False when there is no display or it lacks MIT-SHM, DAMAGE or XFIXES.
-    bool open();
+    // False when there is no display or it lacks MIT-SHM, or DAMAGE or XFIXES when watching
+    // changes.
+    bool open(bool watchChanges = true);
     void close();
     bool isOpen() const;
     int screenWidth() const { return m_screenWidth; }
@@ -42,6 +43,7 @@ public:
 
 private:
     bool pollChanges();
+    void clearChanges();
     bool ensureImage(int width, int height);
 
     struct State;

@@ -416,6 +416,7 @@ TEST_P(BackEndRead, ReadsTheWindowColours)
 const BackEndCase kBackEnds[] = {
     { "SharedMemory", [] { return std::unique_ptr<CScreenCapture>(new CDxCapture); }, true },
     { "PlainRead", [] { return std::unique_ptr<CScreenCapture>(new CDcCapture); }, false },
+    { "PlainReadWithoutSharedMemory", [] { return std::unique_ptr<CScreenCapture>(new CDcCapture(false)); }, false },
 };
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, BackEndRead, ::testing::ValuesIn(kBackEnds),

@@ -14,15 +14,36 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+// The order in which the service's parts were used on its thread: 'p' a pointer read, 'g' a
+// back end's grab, 'd' a frame delivered to the callback.
+struct EventTrace
+{
+    std::mutex lock;
+    std::string events;
+
+    void add(char event)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back(event);
+    }
+    std::string read()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return events;
+    }
+};
+
 // What a fake back end answers, one character per capture: 'F' a frame, '0' no new frame,
 // 'E' an error. Past the end of the script it answers '0'.
 struct FakeScript
 {
+    std::shared_ptr<EventTrace> trace; // optional: each capture adds 'g'
     std::mutex lock;
     std::string results;
     size_t next = 0;
@@ -59,6 +80,8 @@ public:
     int capture(void *buffer, int bufferSize, CaptureFrameInfo *info) override
     {
         ++m_script->captures;
+        if (m_script->trace)
+            m_script->trace->add('g');
         const char r = m_script->take();
         if (r == 'E')
             return -10;
@@ -186,7 +209,7 @@ struct FakeService
     std::shared_ptr<FakeScript> fallback = std::make_shared<FakeScript>();
     std::shared_ptr<FakeTimerState> timer = std::make_shared<FakeTimerState>();
 
-    std::unique_ptr<CScreenSrv> make()
+    std::unique_ptr<CScreenSrv> make(std::function<std::unique_ptr<IPointerSource>()> pointer = nullptr)
     {
         CScreenSrvDeps deps;
         auto p = primary;
@@ -195,7 +218,8 @@ struct FakeService
         deps.createPrimary = [p] { return std::unique_ptr<CScreenCapture>(new FakeCapture(p, 'P')); };
         deps.createFallback = [f] { return std::unique_ptr<CScreenCapture>(new FakeCapture(f, 'S')); };
         deps.createTimer = [t] { return std::unique_ptr<ITickTimer>(new FakeTimer(t)); };
-        deps.createPointerSource = [] { return std::unique_ptr<IPointerSource>(new NoPointer); };
+        deps.createPointerSource
+            = pointer ? std::move(pointer) : [] { return std::unique_ptr<IPointerSource>(new NoPointer); };
         deps.useMouseHook = false;
         return std::make_unique<CScreenSrv>(std::move(deps));
     }

@@ -1,11 +1,13 @@
 #include "ScreenGrabFakes.h"
 
+#include "CPointerSettings.h"
 #include "CThreadControl.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -127,6 +129,107 @@ const FallbackCase kFallbackCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, FallbackTest, ::testing::ValuesIn(kFallbackCases),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Runs the capture thread for a number of ticks over the primary's answers (the fallback has a
+// frame whenever asked); the marks of the frames that arrived, and the primary's captures.
+std::string framesOnTheThread(const std::string &primary, int ticks, int &primaryCaptures)
+{
+    FakeService fakes;
+    fakes.primary->results = primary;
+    fakes.fallback->results = std::string(1000, 'F');
+    RecordingCallBack callBack; // outlives the service
+    std::unique_ptr<CScreenSrv> service = fakes.make();
+    if (service->init(0) != 0 || service->setCallBack(&callBack) != 0 || service->start() != 0
+        || !fakes.timer->waitStarts(1))
+        return "not started";
+    for (int i = 0; i < ticks; ++i) {
+        if (!fakes.timer->fire())
+            return "tick not taken";
+    }
+    // Every frame that should come: one per 'F' and the fallback's (a missing one costs the
+    // time-out, then the marks tell).
+    callBack.waitFrames(std::count(primary.begin(), primary.end(), 'F') + 1);
+    service->stop();
+    // Stopped and joined: nothing can still be on its way.
+    primaryCaptures = fakes.primary->captures;
+    return std::string(callBack.marks.begin(), callBack.marks.end());
+}
+
+// The fallback's frame holds no change: on the capture thread the step after it follows at
+// once, so a change made while the fallback read ran is not held back for a tick; a still
+// screen still gets one fallback frame only.
+TEST(ScreenSrvThread, StepAfterTheFallbackFrameNeedsNoTick)
+{
+    int captures = 0;
+    // The start forces the first answer into a frame; the eleventh empty tick gives the
+    // fallback's frame, and the change after it needs no thirteenth tick.
+    EXPECT_EQ(framesOnTheThread("F" + std::string(11, '0') + "F", 12, captures), "PSP");
+    EXPECT_EQ(captures, 13);
+    EXPECT_EQ(framesOnTheThread("F" + std::string(30, '0'), 31, captures), "PS");
+    EXPECT_EQ(captures, 32);
+}
+
+// The frame is stamped where it is delivered: nothing that waits on the display (the pointer's
+// read) may come between the grab and the delivery, or a busy machine makes the picture look
+// later than it was taken.
+TEST(ScreenSrvThread, NothingWaitsBetweenTheGrabAndTheDelivery)
+{
+    class TracedPointer : public IPointerSource
+    {
+    public:
+        explicit TracedPointer(std::shared_ptr<EventTrace> trace)
+            : m_trace(std::move(trace))
+        { }
+        bool read(X11CursorImage &) override
+        {
+            m_trace->add('p');
+            return false;
+        }
+
+    private:
+        std::shared_ptr<EventTrace> m_trace;
+    };
+    class TracedCallBack : public RecordingCallBack
+    {
+    public:
+        explicit TracedCallBack(std::shared_ptr<EventTrace> trace)
+            : m_trace(std::move(trace))
+        { }
+        void ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned char *pixels) override
+        {
+            m_trace->add('d');
+            RecordingCallBack::ScreenData_Arrive(info, pixels);
+        }
+
+    private:
+        std::shared_ptr<EventTrace> m_trace;
+    };
+
+    auto trace = std::make_shared<EventTrace>();
+    FakeService fakes;
+    fakes.primary->trace = trace;
+    fakes.fallback->trace = trace;
+    // A frame forced by the start, a still spell long enough for the fallback's frame, a change.
+    fakes.primary->results = "F" + std::string(11, '0') + "F";
+    fakes.fallback->results = "F";
+    CPointerSettings::instance().setShowCursor(true);
+    TracedCallBack callBack(trace); // outlives the service
+    std::unique_ptr<CScreenSrv> service = fakes.make([trace] { return std::make_unique<TracedPointer>(trace); });
+    ASSERT_EQ(service->init(0), 0);
+    ASSERT_EQ(service->setCallBack(&callBack), 0);
+    ASSERT_EQ(service->start(), 0);
+    ASSERT_TRUE(fakes.timer->waitStarts(1));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(fakes.timer->fire());
+    ASSERT_TRUE(callBack.waitFrames(3));
+    service->stop();
+
+    const std::string events = trace->read();
+    ASSERT_EQ(std::count(events.begin(), events.end(), 'd'), 3) << events;
+    for (size_t at = events.find('d'); at != std::string::npos; at = events.find('d', at + 1))
+        EXPECT_EQ(events[at - 1], 'g') << "at " << at << " of " << events;
+    EXPECT_NE(events.find('p'), std::string::npos) << "the pointer was read: " << events;
+}
 
 TEST(ScreenSrvBackEnds, ErroredPrimaryIsRecreatedOnTheNextTick)
 {
