@@ -56,6 +56,9 @@ KsActionFactory::KsActionFactory()
     IKsCommondFactory::getInstance()->init(this);
     IKsCommandMngr::getInstance()->init(this);
     connectSources();
+    // The factory outlives the application, the preview loader's open threads must not: one whose
+    // report had not come before the end would be left ended but never joined.
+    connect(qApp, &QObject::destroyed, this, [this] { m_loader.reset(); });
 }
 
 KsActionFactory::~KsActionFactory() = default;
@@ -179,8 +182,7 @@ QAction *KsActionFactory::getActionEffectChanged(int64_t start, int64_t duration
     return effect;
 }
 
-QAction *KsActionFactory::getActionTitleChanged(
-    QString text, QColor colour, QRect rect, int fontSize, QString fontName)
+QAction *KsActionFactory::getActionTitleChanged(QString text, QColor colour, QRect rect, int fontSize, QString fontName)
 {
     auto *title = action<KsActionTitleChanged>("KsActionTitleChanged");
     title->setInfo(text, colour, rect, fontSize, fontName);

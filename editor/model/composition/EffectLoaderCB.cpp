@@ -8,6 +8,5 @@ void EffectLoaderCB::setEntry(int index, std::shared_ptr<IKsMediafeed> source)
 
 void EffectLoaderCB::onStoped(bool ok)
 {
-    if (ok)
-        emit sigLoadFinished(m_index, m_source.get());
+    emit sigLoadFinished(m_index, m_source.get(), ok);
 }

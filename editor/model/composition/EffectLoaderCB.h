@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// The open callback of one preview movie: reports a good open as a signal, which the loader
-// receives queued on its own thread.
+// The open callback of one preview movie: reports the end of the open, good or not, as a signal,
+// which the loader receives queued on its own thread.
 class EffectLoaderCB : public QObject, public IKsMediafeed::ICallBack
 {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     void onProgress(int, int) override { }
 
 signals:
-    void sigLoadFinished(int index, IKsFrameSource *pFs);
+    void sigLoadFinished(int index, IKsFrameSource *pFs, bool ok);
 
 private:
     int m_index = 0;

@@ -9,10 +9,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 KsEffectMovieLoader::KsEffectMovieLoader(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 KsEffectMovieLoader::~KsEffectMovieLoader()
 {
@@ -42,9 +43,9 @@ int KsEffectMovieLoader::loadNext()
     auto callback = std::make_unique<EffectLoaderCB>();
     callback->setEntry(m_index, source);
     connect(callback.get(), &EffectLoaderCB::sigLoadFinished, this, &KsEffectMovieLoader::onLoadFinished,
-            Qt::QueuedConnection);
-    const QString path = QDir(TavoPaths::programDir())
-                             .filePath(QFile::decodeName(effectMovieTable[size_t(m_index)].path));
+        Qt::QueuedConnection);
+    const QString path
+        = QDir(TavoPaths::programDir()).filePath(QFile::decodeName(effectMovieTable[size_t(m_index)].path));
     if (source->open(QFile::encodeName(path).constData(), callback.get()) != 0) {
         qWarning() << "KsEffectMovieLoader::loadNext"
                    << "cannot open" << path;
@@ -54,16 +55,26 @@ int KsEffectMovieLoader::loadNext()
     return 0;
 }
 
-void KsEffectMovieLoader::onLoadFinished(int index, IKsFrameSource *pFs)
+void KsEffectMovieLoader::onLoadFinished(int index, IKsFrameSource *pFs, bool ok)
 {
     if (index < 0 || index >= int(effectMovieTable.size()))
         return;
-    std::shared_ptr<IKsMediafeed> source;
-    for (const std::unique_ptr<EffectLoaderCB> &callback : m_callbacks)
-        if (callback->index() == index && callback->source().get() == pFs)
-            source = callback->source();
-    if (!source)
+    auto entry
+        = std::find_if(m_callbacks.begin(), m_callbacks.end(), [&](const std::unique_ptr<EffectLoaderCB> &callback) {
+              return callback->index() == index && callback->source().get() == pFs;
+          });
+    if (entry == m_callbacks.end())
         return;
+    const std::shared_ptr<IKsMediafeed> source = (*entry)->source();
+    // The report was queued from inside the callback: wait until the open thread has left it, so
+    // that no ended thread is left unjoined while the loader lives (as long as the editor).
+    source->stop();
+    if (!ok) {
+        qWarning() << "KsEffectMovieLoader::onLoadFinished"
+                   << "cannot load" << effectMovieTable[size_t(index)].path;
+        m_callbacks.erase(entry);
+        return;
+    }
     m_movies.insert(effectMovieTable[size_t(index)].type, source);
     m_index = index + 1;
     if (m_index < int(effectMovieTable.size()))

@@ -23,7 +23,7 @@ public:
     std::shared_ptr<IKsFrameSource> getMovieSource(int type) const;
 
 public slots:
-    void onLoadFinished(int index, IKsFrameSource *pFs);
+    void onLoadFinished(int index, IKsFrameSource *pFs, bool ok);
 
 private:
     void setUp();

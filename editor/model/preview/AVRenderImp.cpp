@@ -1,6 +1,7 @@
 #include "AVRenderImp.h"
 
 #include "BlankFrames.h"
+#include "FrameHandover.h"
 #include "IKsAudioFrame.h"
 #include "IKsAudioRender.h"
 #include "IKsVideoFrame.h"
@@ -10,7 +11,9 @@
 #include <QDebug>
 #include <QThread>
 
-AVRenderImp::AVRenderImp(std::shared_ptr<IKsAudioRender> audio, std::shared_ptr<IKsVideoRender> video, void *window)
+AVRenderImp::AVRenderImp(std::shared_ptr<FrameHandover> frames, std::shared_ptr<IKsAudioRender> audio,
+    std::shared_ptr<IKsVideoRender> video, void *window)
+    : m_frames(std::move(frames))
 {
     setWindow(window);
     setRenders(std::move(audio), std::move(video));
@@ -52,19 +55,21 @@ void AVRenderImp::slotInitialize()
     m_video->initDispWnd(m_window);
 }
 
-void AVRenderImp::slotRenderFrame(std::shared_ptr<IKsAudioFrame> pAudio, std::shared_ptr<IKsVideoFrame> pVideo)
+void AVRenderImp::slotRenderFrame()
 {
+    // Each call takes the set its signal announced, so none is left behind or shown out of turn.
+    FrameHandover::Frames frames = m_frames->take();
     if (!m_ready) {
         qWarning() << "AVRenderImp::slotRenderFrame"
                    << "erorr:  not init when renderframe.";
         QThread::currentThread()->quit();
         return;
     }
-    if (pAudio)
-        m_audio->play(pAudio.get());
-    if (pVideo) {
-        m_video->render(pVideo.get());
-        m_last = std::move(pVideo);
+    if (frames.audio)
+        m_audio->play(frames.audio.get());
+    if (frames.video) {
+        m_video->render(frames.video.get());
+        m_last = std::move(frames.video);
     }
 }
 

@@ -4,18 +4,20 @@
 
 #include <memory>
 
-class IKsAudioFrame;
+class FrameHandover;
 class IKsAudioRender;
 class IKsVideoFrame;
 class IKsVideoRender;
 
 // The render thread's half of the preview: plays the sound and shows the pictures the pump
-// hands over, and shows the last picture again on request.
+// hands over (one set per slotRenderFrame call, in order), and shows the last picture again on
+// request.
 class AVRenderImp : public QObject
 {
     Q_OBJECT
 public:
-    AVRenderImp(std::shared_ptr<IKsAudioRender> audio, std::shared_ptr<IKsVideoRender> video, void *window);
+    AVRenderImp(std::shared_ptr<FrameHandover> frames, std::shared_ptr<IKsAudioRender> audio,
+        std::shared_ptr<IKsVideoRender> video, void *window);
     ~AVRenderImp() override;
 
     void setWindow(void *window);
@@ -24,12 +26,13 @@ public:
 
 public slots:
     void slotInitialize();
-    void slotRenderFrame(std::shared_ptr<IKsAudioFrame> pAudio, std::shared_ptr<IKsVideoFrame> pVideo);
+    void slotRenderFrame();
     void slotRepaint();
 
 private:
     void updateReady();
 
+    std::shared_ptr<FrameHandover> m_frames;
     std::shared_ptr<IKsAudioRender> m_audio;
     std::shared_ptr<IKsVideoRender> m_video;
     void *m_window = nullptr;

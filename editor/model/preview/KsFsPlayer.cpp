@@ -2,6 +2,7 @@
 
 #include "AVRenderImp.h"
 #include "BlankFrames.h"
+#include "FrameHandover.h"
 #include "IKsAudioFrame.h"
 #include "IKsAudioRender.h"
 #include "IKsFrameSource.h"
@@ -15,30 +16,14 @@
 
 #include <algorithm>
 
-Q_DECLARE_METATYPE(std::shared_ptr<IKsAudioFrame>)
-Q_DECLARE_METATYPE(std::shared_ptr<IKsVideoFrame>)
-
-namespace {
-
-void registerFrameTypes()
-{
-    static const bool registered = [] {
-        qRegisterMetaType<std::shared_ptr<IKsAudioFrame>>("std::shared_ptr<IKsAudioFrame>");
-        qRegisterMetaType<std::shared_ptr<IKsVideoFrame>>("std::shared_ptr<IKsVideoFrame>");
-        return true;
-    }();
-    Q_UNUSED(registered)
-}
-
-} // namespace
-
 IKsFsPlayer *IKsFsPlayer::create()
 {
     return new KsFsPlayer;
 }
 
 KsFsPlayer::KsFsPlayer()
-    : m_pump(std::make_unique<KsThrdPump>())
+    : m_frames(std::make_shared<FrameHandover>())
+    , m_pump(std::make_unique<KsThrdPump>())
     , m_blank(std::make_unique<BlankFrames>())
     , m_timer(std::make_unique<SteadyPaceTimer>())
 {
@@ -155,6 +140,13 @@ void KsFsPlayer::endRenderThread()
         return;
     emit sigExitRender();
     m_renderThread.wait();
+    if (!m_renderEnded.load(std::memory_order_acquire))
+        qWarning() << "KsFsPlayer: the render thread ended without its last act";
+}
+
+void KsFsPlayer::markRenderEnded()
+{
+    m_renderEnded.store(true, std::memory_order_release);
 }
 
 int KsFsPlayer::setRenderWindow(void *window)
@@ -196,7 +188,6 @@ void KsFsPlayer::doInit()
 {
     qInfo() << "KsFsPlayer::doInit"
             << " thrd_id: " << QThread::currentThreadId();
-    registerFrameTypes();
     const bool complete = m_audioRender && m_videoRender && m_window;
     if (complete && !m_render)
         makeRenderObject();
@@ -211,7 +202,7 @@ void KsFsPlayer::doInit()
 void KsFsPlayer::makeRenderObject()
 {
     // Made once: renders or a window given later do not reach it.
-    m_render = std::make_unique<AVRenderImp>(m_audioRender, m_videoRender, m_window);
+    m_render = std::make_unique<AVRenderImp>(m_frames, m_audioRender, m_videoRender, m_window);
     AVRenderImp *render = m_render.get();
     connect(this, &KsFsPlayer::sigRenderInit, render, &AVRenderImp::slotInitialize, Qt::QueuedConnection);
     connect(this, &KsFsPlayer::sigRenderFrame, render, &AVRenderImp::slotRenderFrame, Qt::QueuedConnection);
@@ -219,6 +210,7 @@ void KsFsPlayer::makeRenderObject()
     connect(this, &KsFsPlayer::sigExitRender, &m_renderThread, &QThread::quit);
     if (!m_renderThread.isRunning()) {
         render->moveToThread(&m_renderThread);
+        connect(&m_renderThread, &QThread::finished, this, &KsFsPlayer::markRenderEnded, Qt::DirectConnection);
         m_renderThread.start(QThread::InheritPriority);
         qInfo() << "KsFsPlayer::doInit"
                 << "start avholder.";

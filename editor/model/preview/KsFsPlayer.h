@@ -12,6 +12,7 @@
 
 class AVRenderImp;
 class BlankFrames;
+class FrameHandover;
 class IKsAudioFrame;
 class IKsPaceTimer;
 class IKsVideoFrame;
@@ -55,7 +56,8 @@ public:
 
 signals:
     void sigRenderInit();
-    void sigRenderFrame(std::shared_ptr<IKsAudioFrame> pAudio, std::shared_ptr<IKsVideoFrame> pVideo);
+    // One more set of frames waits in the hand-over.
+    void sigRenderFrame();
     void sigExitRender();
     void sigRepaint();
 
@@ -66,6 +68,8 @@ private:
     void doInit();
     void makeRenderObject();
     void endRenderThread();
+    // Render thread, as its last act.
+    void markRenderEnded();
     Cycle chooseCycle(PumpState &state);
     bool fetch(
         Cycle cycle, PumpState &state, std::shared_ptr<IKsAudioFrame> &audio, std::shared_ptr<IKsVideoFrame> &video);
@@ -90,9 +94,14 @@ private:
     std::atomic<int64_t> m_positionUs { 0 };
     int m_finishedCount = 0;
 
+    std::shared_ptr<FrameHandover> m_frames;
     std::unique_ptr<AVRenderImp> m_render;
     std::unique_ptr<KsThrdPump> m_pump;
     QThread m_renderThread;
+    // Set by the render thread as it ends and read after waiting for it: QThread::wait on a thread
+    // that has already ended orders nothing the thread sanitizer can see, and the render object and
+    // the hand-over the thread wrote to are freed right after.
+    std::atomic<bool> m_renderEnded { false };
     // Standard rather than Qt's: the thread sanitizer sees these, not QMutex's futex when it
     // is contended, which made the pump's reads of m_exit look unordered with stop().
     std::mutex m_mutex;

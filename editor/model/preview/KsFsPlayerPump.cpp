@@ -2,6 +2,7 @@
 #include "KsFsPlayer.h"
 
 #include "BlankFrames.h"
+#include "FrameHandover.h"
 #include "IKsAudioFrame.h"
 #include "IKsFrameSource.h"
 #include "IKsPaceTimer.h"
@@ -48,7 +49,8 @@ void KsFsPlayer::pumpLoop()
         std::shared_ptr<IKsVideoFrame> video;
         const bool failed = !fetch(cycle, state, audio, video);
         pace(state);
-        emit sigRenderFrame(applyVolume(std::move(audio), m_volume), std::move(video));
+        m_frames->put({ applyVolume(std::move(audio), m_volume), std::move(video) });
+        emit sigRenderFrame();
 
         const bool finished = checkEnd(failed, state);
         ICallBack *callback = m_callback;

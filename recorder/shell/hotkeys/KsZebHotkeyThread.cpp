@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -106,6 +107,11 @@ public:
     mutable std::mutex resultMutex;
     QMap<int, bool> results;
     bool done = false;
+
+    // Set as run()'s last act and read by the destructor: QThread::wait on a thread that has
+    // already ended orders nothing the thread sanitizer can see, and what the thread wrote (its
+    // key set, the X error dispatcher's display table) is freed after it.
+    std::atomic<bool> ended { false };
 
 private:
     bool registerOne(Display *display, int id, const QStringList &parts);
@@ -299,6 +305,7 @@ KsZebHotkeyThread::~KsZebHotkeyThread()
         setStop();
         wait();
     }
+    d->ended.load(std::memory_order_acquire);
 }
 
 void KsZebHotkeyThread::setStop()
@@ -337,6 +344,12 @@ QKeySequence KsZebHotkeyThread::shortcut(int id) const
 }
 
 void KsZebHotkeyThread::run()
+{
+    runOnDisplay();
+    d->ended.store(true, std::memory_order_release);
+}
+
+void KsZebHotkeyThread::runOnDisplay()
 {
     X11Connection connection;
     if (!connection.open()) {

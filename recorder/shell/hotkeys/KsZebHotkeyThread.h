@@ -41,6 +41,9 @@ protected:
     void run() override;
 
 private:
+    // run() but for its last act, so that the display connection is closed before it.
+    void runOnDisplay();
+
     class KsZebHotkeyThreadPrivate;
     std::unique_ptr<KsZebHotkeyThreadPrivate> d;
 };

@@ -284,7 +284,13 @@ TEST_F(LoginFlowsTest, UserStatusFiveAsTextOrAnEmptyMobileAsksForThePhone)
 
 TEST_F(LoginFlowsTest, ScanCodePollsUntilATokenThenLogsInOnceByToken)
 {
+    // Each poll must be answered before the next goes out, or the answers may come back out of
+    // turn: under the sanitizers a request takes longer than 30 ms.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    setEnv("TAVO_LOGINHUB_POLL_MS", "400");
+#else
     setEnv("TAVO_LOGINHUB_POLL_MS", "30");
+#endif
     m_cloud->setRoute("GET", "/v1/web/redirect/pcenter", sequence([](int n) {
         if (n == 1)
             return answer(R"({"success":true,"data":{"confirm":-1,"token":"early","uid":"9"}})");

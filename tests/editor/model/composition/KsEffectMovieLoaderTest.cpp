@@ -1,10 +1,13 @@
-#include "IKsFrameSource.h"
-#include "IKsVideoFrame.h"
 #include "KsEffectMovieLoader.h"
+#include "IKsFrameSource.h"
+#include "IKsMediafeed.h"
+#include "IKsVideoFrame.h"
 #include "KsEffectMovieTable.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 
 #include <cstring>
@@ -44,4 +47,14 @@ TEST(editor_composition_KsEffectMovieLoader, loadsThePreviewsInTableOrder)
         EXPECT_EQ(format.height, 720);
     }
     EXPECT_FALSE(loader.getMovieSource(4));
+
+    // Each open thread has been waited for once its preview loaded (the editor keeps the loader
+    // to its end, so none may be left ended but unjoined): a source opens again only then.
+    const std::string again
+        = QDir(QCoreApplication::applicationDirPath()).filePath(effectMovieTable[0].path).toStdString();
+    for (int type : { 1, 2, 3 }) {
+        auto feed = std::dynamic_pointer_cast<IKsMediafeed>(loader.getMovieSource(type));
+        ASSERT_TRUE(feed) << type;
+        EXPECT_EQ(feed->open(again.c_str(), nullptr), 0) << type;
+    }
 }

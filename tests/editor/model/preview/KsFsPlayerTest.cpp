@@ -73,6 +73,24 @@ TEST_F(editor_preview_Player, PlaysToTheEndPausesAndReportsOnce)
     EXPECT_EQ(video->inits.load(), 1);
 }
 
+// A long play with a timer that costs no time: the pump runs far ahead of the render thread,
+// and every picture and slice of sound still reaches it once, in order.
+TEST_F(editor_preview_Player, EveryFrameReachesTheRenderThreadOnceInOrder)
+{
+    source->duration = 4000000;
+    source->sound = std::make_shared<TestPcmFrame>(std::vector<int16_t> { 7, 7 });
+    player->setFrameSource(source);
+    ASSERT_EQ(player->start(), 0);
+    std::vector<int64_t> expected;
+    for (int64_t t = 0; t < 4000; t += 40)
+        expected.push_back(t);
+    ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0 && video->ptsCopy().size() >= expected.size(); }));
+    settle();
+    EXPECT_EQ(video->ptsCopy(), expected);
+    std::lock_guard<std::mutex> lock(audio->mutex);
+    EXPECT_EQ(audio->played.size(), expected.size());
+}
+
 TEST_F(editor_preview_Player, SeekWhilePausedRendersOneFrameAndStaysPaused)
 {
     player->setFrameSource(source);

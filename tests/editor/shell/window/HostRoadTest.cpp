@@ -49,6 +49,7 @@
 
 #include <cmath>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -334,24 +335,38 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
 
 namespace {
 
-// The debug lines written while it lives, by their first word.
+// The debug lines written while it lives, by their first word. Other threads write too (the
+// media sources' open threads), hence the lock.
 class DebugLines
 {
 public:
     DebugLines()
     {
-        s_lines.clear();
+        {
+            std::lock_guard<std::mutex> lock(s_mutex);
+            s_lines.clear();
+        }
         m_previous = qInstallMessageHandler(&DebugLines::keep);
     }
     ~DebugLines() { qInstallMessageHandler(m_previous); }
-    int count(const QString &first) const { return s_lines.filter(QRegularExpression("^" + first + "\\b")).size(); }
+    int count(const QString &first) const
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_lines.filter(QRegularExpression("^" + first + "\\b")).size();
+    }
 
 private:
-    static void keep(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines << text; }
+    static void keep(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_lines << text;
+    }
+    static std::mutex s_mutex;
     static QStringList s_lines;
     QtMessageHandler m_previous;
 };
 
+std::mutex DebugLines::s_mutex;
 QStringList DebugLines::s_lines;
 
 } // namespace

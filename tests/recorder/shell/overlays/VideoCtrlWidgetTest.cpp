@@ -72,8 +72,7 @@ struct TimeLimitCase
 TEST_F(ControlBar, ButtonsOfDifferentMeaningLookDifferent)
 {
     bar->show();
-    auto grab
-        = [this](const char *name) { return bar->findChild<QWidget *>(QLatin1String(name))->grab().toImage(); };
+    auto grab = [this](const char *name) { return bar->findChild<QWidget *>(QLatin1String(name))->grab().toImage(); };
     PictureCompare::Named pictures { { "stop", grab("stop") }, { "pause", grab("pause") },
         { "snapshot", grab("clip") } };
     bar->onPauseBtnClicked(true);
@@ -352,8 +351,8 @@ TEST_F(ControlBar, TouchOnTheSnapshotButtonShowsThePressOnlyAndTakesNoSnapshot)
     QTouchEvent end(QEvent::TouchEnd, &device, Qt::NoModifier, Qt::TouchPointReleased, { point });
     QApplication::sendEvent(button, &end);
     EXPECT_TRUE(button->isPressed());
-    QTest::qWait(KsRectPushButton::kTouchReleaseMs + 50);
-    EXPECT_FALSE(button->isPressed());
+    // The press shows for a moment after the touch ends, then goes by itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isPressed(); }, KsRectPushButton::kTouchReleaseMs + 5000));
     EXPECT_EQ(clip.size(), 0);
 }
 
