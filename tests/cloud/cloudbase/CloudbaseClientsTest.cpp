@@ -84,6 +84,7 @@ TEST_F(Clients, PhpInsideSignsAsPhpClientAndTimesOutWithAnExplicitHost)
     fakecloud::Route slow;
     slow.delayMs = 800;
     m_server->setRoute("GET", "/api/slow", slow);
+    ASSERT_NO_FATAL_FAILURE(warmUpNetwork());
     m_cloud->setParams({ { "timeout", 200 } });
     SignalRecorder recorder(m_object);
     m_cloud->get({ { "q", "a b" } }, "api/php", "", InterfacePhpInside);
@@ -218,6 +219,7 @@ TEST_F(Clients, UploadLongerThanTheTimeOutIsNotCutOffWhileItMoves)
     QFile file(m_workDir.filePath("long.bin"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(512ll << 20));
     file.close();
+    ASSERT_NO_FATAL_FAILURE(warmUpNetwork());
     m_cloud->setParams({ { "timeout", 1000 } });
     SignalRecorder recorder(m_object);
     m_cloud->postWithFile({}, { { "f", file.fileName() } }, "api/upload", "", InterfaceCommon);

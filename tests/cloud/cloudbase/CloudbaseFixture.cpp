@@ -5,7 +5,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSettings>
+#include <QTest>
+
+#include <memory>
 
 const char *const CloudbaseFixture::kCommonKey = "testkey0pc12";
 const char *const CloudbaseFixture::kPhpKey = "0a1b2c3d4e5f";
@@ -91,4 +96,14 @@ void CloudbaseFixture::reloadFacadeWithCurlgate()
 int CloudbaseFixture::managerCount() const
 {
     return m_object->findChildren<QNetworkAccessManager *>().size();
+}
+
+void CloudbaseFixture::warmUpNetwork()
+{
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(baseUrl() + "/warm-up"))));
+    for (int waited = 0; !reply->isFinished() && waited < 30000; waited += 10)
+        QTest::qWait(10);
+    ASSERT_TRUE(reply->isFinished()) << "the fake cloud did not answer";
+    m_server->clearRequests();
 }
