@@ -38,6 +38,15 @@ protected:
         return nullptr;
     }
     FakeMixer *mixer() { return mixers.live.empty() ? nullptr : mixers.live.front(); }
+    // An endpoint that keeps time: one 10 ms packet (480 frames) per 10 ms of the clock, the
+    // clock set to fromMs + 10, fromMs + 20, ... before each.
+    static void deliverInStep(FakeCapture *c, FakeClock &clock, int packets, int64_t fromMs)
+    {
+        for (int i = 1; i <= packets; ++i) {
+            clock.nowMs = fromMs + 10 * i;
+            c->deliver(480);
+        }
+    }
 
     FakeCapture::World captures;
     FakeMixer::World mixers;
@@ -148,10 +157,7 @@ TEST_F(AudioModuleFixture, PtsFollowTheClockAndStandStillThroughAPause)
     clock.nowMs = 5000;
     ASSERT_EQ(m->start(&clock), 0);
     FakeCapture *usb = capture("usb");
-    for (int i = 1; i <= 10; ++i) {
-        clock.nowMs = 5000 + 10 * i;
-        usb->deliver(480);
-    }
+    deliverInStep(usb, clock, 10, 5000);
     const int64_t beforePause = mixer()->pushes.back().pts;
     EXPECT_EQ(beforePause, 100 * 48);
     // Pause: the clock stands still while real time passes.
@@ -192,10 +198,7 @@ TEST_F(AudioModuleFixture, AudioBufferedDuringAPauseIsNotRecorded)
     FakeClock clock;
     ASSERT_EQ(m->start(&clock), 0);
     FakeCapture *usb = capture("usb");
-    for (int i = 1; i <= 100; ++i) {
-        clock.nowMs = 10 * i;
-        usb->deliver(480);
-    }
+    deliverInStep(usb, clock, 100, 0);
     m->pause();
     m->resume();
     // The endpoint hands over its buffered second at once, before any new audio.
@@ -203,10 +206,7 @@ TEST_F(AudioModuleFixture, AudioBufferedDuringAPauseIsNotRecorded)
         usb->deliver(480);
     const int64_t kept = mixer()->samplesOf(0, false);
     EXPECT_LE(kept, 48000 + 480 + 48000 * 20 / 1000) << "at most the tolerance passes";
-    for (int i = 1; i <= 100; ++i) {
-        clock.nowMs = 1000 + 10 * i;
-        usb->deliver(480);
-    }
+    deliverInStep(usb, clock, 100, 1000);
     // Two seconds of clock, two seconds of audio (within one packet and the tolerance).
     EXPECT_NEAR(static_cast<double>(mixer()->samplesOf(0, false) + mixer()->samplesOf(0, true)), 96000.0, 480 + 960);
 }
@@ -233,10 +233,7 @@ TEST_F(AudioModuleFixture, AnotherEndpointIsPlacedAtTheClockBeforeItsSoundIsKept
     FakeClock clock;
     ASSERT_EQ(m->start(&clock), 0);
     FakeCapture *usb = capture("usb");
-    for (int i = 1; i <= 50; ++i) {
-        clock.nowMs = 10 * i;
-        usb->deliver(480);
-    }
+    deliverInStep(usb, clock, 50, 0);
     const size_t before = mixer()->pushes.size();
     usb->notify->onCaptureEndpointChanged("speakers");
     std::vector<unsigned char> sent;
