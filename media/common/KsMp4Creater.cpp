@@ -275,6 +275,8 @@ int KsMp4Creater::stopFragmented(int closed, int errnum, double seconds)
 
 int KsMp4Creater::finishFragmented(const FragmentedEnd &end)
 {
+    // The room the marker held is what the index and the listing may need on a full disk.
+    KsRecordingMarker::releaseRoom(end.path);
     KsMp4Finisher finisher;
     const KsMp4Finisher::Result result = finisher.finish(end.path);
     const bool plays = result == KsMp4Finisher::Finished || result == KsMp4Finisher::AlreadyFinished;

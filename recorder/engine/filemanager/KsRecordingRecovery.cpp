@@ -58,8 +58,11 @@ void KsRecordingRecovery::recover(const QString &mp4)
         clearMarker(mp4);
         return;
     }
+    const std::string path = QFile::encodeName(mp4).toStdString();
+    // A disk the recording filled has still the marker's room for the index and the listing.
+    KsRecordingMarker::releaseRoom(path);
     KsMp4Finisher finisher;
-    const KsMp4Finisher::Result result = finisher.finish(QFile::encodeName(mp4).toStdString());
+    const KsMp4Finisher::Result result = finisher.finish(path);
     qInfo() << "KsRecordingRecovery:" << mp4 << "result" << result << "fragments" << finisher.fragmentsKept()
             << "seconds" << finisher.seconds() << "errno" << finisher.errnum();
     switch (result) {

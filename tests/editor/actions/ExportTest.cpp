@@ -10,6 +10,7 @@
 #include "KsTipOnlyDialog.h"
 #include "QStringPrinter.h"
 #include "RunFfmpeg.h"
+#include "ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -490,33 +491,6 @@ TEST_F(editor_actions_ExportStill, PicturesKeepTheirRealTimes)
 
 } // namespace
 
-namespace {
-
-// A small file system of its own for one test, mounted where the test says; needs the right
-// to mount (root in the test container), else the test is skipped.
-class ScopedMount
-{
-public:
-    ScopedMount(const QString &where, const QString &options)
-        : m_where(where)
-    {
-        QDir().mkpath(where);
-        m_mounted = QProcess::execute("mount", { "-t", "tmpfs", "-o", options, "tavo-export-test", where }) == 0;
-    }
-    ~ScopedMount()
-    {
-        if (m_mounted)
-            QProcess::execute("umount", { m_where });
-    }
-    bool mounted() const { return m_mounted; }
-
-private:
-    QString m_where;
-    bool m_mounted = false;
-};
-
-} // namespace
-
 // A full disk, a read-only place and a missing folder each get their own words, and no half
 // file stays behind; a missing folder is made, as a user expects.
 TEST_F(editor_actions_Export, FailuresSayWhyAndAMissingFolderIsMade)
@@ -529,8 +503,8 @@ TEST_F(editor_actions_Export, FailuresSayWhyAndAMissingFolderIsMade)
         EXPECT_GT(QFileInfo(made).size(), 0);
     }
 
-    ScopedMount full(fixture("full"), "size=256k");
-    ScopedMount readOnly(fixture("readonly"), "ro,size=64k");
+    ScopedTmpfs full(fixture("full"), "size=256k");
+    ScopedTmpfs readOnly(fixture("readonly"), "ro,size=64k");
     if (!full.mounted() || !readOnly.mounted())
         GTEST_SKIP() << "no right to mount a small file system here";
     const struct

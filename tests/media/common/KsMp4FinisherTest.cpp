@@ -7,6 +7,7 @@
 #include "KsMp4Creater.h"
 #include "KsMp4Layout.h"
 #include "KsRecordingMarker.h"
+#include "ScopedTmpfs.h"
 #include "KsToFileCbk.h"
 #include "KsWriterConfig.h"
 #include "Releaser.h"
@@ -16,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -532,4 +534,32 @@ TEST(KsMp4Finisher, recordingCutShortByAWriteFailureKeepsWhatReachedTheFile)
     EXPECT_EQ(size_t(packets), samplesIn(layout, 0, layout.fragments()[2].end));
     EXPECT_NEAR(cbk.seconds, probe.seconds, 0.1);
     EXPECT_EQ(MediaProbe::decode(cut.toStdString()).errors, 0);
+}
+
+// Another program takes every free byte while the recording runs: the recording still ends as
+// a file that plays, and room is left on the disk to list it.
+TEST(KsMp4Finisher, diskFilledByAnotherProgramStillGivesAFinishedFileAndRoomToListIt)
+{
+    if (!ScopedTmpfs::canMount())
+        GTEST_SKIP() << "a disk that really fills up needs root to mount";
+    QTemporaryDir dir;
+    ScopedTmpfs disk(dir.path(), "size=8m");
+    ASSERT_TRUE(disk.mounted());
+    const QString path = dir.filePath("recording.mp4");
+    StopCbk cbk;
+    record(
+        path.toStdString(), true, cbk,
+        [&] { ASSERT_TRUE(disk.fill()); },
+        units(), true);
+
+    EXPECT_EQ(cbk.failures, 1) << "the host hears of the full disk";
+    ASSERT_EQ(cbk.stops, 1) << "and the recording up to it is kept";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(KsRecordingMarker::pathFor(path.toStdString()))));
+    const MediaProbe::Decoded decoded = MediaProbe::decode(path.toStdString());
+    EXPECT_EQ(decoded.errors, 0);
+    // Every fragment that reached the disk before it filled: the pictures before the key
+    // frame at 3.84 s (one every 0.48 s), none given up to make room for the index.
+    EXPECT_NEAR(decoded.videoEnd, 3.84, 0.001);
+    // The list's journal and its new page take a few pages of 4 KiB.
+    EXPECT_GE(QStorageInfo(dir.path()).bytesAvailable(), 256 * 1024);
 }

@@ -1,7 +1,10 @@
 // Recordings an earlier run left unfinished are repaired and listed at the next start, told
 // once; what cannot be repaired is kept aside under its own name, never deleted.
 #include "KsModuleFileManager.h"
+#include "KsMp4Layout.h"
+#include "KsRecordingMarker.h"
 #include "RecordingsFolderTest.h"
+#include "ScopedTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,4 +98,33 @@ TEST_F(InterruptedRecordingsTest, FileFinishedBeforeItsMarkerWentIsListedOnce)
     EXPECT_TRUE(second.takeInterruptedRecordings().recovered.isEmpty()) << "already in the list";
     EXPECT_EQ(second.getFileDataList().size(), 1);
     EXPECT_FALSE(QFile::exists(path + ".recording"));
+}
+
+TEST_F(InterruptedRecordingsTest, RecordingKilledOnAFullDiskIsFinishedAndListedAtTheNextStart)
+{
+    if (!ScopedTmpfs::canMount())
+        GTEST_SKIP() << "a disk that really fills up needs root to mount";
+    ScopedTmpfs disk(root, "size=8m");
+    ASSERT_TRUE(disk.mounted());
+    {
+        KsModuleFileManager earlier;
+        earlier.init();
+    }
+    const QString killed = writeInterrupted("20250101_101010123/20250101_101010123.mp4");
+    // Killed right after a whole fragment: no cut-off tail whose room the index could take.
+    KsFileModule::KsMp4Layout layout;
+    ASSERT_TRUE(layout.read(killed.toStdString()));
+    ASSERT_TRUE(QFile::resize(killed, layout.completeEnd()));
+    // The marker as the recorder makes it, then the disk fills up before the program ends.
+    ASSERT_TRUE(KsFileModule::KsRecordingMarker::create(killed.toStdString()));
+    ASSERT_TRUE(disk.fill());
+
+    KsModuleFileManager manager;
+    manager.init();
+    EXPECT_EQ(manager.takeInterruptedRecordings().recovered, QStringList { killed });
+    const QList<KsFileData> list = manager.getFileDataList();
+    ASSERT_EQ(list.size(), 1) << "listed in spite of the full disk";
+    EXPECT_EQ(list.first().path, killed);
+    EXPECT_GE(list.first().duration, 2900);
+    EXPECT_FALSE(QFile::exists(killed + ".recording"));
 }
