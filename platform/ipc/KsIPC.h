@@ -34,9 +34,14 @@ public:
     int port() const;
     // True while this object relays for the others on its port.
     bool isRelay() const;
+    // True when a text sent now reaches at least one other object on the port (a program that
+    // has only just been started may not be there yet).
+    bool hasPeers();
 
 signals:
     void sigRecvInfo(QString info);
+    // Another object has come onto the port as this one's peer; emitted from the event loop.
+    void sigPeerJoined();
 
 private:
     std::unique_ptr<KsIpcChannel> m_channel;

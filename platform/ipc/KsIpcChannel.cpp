@@ -20,10 +20,11 @@ constexpr qint64 kMaxPendingBytes = KsIpcFrames::kMaxText;
 
 } // namespace
 
-KsIpcChannel::KsIpcChannel(int port, bool echoSelf, Deliver deliver)
+KsIpcChannel::KsIpcChannel(int port, bool echoSelf, Deliver deliver, Joined joined)
     : m_port(port)
     , m_echoSelf(echoSelf)
     , m_deliver(std::move(deliver))
+    , m_joined(std::move(joined))
     , m_lockPath(NamedObjects::pathOf(QStringLiteral("tavo-ipc-%1.lock").arg(port)))
     , m_socketPath(NamedObjects::pathOf(QStringLiteral("tavo-ipc-%1.sock").arg(port)))
     , m_rejoinMs(kRejoinMs)
@@ -63,11 +64,18 @@ bool KsIpcChannel::send(const QByteArray &text)
     return true;
 }
 
+bool KsIpcChannel::hasPeers()
+{
+    if (m_hub)
+        return m_hub->hasPeers();
+    return m_link && m_link->isConnected();
+}
+
 void KsIpcChannel::join()
 {
     leave();
     if (m_lock.acquire(m_lockPath, 0) == FileLock::Result::Acquired) {
-        m_hub = std::make_unique<KsIpcHub>(m_deliver);
+        m_hub = std::make_unique<KsIpcHub>(m_deliver, m_joined);
         if (m_hub->listen(m_socketPath)) {
             m_rejoinMs = kRejoinMs;
             flushPending();
@@ -81,6 +89,8 @@ void KsIpcChannel::join()
         if (m_link->connectTo(m_socketPath)) {
             m_rejoinMs = kRejoinMs;
             flushPending();
+            if (m_joined)
+                m_joined();
             return;
         }
         m_link.reset();

@@ -20,9 +20,11 @@ class KsIpcChannel
 {
 public:
     using Deliver = std::function<void(const QByteArray &text)>;
+    using Joined = std::function<void()>;
 
-    // echoSelf: this peer's own texts reach deliver too.
-    KsIpcChannel(int port, bool echoSelf, Deliver deliver);
+    // echoSelf: this peer's own texts reach deliver too. joined: another object has come onto
+    // the port as this one's peer (a peer to the relay, the relay to a peer).
+    KsIpcChannel(int port, bool echoSelf, Deliver deliver, Joined joined = Joined());
     ~KsIpcChannel();
     KsIpcChannel(const KsIpcChannel &) = delete;
     KsIpcChannel &operator=(const KsIpcChannel &) = delete;
@@ -30,6 +32,8 @@ public:
     bool send(const QByteArray &text);
     int port() const { return m_port; }
     bool isRelay() const { return bool(m_hub); }
+    // A text sent now reaches at least one other object on the port.
+    bool hasPeers();
 
 private:
     void join();
@@ -40,6 +44,7 @@ private:
     const int m_port;
     const bool m_echoSelf;
     Deliver m_deliver;
+    Joined m_joined;
     QString m_lockPath;
     QString m_socketPath;
     FileLock m_lock;

@@ -17,8 +17,9 @@ constexpr qint64 kMaxUnsentBytes = 4 * qint64(KsIpcFrames::kMaxText);
 
 } // namespace
 
-KsIpcHub::KsIpcHub(Deliver deliver)
+KsIpcHub::KsIpcHub(Deliver deliver, Joined joined)
     : m_deliver(std::move(deliver))
+    , m_joined(std::move(joined))
 {
     QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] { accept(); });
 }
@@ -51,6 +52,12 @@ void KsIpcHub::send(const QByteArray &text)
     relay(text, nullptr);
 }
 
+bool KsIpcHub::hasPeers()
+{
+    acceptWaiting();
+    return !m_peers.empty();
+}
+
 void KsIpcHub::accept()
 {
     while (QLocalSocket *accepted = m_server.nextPendingConnection()) {
@@ -68,6 +75,21 @@ void KsIpcHub::accept()
         // Bytes that came with the connection, before the signals were connected.
         if (raw->socket->bytesAvailable() > 0)
             readFrom(raw);
+        if (m_joined)
+            m_joined();
+    }
+}
+
+void KsIpcHub::acceptWaiting()
+{
+    // A peer whose connect has returned counts itself on the port: take it in now, even when
+    // the event loop has not seen its connection yet. (Each round accepts one; a round that
+    // finds none times out.)
+    for (int round = 0; round < kBacklog && m_server.isListening(); ++round) {
+        bool timedOut = false;
+        m_server.waitForNewConnection(0, &timedOut);
+        if (timedOut)
+            break;
     }
 }
 
@@ -94,15 +116,8 @@ void KsIpcHub::readFrom(Peer *peer)
 
 void KsIpcHub::relay(const QByteArray &text, const Peer *from)
 {
-    // A peer whose connect has returned counts itself on the port: take it in before the text
-    // goes out, even when the event loop has not seen its connection yet.
-    // (Each round accepts one; a round that finds none times out.)
-    for (int round = 0; round < kBacklog && m_server.isListening(); ++round) {
-        bool timedOut = false;
-        m_server.waitForNewConnection(0, &timedOut);
-        if (timedOut)
-            break;
-    }
+    // Every peer that counts itself on the port gets the text.
+    acceptWaiting();
     const QByteArray frame = KsIpcFrames::encode(text);
     std::vector<const Peer *> stalled;
     for (const auto &peer : m_peers) {

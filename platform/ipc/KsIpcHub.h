@@ -10,13 +10,14 @@
 #include <vector>
 
 // The relay of a port: listens on the port's socket, passes each text a peer sends to every
-// other peer, and hands it to its own process through deliver.
+// other peer, and hands it to its own process through deliver; joined hears of each new peer.
 class KsIpcHub
 {
 public:
     using Deliver = std::function<void(const QByteArray &text)>;
+    using Joined = std::function<void()>;
 
-    explicit KsIpcHub(Deliver deliver);
+    KsIpcHub(Deliver deliver, Joined joined);
     ~KsIpcHub();
     KsIpcHub(const KsIpcHub &) = delete;
     KsIpcHub &operator=(const KsIpcHub &) = delete;
@@ -25,6 +26,8 @@ public:
     bool listen(const QString &socketPath);
     // A text of this process to every connected peer.
     void send(const QByteArray &text);
+    // Another object is on the port, counting one whose connect has returned.
+    bool hasPeers();
 
 private:
     struct Peer
@@ -34,11 +37,13 @@ private:
     };
 
     void accept();
+    void acceptWaiting();
     void readFrom(Peer *peer);
     void relay(const QByteArray &text, const Peer *from);
     void drop(const Peer *peer);
 
     Deliver m_deliver;
+    Joined m_joined;
     QLocalServer m_server;
     std::vector<std::unique_ptr<Peer>> m_peers;
 };

@@ -149,6 +149,16 @@ protected:
                     lines.append(QJsonDocument::fromJson(line).object());
         return lines;
     }
+    // RefA, RefB, then the main application: each run, requested in that order and recorded.
+    void expectInstalledInOrder() const
+    {
+        EXPECT_EQ(markers(), (QStringList { "RefA", "RefB", "TavoZeb" }));
+        QStringList order;
+        for (const QJsonObject &request : serviceLog())
+            order << request.value("property").toObject().value("appname").toString();
+        EXPECT_EQ(order, (QStringList { "RefA", "RefB", "TavoZeb" }));
+        EXPECT_EQ(installedGroups("RefA"), QStringList { "V1.0" });
+    }
     QStringList installedGroups(const QString &app) const
     {
         return QSettings(m_tmp.path() + "/sys/Pendra/" + app + ".conf", QSettings::IniFormat).childGroups();
@@ -182,12 +192,17 @@ TEST_F(EndToEndTest, SilentRunInstallsTheReferencesAndTheMainFromVerifiedPackage
 {
     replyWith(package("TavoZeb", "2.1.0"), { package("RefB", "1.0"), package("RefA", "1.0") });
     EXPECT_EQ(runSilent(), 0);
-    EXPECT_EQ(markers(), (QStringList { "RefA", "RefB", "TavoZeb" }));
-    QStringList order;
-    for (const QJsonObject &request : serviceLog())
-        order << request.value("property").toObject().value("appname").toString();
-    EXPECT_EQ(order, (QStringList { "RefA", "RefB", "TavoZeb" }));
-    EXPECT_EQ(installedGroups("RefA"), QStringList { "V1.0" });
+    expectInstalledInOrder();
+}
+
+TEST_F(EndToEndTest, AServiceSlowToStartStillGetsEveryRequest)
+{
+    // The service the updater starts comes onto its port well after the version check has
+    // answered, as on a busy machine.
+    ScopedEnv slow("TAVO_FAKE_UPDARRO_START_DELAY_MS", "2000");
+    replyWith(package("TavoZeb", "2.1.0"), { package("RefB", "1.0"), package("RefA", "1.0") });
+    EXPECT_EQ(runSilent(), 0);
+    expectInstalledInOrder();
 }
 
 TEST_F(EndToEndTest, ATamperedPackageIsNeverRun)

@@ -170,6 +170,35 @@ TEST_F(KsIpcTest, TwoProcessesEachGetEveryText)
     EXPECT_EQ(peer.countLine(QString::fromUtf8("recv:来自测试").toUtf8()), 1);
 }
 
+TEST_F(KsIpcTest, APeerIsToldOfAndCountedOnceItIsThereAndATextThenReachesIt)
+{
+    KsIPC relay(kPort, false);
+    int joined = 0;
+    QObject::connect(&relay, &KsIPC::sigPeerJoined, [&] { ++joined; });
+    ASSERT_TRUE(relay.isRelay());
+    EXPECT_FALSE(relay.hasPeers()) << "alone on the port";
+    {
+        PeerProcess peer;
+        ASSERT_TRUE(peer.waitForLine("ready")) << peer.process.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return relay.hasPeers(); }, kWaitMs));
+        // Counted means reached: the very first text gets there, no probing needed.
+        relay.sentInfo(QStringLiteral("first"));
+        ASSERT_TRUE(peer.waitForLine("recv:first"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return joined == 1; }, kWaitMs));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !relay.hasPeers(); }, kWaitMs)) << "gone with its program";
+
+    // A peer that joins a relay is told of it, and counts the relay.
+    KsIPC late(kPort, true);
+    int lateJoined = 0;
+    QObject::connect(&late, &KsIPC::sigPeerJoined, [&] { ++lateJoined; });
+    EXPECT_TRUE(late.hasPeers());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lateJoined == 1 && joined == 2; }, kWaitMs));
+    settle();
+    EXPECT_EQ(lateJoined, 1);
+    EXPECT_EQ(joined, 2);
+}
+
 TEST_F(KsIpcTest, TextAboveTheLimitIsRefused)
 {
     KsIPC ipc(kPort, false);

@@ -1,6 +1,8 @@
 // The fake update service as a program: the scripted fake on the update service's IPC port.
 // The script is named by $TAVO_FAKE_UPDARRO_SCRIPT; every request received is appended as one
-// compact JSON line to $TAVO_FAKE_UPDARRO_LOG when set. Ends on SIGTERM, SIGINT or SIGHUP.
+// compact JSON line to $TAVO_FAKE_UPDARRO_LOG when set. $TAVO_FAKE_UPDARRO_START_DELAY_MS
+// keeps it off the port that long after its start, as a service slow to start on a busy
+// machine. Ends on SIGTERM, SIGINT or SIGHUP.
 #include "FakeUpdarro.h"
 #include "KsIPC.h"
 #include "SystemSettingsPath.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QThread>
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +21,7 @@ int main(int argc, char *argv[])
     QObject::connect(
         &termination, &TavoTerminationSignals::sigTerminationRequested, &app, [] { QCoreApplication::exit(0); });
 
+    QThread::msleep(qEnvironmentVariableIntValue("TAVO_FAKE_UPDARRO_START_DELAY_MS"));
     FakeUpdarro fake(FakeUpdarro::scriptFromEnvironment());
     // Its own answers need not come back to it.
     KsIPC ipc(23336, true);
