@@ -327,10 +327,11 @@ int32_t TUsbCamera::processSample(const std::vector<uint8_t> &sample, const Vide
         handle = m_sharedTexture->handle();
     }
     // A shared frame made anew (first frame, or a new size) has a new handle; clients see it
-    // change and open the new one.
+    // change and open the new one. It is logged before clients can see it, so the log never
+    // lags behind what a client was given.
     if (int64_t(handle) != m_sharedHandle.load()) {
-        m_sharedHandle = handle;
         ServiceLog::info("getHandle : " + std::to_string(handle));
+        m_sharedHandle = handle;
     }
     return FrameResult::kOk;
 }
