@@ -79,6 +79,14 @@ KsCloudApi::KsCloudApi(KsCloudOperator *parent)
     , m_searchTimer(new QTimer(this))
 {
     m_oyla->setTimeout(KsLoginTimings::requestTimeoutMs());
+    // The sister-brand transport carries only the scan-code poll: any outcome ends it. Connected
+    // ahead of the handlers, so a handler already sees the poll as answered.
+    const auto pollAnswered = [this] { m_codePollOut.invalidate(); };
+    connect(m_oyla, &KsCloudOylaInterface::sglHttpRequestFinish, this, pollAnswered);
+    connect(m_oyla, &KsCloudOylaInterface::sglHttpRequestError, this, pollAnswered);
+    connect(m_oyla, &KsCloudOylaInterface::sglHttpAuthenticateError, this, pollAnswered);
+    connect(m_oyla, &KsCloudOylaInterface::sglHttpConnectError, this, pollAnswered);
+    connect(m_oyla, &KsCloudOylaInterface::sglhttptimeout, this, pollAnswered);
     connectTransport(m_cloudOpt);
     connectTransport(m_oyla);
     connectTransport(m_orgOpt);
@@ -153,6 +161,12 @@ void KsCloudApi::oylaUidConvertToken(const QJsonObject &record)
 
 void KsCloudApi::startCodeLogin(const QString &enstr, const QString &actiontype)
 {
+    // Answers to overlapping polls can come back out of turn, and a stale "not scanned yet"
+    // would undo a newer state on the page: a tick while a poll is out is skipped. A poll that
+    // never heard back (its transport went away) stops counting after the request time-out.
+    if (m_codePollOut.isValid() && !m_codePollOut.hasExpired(KsLoginTimings::requestTimeoutMs()))
+        return;
+    m_codePollOut.start();
     // The marker makes the sister-brand client sign with "auth"; it never goes on the wire.
     m_oyla->httpGet({ { "enstr", enstr }, { "actiontype", actiontype }, { "OylaLoginCode", "OylaLoginCode" },
                         { "appname", appName() } },

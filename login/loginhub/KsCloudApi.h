@@ -2,6 +2,7 @@
 
 #include "KsCloudSign.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -145,6 +146,8 @@ private:
 
     KsCloudOpt *m_cloudOpt;
     KsCloudOylaInterface *m_oyla;
+    // The scan-code poll out on the wire, if any: one at a time, so its answers come in turn.
+    QElapsedTimer m_codePollOut;
     KsCloudAiOpt *m_aiOpt;
     KsCloudOrgOpt *m_orgOpt;
     bool m_searchBusy = false;

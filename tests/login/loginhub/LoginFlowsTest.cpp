@@ -18,6 +18,8 @@
 #include <QTranslator>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using fakecloud::RecordedRequest;
 using fakecloud::Reply;
@@ -284,16 +286,14 @@ TEST_F(LoginFlowsTest, UserStatusFiveAsTextOrAnEmptyMobileAsksForThePhone)
 
 TEST_F(LoginFlowsTest, ScanCodePollsUntilATokenThenLogsInOnceByToken)
 {
-    // Each poll must be answered before the next goes out, or the answers may come back out of
-    // turn: under the sanitizers a request takes longer than 30 ms.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    setEnv("TAVO_LOGINHUB_POLL_MS", "400");
-#else
+    // The first answer is slower than several ticks: the next poll waits for it, so the
+    // answers still come in turn.
     setEnv("TAVO_LOGINHUB_POLL_MS", "30");
-#endif
     m_cloud->setRoute("GET", "/v1/web/redirect/pcenter", sequence([](int n) {
-        if (n == 1)
+        if (n == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             return answer(R"({"success":true,"data":{"confirm":-1,"token":"early","uid":"9"}})");
+        }
         if (n == 2)
             return answer(R"({"success":true,"data":{"confirm":0,"avatar":"http://127.0.0.1/a.png"}})");
         if (n == 3)
