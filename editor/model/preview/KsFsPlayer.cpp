@@ -62,11 +62,17 @@ int KsFsPlayer::start()
 
 int KsFsPlayer::setPause(bool pause)
 {
-    if (!m_running || m_paused == pause)
+    if (!m_running)
         return 1;
     std::unique_lock<std::mutex> lock(m_mutex);
+    // A seek the pump has not taken yet decides the pause it leaves: it is the state to change.
+    // The seek keeps its position and takes the new pause, so neither request is lost.
+    const bool seekPending = m_seekMs >= 0;
+    if ((seekPending ? !m_playAfterSeek : m_paused.load()) == pause)
+        return 1;
     m_paused = pause;
-    m_seekMs = -1;
+    if (seekPending)
+        m_playAfterSeek = !pause;
     if (!pause)
         m_wake.notify_all();
     return 0;

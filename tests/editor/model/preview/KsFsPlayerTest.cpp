@@ -114,6 +114,49 @@ TEST_F(editor_preview_Player, SeekWhilePausedRendersOneFrameAndStaysPaused)
     EXPECT_EQ(video->ptsCopy().back(), 360);
 }
 
+// A play or a pause that comes right after a seek, before the pump took the seek: the seek
+// keeps its position and the later request decides whether it plays on.
+TEST_F(editor_preview_Player, PauseOrPlayRightAfterASeekKeepsBoth)
+{
+    struct Case
+    {
+        bool seekPlays;
+        bool pause;
+        int pauseResult;
+        std::vector<int64_t> shown;
+        int stops;
+    };
+    const Case cases[] {
+        { false, false, 0, { 120, 160, 200, 240, 280, 320, 360 }, 2 },
+        { true, true, 0, { 80 }, 1 },
+        { false, true, 1, { 200 }, 1 },
+        { true, false, 1, { 240, 280, 320, 360 }, 2 },
+    };
+    for (const Case &c : cases) {
+        const int64_t at = c.shown.front();
+        SCOPED_TRACE(at);
+        source = std::make_shared<PumpFakeSource>();
+        source->timer = timer;
+        SetUp();
+        callback.stops = 0;
+        player->setFrameSource(source);
+        ASSERT_EQ(player->start(), 0);
+        ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0; }));
+        settle();
+        const size_t before = video->ptsCopy().size();
+
+        player->seek(at, c.seekPlays);
+        EXPECT_EQ(player->setPause(c.pause), c.pauseResult);
+        ASSERT_TRUE(waitFor([&] { return video->ptsCopy().size() >= before + c.shown.size(); }));
+        settle();
+        const std::vector<int64_t> pts = video->ptsCopy();
+        EXPECT_EQ(std::vector<int64_t>(pts.begin() + long(before), pts.end()), c.shown);
+        EXPECT_EQ(callback.stops.load(), c.stops);
+        EXPECT_TRUE(player->isPaused());
+        player.reset();
+    }
+}
+
 TEST_F(editor_preview_Player, WithoutSourceStartShowsOneBlackPictureAndPauses)
 {
     ASSERT_EQ(player->start(), 0);

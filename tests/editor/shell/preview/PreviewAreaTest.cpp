@@ -281,6 +281,17 @@ TEST_F(editor_preview_Area, ProjectEndShowsTheEndThenRewindsOnce)
     }
 }
 
+// Play clicked at once after a load, before the player took the load's seek: it still plays.
+TEST_F(editor_preview_Area, PlayRightAfterALoadPlaysToTheEnd)
+{
+    auto project = projectOf(feed, s_path, 1000000);
+    QSignalSpy ends(preview, &KsZebPreviewAreaWidget::sigPlayerReachEnd);
+    preview->playMediafeed(project, KsZebPreviewAreaWidget::WholeProject, 0);
+    click("av_play");
+    EXPECT_TRUE(preview->isPlaying());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends.count() == 1; }, 10000));
+}
+
 TEST_F(editor_preview_Area, TransitionMoviePlaysAtOnceAndAgainWithoutReload)
 {
     auto movie = PreviewMedia::open(PreviewMedia::testFile(1));
