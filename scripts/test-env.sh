@@ -45,6 +45,12 @@ CONF
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
     export TSAN_OPTIONS="suppressions=$supp/tsan.supp ignore_noninstrumented_modules=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
+    # No session bus: without an address, the bus library forks a launcher from whatever thread
+    # first asks (the sound and display library does, on its render thread), and a sanitizer
+    # build's child can hang in that fork on an allocator lock another thread held. An address
+    # that leads nowhere fails at once, as the missing bus did, without the fork.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+
     # X display on a free number, with a compositing manager for translucent windows.
     exec 3>"$work/display"
     Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp +extension GLX +extension RANDR \
