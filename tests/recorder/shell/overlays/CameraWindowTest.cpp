@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -334,13 +335,21 @@ TEST(CameraWindowOnScreen, ShowsTheCameraPictureWithItsDecoration)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const KsCameraFrame frame = flatFrame(1280, 720, { 81, 90, 240 });
     window.slotReceiveVideoFrame(const_cast<uchar *>(frame.data()), 1280, 720);
-    QTest::qWait(200);
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
-                            .toImage();
-    shot.save(QDir::current().filePath("screenshot_overlay_camera_window.png"));
-    const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 3);
+    // The screen shows it once the window and the compositor have painted: soon, later on a
+    // busy machine.
     const QColor want = expectedRgb({ 81, 90, 240 });
+    QImage shot;
+    QColor middle;
+    QTest::qWaitFor(
+        [&] {
+            shot = QGuiApplication::primaryScreen()
+                       ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+                       .toImage();
+            middle = shot.pixelColor(shot.width() / 2, shot.height() / 3);
+            return std::abs(middle.red() - want.red()) <= 6 && std::abs(middle.blue() - want.blue()) <= 6;
+        },
+        10000);
+    shot.save(QDir::current().filePath("screenshot_overlay_camera_window.png"));
     EXPECT_NEAR(middle.red(), want.red(), 6);
     EXPECT_NEAR(middle.blue(), want.blue(), 6);
 }
