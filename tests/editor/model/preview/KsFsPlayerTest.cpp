@@ -136,8 +136,7 @@ TEST_F(editor_preview_Player, PauseOrPlayRightAfterASeekKeepsBoth)
         const int64_t at = c.shown.front();
         SCOPED_TRACE(at);
         source = std::make_shared<PumpFakeSource>();
-        source->timer = timer;
-        SetUp();
+        SetUp(); // a new player over the new source and the fake clock
         callback.stops = 0;
         player->setFrameSource(source);
         ASSERT_EQ(player->start(), 0);
