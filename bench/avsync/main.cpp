@@ -307,6 +307,8 @@ struct Figures
     double meanMs = 0;
     double stdMs = 0;
     double largestStepMs = 0;
+    // The single offset farthest from 0, with its sign.
+    double largestMs = 0;
 };
 
 Figures summary(const std::vector<double> &ms);
@@ -407,6 +409,9 @@ Figures summary(const std::vector<double> &ms)
     f.stdMs = std::sqrt(f.stdMs);
     for (size_t i = 1; i < ms.size(); ++i)
         f.largestStepMs = std::max(f.largestStepMs, std::abs(ms[i] - ms[i - 1]));
+    for (double v : ms)
+        if (std::abs(v) > std::abs(f.largestMs))
+            f.largestMs = v;
     return f;
 }
 
@@ -489,16 +494,20 @@ Phase runPhase(const QString &folder, const QString &tag, int seconds, bool load
 
 void print(const char *phase, const char *who, const Figures &f, int pictures)
 {
-    std::printf("%-10s %-7s flashes %3d  offset mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms  frames %4d\n",
-        phase, who, f.events, f.meanMs, f.stdMs, f.largestStepMs, pictures);
+    std::printf(
+        "%-10s %-7s flashes %3d  offset mean %+7.1f ms  largest %+7.1f ms  std dev %5.1f ms  largest step %5.1f "
+        "ms  frames %4d\n",
+        phase, who, f.events, f.meanMs, f.largestMs, f.stdMs, f.largestStepMs, pictures);
 }
 
 void printTracks(const char *phase, const TrackFigures &t)
 {
-    std::printf("%-10s sound   %3d beeps    mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms\n", phase,
-        t.sound.events, t.sound.meanMs, t.sound.stdMs, t.sound.largestStepMs);
-    std::printf("%-10s picture %3d flashes  mean %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms\n", phase,
-        t.picture.events, t.picture.meanMs, t.picture.stdMs, t.picture.largestStepMs);
+    std::printf(
+        "%-10s sound   %3d beeps    mean %+7.1f ms  largest %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms\n",
+        phase, t.sound.events, t.sound.meanMs, t.sound.largestMs, t.sound.stdMs, t.sound.largestStepMs);
+    std::printf(
+        "%-10s picture %3d flashes  mean %+7.1f ms  largest %+7.1f ms  std dev %5.1f ms  largest step %5.1f ms\n",
+        phase, t.picture.events, t.picture.meanMs, t.picture.largestMs, t.picture.stdMs, t.picture.largestStepMs);
 }
 
 } // namespace
@@ -553,7 +562,7 @@ int main(int argc, char **argv)
     printTracks("busy", busy.oursTracks);
     std::printf("busy: stress-ng --cpu %d on the cores this process may use (stress-ng inherits its affinity: run "
                 "it under taskset to choose them), so every core the recorder has is busy. Goal for ours: mean within "
-                "+-20 ms, no step above one AAC frame (23.2 ms)\n",
+                "+-20 ms, no single offset beyond +-45 ms\n",
         usableCpus());
     return 0;
 }

@@ -33,7 +33,6 @@ void KsCamData::startRecording()
     m_counted = 0;
     m_base = 0;
     m_baseLogs = 0;
-    m_stamp.restart();
     m_pipe.cameraFramesOfRecording = 0;
     m_pipe.cameraFramesGivenUp = 0;
     m_recording = true;
@@ -150,7 +149,7 @@ bool KsCamData::fill(KsFrameRecord *record, const uchar *data, int length)
 void KsCamData::stamp(KsFrameRecord &record)
 {
     const int64_t nowMs = m_pipe.takenMs(record.index, record.frameRate);
-    record.takenMs = m_stamp.stamp(nowMs);
+    record.takenMs = nowMs;
     const double expected = record.frameRate * double(nowMs) / 1000.0;
     const int64_t d = int64_t(expected - double(record.index));
     const int64_t base = m_base;

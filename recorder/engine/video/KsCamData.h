@@ -2,7 +2,6 @@
 
 #include "IKsYUVDataCallBack.h"
 #include "KsCameraFrame.h"
-#include "KsFrameStamp.h"
 #include "KsVideoImage.h"
 
 #include <atomic>
@@ -62,7 +61,6 @@ private:
     std::atomic<int64_t> m_counted { 0 };
     std::atomic<int64_t> m_base { 0 };
     int m_baseLogs = 0;
-    KsFrameStamp m_stamp;
     bool m_recording = false;
     bool m_paused = false;
     std::atomic<bool> m_draining { false };

@@ -106,7 +106,11 @@ int KsCamEncoder::start(int type)
     if (m_running || m_thread.joinable())
         return KsGeneralErrors::ALREADY;
     m_paused = false;
+    m_resumed = false;
     m_draining = false;
+    m_grid.restart();
+    m_number = 0;
+    m_pipe.picturesDropped = 0;
     m_stamps.restart();
     // Camera frames that waited while nothing was recorded are stale.
     while (void *stale = m_pipe.cameraQueue.takeFilled(0))
@@ -115,6 +119,17 @@ int KsCamEncoder::start(int type)
     m_running = true;
     m_thread = std::thread([this] { threadMain(); });
     return KsGeneralErrors::OK;
+}
+
+void KsCamEncoder::setPaused(bool paused)
+{
+    if (m_paused.exchange(paused) && !paused)
+        m_resumed = true;
+}
+
+uint64_t KsCamEncoder::picturesDropped() const
+{
+    return m_pipe.picturesDropped;
 }
 
 int KsCamEncoder::stop()
@@ -142,6 +157,8 @@ int KsCamEncoder::finish(bool encodeQueued)
     m_draining = false;
     freeContext();
     m_stamps.restart();
+    if (const uint64_t dropped = m_pipe.picturesDropped)
+        qInfo() << "KsCamEncoder::stop" << dropped << "pictures dropped: their frame slot was taken";
     qDebug() << "KsCamEncoder_stop --- free enc enchaned.  ok";
     return KsGeneralErrors::OK;
 }
@@ -180,35 +197,49 @@ unsigned int KsCamEncoder::threadMain()
 
 void KsCamEncoder::handleRecord(CPoolQueue &queue, KsFrameRecord *record)
 {
-    if (!m_paused) {
-        const int result = encodeRecord(record);
-        if (result < 0)
-            qDebug() << "Ks-encoder find pool reach time-limit!";
-        else if (result == 0)
-            qDebug() << "Video_ENC: " << record->serial << " no-encode-out!  type-rec? " << record->toEncode;
-    }
+    if (!m_paused)
+        encodeOnGrid(record);
     queue.putFree(record);
 }
 
-int KsCamEncoder::encodeRecord(KsFrameRecord *record)
+void KsCamEncoder::encodeOnGrid(KsFrameRecord *record)
 {
-    if (!ensureContext(record->width, record->height, record->frameRate)) {
+    if (m_resumed.exchange(false))
+        m_grid.resume();
+    const int64_t slot = m_grid.place(record->takenMs, KsFrameRate::fromFps(record->frameRate));
+    if (slot == KsFrameStamp::kDrop) {
+        if (++m_pipe.picturesDropped <= uint64_t(kDropsLogged))
+            qDebug() << "Ks-encoder: picture taken at" << record->takenMs << "ms dropped: its frame slot is taken";
+        return;
+    }
+    const int result = encodeRecord(record, slot);
+    if (result < 0)
+        qDebug() << "Ks-encoder find pool reach time-limit!";
+    else if (result == 0)
+        qDebug() << "Video_ENC: " << record->serial << " no-encode-out!  type-rec? " << record->toEncode;
+}
+
+int KsCamEncoder::encodeRecord(KsFrameRecord *record, int64_t slot)
+{
+    if (!ensureContext(record->width, record->height)) {
         qWarning() << "[Do-ScrnCoder] error:  parameters may error";
         return -1;
     }
     const int maxSec = m_pipe.maxDurationSec;
-    if (maxSec > 0 && double(record->takenMs) / 1000.0 > maxSec + 0.38) {
+    if (maxSec > 0 && double(slot) / m_grid.rate().fps() > maxSec + 0.38) {
         qDebug() << "Ks-encoder input reach time-limit!";
         m_pipe.reportError(KsGeneralErrors::DEVICE_FAILURE, "enc-input reach timelimit!");
     }
-    m_stamps.add(record->index, record->takenMs, record->frameRate);
-    const int sent = sendPicture(record);
+    // The codec numbers its pictures without gaps; the stamps put them back on their slots.
+    const int64_t number = m_number++;
+    m_stamps.add(number, slot);
+    const int sent = sendPicture(record, number);
     if (sent < 0)
         return sent;
     return receivePackets(record->serial, false);
 }
 
-int KsCamEncoder::sendPicture(KsFrameRecord *record)
+int KsCamEncoder::sendPicture(KsFrameRecord *record, int64_t number)
 {
     const int w = record->width;
     const int h = record->height;
@@ -217,7 +248,7 @@ int KsCamEncoder::sendPicture(KsFrameRecord *record)
     frame->width = w;
     frame->height = h;
     frame->format = m_ctx->pix_fmt;
-    frame->pts = record->index;
+    frame->pts = number;
     const uint8_t *src = record->payload.data + record->payload.readOffset;
     if (m_ctx->pix_fmt == AV_PIX_FMT_YUV420P) {
         const int size = record->i420Size();
@@ -242,7 +273,6 @@ int KsCamEncoder::sendPicture(KsFrameRecord *record)
         }
     }
     m_frameRate = record->frameRate;
-    m_rate = KsFrameRate::fromFps(record->frameRate);
     if (m_output.payload.reserve(kOutputReserve) < 0)
         return -100;
     m_output.payload.readOffset = 0;
@@ -290,10 +320,12 @@ int KsCamEncoder::handOver(AVPacket *packet, int serial, bool)
         return -1;
     std::memcpy(out.data, packet->data, size_t(packet->size));
     out.length = packet->size;
-    const KsPacketStamps::Stamps stamps = m_stamps.take(packet->pts, packet->dts);
+    // Slots in ticks of 1/num s.
+    const KsPacketStamps::Stamps onGrid = m_stamps.take(packet->pts, packet->dts);
+    const KsFrameRate rate = m_grid.rate();
     m_output.keyFrame = (packet->flags & AV_PKT_FLAG_KEY) != 0;
-    m_output.base = stamps.dts;
-    m_output.index = stamps.pts;
+    m_output.base = rate.ptsOfFrame(onGrid.dts);
+    m_output.index = rate.ptsOfFrame(onGrid.pts);
     m_output.width = m_ctx->width;
     m_output.height = m_ctx->height;
     m_output.frameRate = m_frameRate;
@@ -310,7 +342,7 @@ int KsCamEncoder::pushToPool()
     IKsMediaPacket *packet = pool->getFreeVideoPacket(-1);
     if (!packet)
         return -2;
-    const KsFrameRate rate = m_rate.num > 0 ? m_rate : KsFrameRate { 25, 1 };
+    const KsFrameRate rate = m_grid.rate();
     KsVideoPacketInfo info;
     info.keyFrame = m_output.keyFrame;
     info.width = m_output.width;
@@ -319,7 +351,7 @@ int KsCamEncoder::pushToPool()
     info.frameRateDen = rate.den;
     info.dts = m_output.base;
     info.pts = m_output.index;
-    info.timeBaseDen = kStampsPerSecond;
+    info.timeBaseDen = rate.num;
     packet->setType(IKsMediaPacket::Video);
     const int size = m_output.payload.length;
     packet->allocate(size);
@@ -353,7 +385,7 @@ int KsCamEncoder::flushCodec()
     return count;
 }
 
-bool KsCamEncoder::ensureContext(int width, int height, double frameRate)
+bool KsCamEncoder::ensureContext(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return false;
@@ -372,10 +404,11 @@ bool KsCamEncoder::ensureContext(int width, int height, double frameRate)
         flushCodec();
     freeContext();
     m_stamps.clearFrames();
-    return openContext(width, height, frameRate);
+    // One time base for the whole recording: the grid's.
+    return openContext(width, height, m_grid.rate());
 }
 
-bool KsCamEncoder::openContext(int width, int height, double frameRate)
+bool KsCamEncoder::openContext(int width, int height, KsFrameRate rate)
 {
     const AVCodec *codec = h264Encoder();
     if (!codec)
@@ -383,7 +416,6 @@ bool KsCamEncoder::openContext(int width, int height, double frameRate)
     AVCodecContext *ctx = avcodec_alloc_context3(codec);
     if (!ctx)
         return false;
-    const KsFrameRate rate = KsFrameRate::fromFps(frameRate > 0 ? frameRate : 25.0);
     ctx->codec_type = AVMEDIA_TYPE_VIDEO;
     ctx->bit_rate = int64_t(m_bitRate) * 1000;
     ctx->width = width;

@@ -2,6 +2,7 @@
 
 #include "KsFrameRate.h"
 #include "KsFrameRecord.h"
+#include "KsFrameStamp.h"
 #include "KsPacketStamps.h"
 
 #include <atomic>
@@ -16,10 +17,10 @@ struct AVFrame;
 struct AVPacket;
 
 // The video module's H.264 encoder thread: takes I420 records from the screen queue (record
-// types 0 and 1) or the camera queue (type 2), encodes them with libavcodec, stamps each
-// packet with the time the frame it names was taken and hands it to the pool. The codec
-// counts frames at the frame rate; stamps leave in ms, so pictures meet the sound taken with
-// them however unevenly they came.
+// types 0 and 1) or the camera queue (type 2), places each picture on the recording's frame
+// grid by the time it was taken (a picture whose slot is taken is dropped before the codec),
+// encodes them with libavcodec and hands each packet to the pool. Packets leave stamped in the
+// codec's time base: for a rate num/den, 1/num s, frame n stamped n x den.
 class KsCamEncoder
 {
 public:
@@ -28,8 +29,8 @@ public:
     // Slice threads keep latency at one frame while using both cores of a small machine.
     static constexpr int kThreads = 4;
     static constexpr int kOutputReserve = 1048576;
-    // Packet stamps are in ms.
-    static constexpr int kStampsPerSecond = 1000;
+    // Dropped pictures logged one by one per recording; the stop logs how many in all.
+    static constexpr int kDropsLogged = 5;
     // How long the thread waits for a record before it looks at its flags again.
     static constexpr int kWaitMs = 5;
 
@@ -48,21 +49,24 @@ public:
     // Encodes every record still queued, drains the codec into the pool, then ends the
     // thread. 1 when not running.
     int drain();
-    void setPaused(bool paused) { m_paused = paused; }
+    void setPaused(bool paused);
     bool isRunning() const { return m_running; }
 
     int pendingBitRateKbps() const { return m_pendingBitRate; }
     int pendingGop() const { return m_pendingGop; }
     int packetsProduced() const { return m_packets; }
+    // Pictures of the running or last recording dropped because their slot was taken.
+    uint64_t picturesDropped() const;
 
 private:
     unsigned int threadMain();
     CPoolQueue &sourceQueue();
     void handleRecord(CPoolQueue &queue, KsFrameRecord *record);
-    int encodeRecord(KsFrameRecord *record);
-    bool ensureContext(int width, int height, double frameRate);
-    bool openContext(int width, int height, double frameRate);
-    int sendPicture(KsFrameRecord *record);
+    void encodeOnGrid(KsFrameRecord *record);
+    int encodeRecord(KsFrameRecord *record, int64_t slot);
+    bool ensureContext(int width, int height);
+    bool openContext(int width, int height, KsFrameRate rate);
+    int sendPicture(KsFrameRecord *record, int64_t number);
     int receivePackets(int serial, bool draining);
     int flushCodec();
     void freeContext();
@@ -75,6 +79,8 @@ private:
     std::atomic<bool> m_running { false };
     std::atomic<bool> m_draining { false };
     std::atomic<bool> m_paused { false };
+    // Set by a resume, taken by the encoder thread at its next picture.
+    std::atomic<bool> m_resumed { false };
     std::atomic<int> m_type { 2 };
 
     std::atomic<int> m_pendingGop { kDefaultGop };
@@ -91,7 +97,10 @@ private:
     AVPacket *m_packet = nullptr;
     std::atomic<int> m_packets { 0 };
     double m_frameRate = 25.0;
-    KsFrameRate m_rate { 25, 1 };
+    // The recording's grid and the codec's picture numbers: encoder thread only, kept across a
+    // new codec context.
+    KsFrameStamp m_grid;
+    int64_t m_number = 0;
     KsPacketStamps m_stamps;
     KsFrameRecord m_output;
     std::thread m_thread;

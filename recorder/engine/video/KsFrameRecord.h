@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // One pre-allocated raw video frame travelling through the video module's queues. On the
-// encoder's output record base holds the decoding stamp and index the presentation stamp,
-// both in ms.
+// encoder's output record base holds the decoding stamp and index the presentation stamp, in
+// the codec's time base (ticks of 1/num s for a rate num/den, den ticks a frame).
 struct KsFrameRecord
 {
     enum Format { I420 = 0, Bgra = 3 };
@@ -20,7 +20,8 @@ struct KsFrameRecord
     double frameRate = 25.0;
     int64_t base = 0;
     int64_t index = 0;
-    // The frame's stamp: when it was taken, in ms on the recording clock.
+    // When the frame was taken, in ms on the recording clock: the encoder places it on the
+    // recording's frame grid by it.
     int64_t takenMs = 0;
     int serial = 0;
     CQueBuf payload;

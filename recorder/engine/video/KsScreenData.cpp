@@ -2,7 +2,6 @@
 
 #include "CPoolQueue.h"
 #include "KsFrameRecord.h"
-#include "KsFrameStamp.h"
 #include "KsSnapshot.h"
 #include "KsVideoPipe.h"
 
@@ -19,7 +18,6 @@ KsScreenData::KsScreenData(KsVideoPipe &pipe, IScreenAPI *screen, KsSnapshot &sn
 void KsScreenData::start()
 {
     m_framesSent = 0;
-    m_stamp.restart();
     m_callbacks = 0;
     while (void *stale = m_pipe.screenQueue.takeFilled(0))
         m_pipe.screenQueue.putFree(stale);
@@ -55,9 +53,9 @@ void KsScreenData::ScreenData_Arrive(const ScreenFrameInfo *info, const unsigned
     record->frameRate = kFrameRate;
     record->serial = int(m_framesSent);
     record->index = m_framesSent;
-    // Each picture at its own time: a late one moves no later picture with it.
+    // The encoder places each picture on the frame grid by the time it was taken.
     record->base = 0;
-    record->takenMs = m_stamp.stamp(takenMs);
+    record->takenMs = takenMs;
 
     if (m_snapshotSource && m_snapshot.take())
         snapshot(*info, pixels, record->index);

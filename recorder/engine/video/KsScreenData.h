@@ -1,7 +1,6 @@
 #pragma once
 
 #include "IScreenAPI.h"
-#include "KsFrameStamp.h"
 
 #include <atomic>
 #include <cstdint>
@@ -10,12 +9,12 @@ class KsSnapshot;
 class KsVideoPipe;
 
 // Screen frame sink: on the screen library's capture thread, converts each BGRA frame to
-// I420 into a free record of the screen queue, stamps it with the time it was taken and queues
+// I420 into a free record of the screen queue, marks it with the time it was taken and queues
 // it for the encoder.
 class KsScreenData : public IScreenAPI::ICallBack
 {
 public:
-    // Screen frames are stamped at the screen library's default rate.
+    // Screen frames come at the screen library's default rate.
     static constexpr double kFrameRate = 25.0;
 
     KsScreenData(KsVideoPipe &pipe, IScreenAPI *screen, KsSnapshot &snapshot);
@@ -38,6 +37,5 @@ private:
     std::atomic<bool> m_enabled { false };
     std::atomic<bool> m_snapshotSource { true };
     int64_t m_framesSent = 0;
-    KsFrameStamp m_stamp;
     int64_t m_callbacks = 0;
 };

@@ -42,6 +42,8 @@ public:
     // the recording's frames.
     std::atomic<uint64_t> cameraFramesOfRecording { 0 };
     std::atomic<uint64_t> cameraFramesGivenUp { 0 };
+    // Pictures of the recording the encoder dropped because their frame slot was taken.
+    std::atomic<uint64_t> picturesDropped { 0 };
 
     // Delivers an asynchronous failure, at most once until clearError().
     void reportError(int code, const char *text);

@@ -7,6 +7,7 @@
 #include "KsEngineModules.h"
 #include "KsMasterCommander.h"
 #include "PulseTestTools.h"
+#include "RecordingFileChecks.h"
 #include "SyntheticMedia.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <iostream>
 
@@ -156,6 +158,14 @@ TEST(CrashRecovery, KilledRecordingIsRepairedAndListedAtTheNextStart)
     const double minimum = recordedMs / 1000.0 - 2.0;
     EXPECT_GE(decoded.videoEnd, minimum) << "recorded " << recordedMs << " ms";
     EXPECT_GE(decoded.audioEnd, minimum) << "recorded " << recordedMs << " ms";
+    // As other programs read it: one picture a frame period, starting with the sound.
+    const QString plain = RecordingFileChecks::plainDecode(mp4);
+    EXPECT_EQ(plain, QString()) << plain.toStdString();
+    const RecordingFileChecks::FrameGrid grid = RecordingFileChecks::frameGrid(mp4);
+    ASSERT_TRUE(grid.read);
+    EXPECT_EQ(grid.offGrid, 0) << grid.firstOffGrid.toStdString();
+    EXPECT_LE(std::abs(grid.videoStart - grid.audioStart), grid.framePeriod)
+        << "picture from " << grid.videoStart << " s, sound from " << grid.audioStart << " s";
 
     // A start after that finds nothing more to repair or to tell.
     KsMasterCommander again(modulesFor(cloud, home.settings.get()));

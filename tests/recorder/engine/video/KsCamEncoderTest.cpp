@@ -1,5 +1,6 @@
 #include "KsCamEncoder.h"
 #include "IKsModulePoolMgr.h"
+#include "KsFrameRate.h"
 #include "KsFrameRecord.h"
 #include "KsVideoPipe.h"
 #include "VideoTestFakes.h"
@@ -87,24 +88,43 @@ public:
     RecordingCameraCallback callback;
 };
 
-struct StampCase
+// Markers among the times pictures were taken.
+const int64_t kPause = -1;
+const int64_t kResume = -2;
+const int64_t kNewContext = -3; // a bit-rate change: the next picture gets a new codec context
+
+struct GridCase
 {
     const char *name;
     double fps;
-    // When each frame was taken, in ms.
-    std::vector<int64_t> taken;
+    // When each picture was taken, in ms, and the markers.
+    std::vector<int64_t> events;
+    // The slots of the packets, in the order they are shown.
+    std::vector<int64_t> wantSlots;
+    // Pictures dropped because their slot was taken.
+    int dropped = 0;
+    // A slot whose packet must be a key frame (a new context's first picture), or -1.
+    int64_t keySlot = -1;
 };
 
-void PrintTo(const StampCase &c, std::ostream *os)
+void PrintTo(const GridCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class EncoderStamps : public ::testing::TestWithParam<StampCase>
+class EncoderGrid : public ::testing::TestWithParam<GridCase>
 {
 };
 
-std::vector<int64_t> everyFrame(int frames, double periodMs, int64_t startMs = 0)
+std::vector<int64_t> range(int64_t from, int64_t to)
+{
+    std::vector<int64_t> v;
+    for (int64_t i = from; i < to; ++i)
+        v.push_back(i);
+    return v;
+}
+
+std::vector<int64_t> takenEvery(int frames, double periodMs, int64_t startMs = 0)
 {
     std::vector<int64_t> taken;
     for (int i = 0; i < frames; ++i)
@@ -112,50 +132,80 @@ std::vector<int64_t> everyFrame(int frames, double periodMs, int64_t startMs = 0
     return taken;
 }
 
-// Late, early and bunched-up frames around steady ones.
-std::vector<int64_t> unevenFrames()
+std::vector<int64_t> joined(std::initializer_list<std::vector<int64_t>> parts)
 {
-    std::vector<int64_t> taken = everyFrame(10, 40.0, 120);
-    for (int64_t t : { 525, 530, 560, 600, 640, 641, 642, 680, 712, 760, 1000, 1200, 1240, 1280 })
-        taken.push_back(t);
-    return taken;
+    std::vector<int64_t> all;
+    for (const auto &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
 }
 
-// Every frame comes out once, stamped in ms with the time it was taken; decode stamps
+// Packets leave in the codec's time base (1/num s for a rate num/den, frame n at n x den), one
+// picture a slot at most: each picture in the slot nearest the time it was taken, the first
+// from slot 0, a picture whose slot is taken dropped. Decoding stamps are whole frames too,
 // strictly rise and never pass the presentation stamp.
-TEST_P(EncoderStamps, everyFrameOnceAtTheTimeItWasTaken)
+TEST_P(EncoderGrid, picturesLeaveOnTheFrameGrid)
 {
-    const StampCase &c = GetParam();
+    const GridCase &c = GetParam();
     EncoderRig rig;
     ASSERT_EQ(rig.encoder.start(0), 0);
-    for (size_t i = 0; i < c.taken.size(); ++i)
-        rig.feed(int64_t(i), c.fps, c.taken[i]);
+    int64_t index = 0;
+    for (int64_t e : c.events) {
+        if (e < 0)
+            rig.settle();
+        if (e == kPause)
+            rig.encoder.setPaused(true);
+        else if (e == kResume)
+            rig.encoder.setPaused(false);
+        else if (e == kNewContext)
+            rig.encoder.Screen_codec_Par(800, -1);
+        else
+            rig.feed(index++, c.fps, e);
+    }
     const auto written = rig.finish();
-    ASSERT_EQ(written.size(), c.taken.size());
-    std::vector<int64_t> pts;
+    const KsFrameRate rate = KsFrameRate::fromFps(c.fps);
+    std::vector<int64_t> shown;
     int64_t lastDts = INT64_MIN;
     for (const auto &w : written) {
-        EXPECT_EQ(w.info.timeBaseDen, KsCamEncoder::kStampsPerSecond);
+        EXPECT_EQ(w.info.timeBaseDen, rate.num);
+        EXPECT_EQ(w.info.frameRateNum, rate.num);
+        EXPECT_EQ(w.info.frameRateDen, rate.den);
+        EXPECT_EQ(w.info.pts % rate.den, 0) << w.info.pts;
+        EXPECT_EQ(w.info.dts % rate.den, 0) << w.info.dts;
         EXPECT_LE(w.info.dts, w.info.pts);
         EXPECT_GT(w.info.dts, lastDts);
         lastDts = w.info.dts;
         EXPECT_TRUE(w.startsWithStartCode);
-        EXPECT_EQ(w.info.width, EncoderRig::kWidth);
-        pts.push_back(w.info.pts);
+        const int64_t slot = w.info.pts / rate.den;
+        if (slot == 0 || slot == c.keySlot)
+            EXPECT_TRUE(w.info.keyFrame) << "slot " << slot;
+        shown.push_back(slot);
     }
-    std::sort(pts.begin(), pts.end());
-    EXPECT_EQ(pts, c.taken);
-    EXPECT_TRUE(written.front().info.keyFrame);
-    EXPECT_EQ(written.front().info.pts, c.taken.front());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, c.wantSlots);
+    EXPECT_EQ(rig.encoder.picturesDropped(), uint64_t(c.dropped));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EncoderStamps,
-    ::testing::Values(StampCase { "onTime25", 25.0, everyFrame(40, 40.0) },
-        StampCase { "lateStart25", 25.0, everyFrame(30, 40.0, 137) },
-        StampCase { "unevenFrames25", 25.0, unevenFrames() },
-        StampCase { "stillScreen", 25.0, everyFrame(12, 200.0, 30) },
-        StampCase { "ntsc2997", 30000.0 / 1001.0, everyFrame(30, 1001.0 / 30.0) }),
-    [](const ::testing::TestParamInfo<StampCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EncoderGrid,
+    ::testing::Values(GridCase { "onTime25", 25.0, takenEvery(40, 40.0), range(0, 40) },
+        // A fallback read with the next read right after it: one picture a slot.
+        GridCase { "twoPicturesThreeMsApart", 25.0, { 2, 42, 82, 85, 122, 162 }, { 0, 1, 2, 3, 4 }, 1 },
+        // A read 25 ms late shows in the next slot; the on-time picture there is dropped, and
+        // the ones after it keep their own slots.
+        GridCase { "lateReadThenOnTime", 25.0, { 3, 43, 83, 148, 163, 203, 243 }, { 0, 1, 2, 4, 5, 6 }, 1 },
+        // The first picture shows from 0 with the sound; the next ones keep their clock time.
+        GridCase { "firstPictureAt266ms", 25.0, takenEvery(10, 40.0, 266), joined({ { 0 }, range(8, 17) }) },
+        // While paused the clock stands still: the first picture after the resume reads the
+        // time the last one before the pause was taken in.
+        GridCase { "pausedClockStandsStill", 25.0, { 0, 40, 80, kPause, 100, kResume, 100, 101, 141, 181 },
+            { 0, 1, 2, 3, 4, 5 }, 1 },
+        // The slots and the decoding stamps go on across a new codec context, which starts
+        // with a key frame; a picture missing after it leaves its slot empty.
+        GridCase { "contextRemadeMidRecording", 25.0,
+            joined({ takenEvery(20, 40.0), { kNewContext }, { 800, 880 }, takenEvery(8, 40.0, 920) }),
+            joined({ range(0, 21), range(22, 31) }), 0, 20 },
+        GridCase { "camera2997", 30000.0 / 1001.0, takenEvery(45, 1001.0 / 30.0), range(0, 45) }),
+    [](const ::testing::TestParamInfo<GridCase> &info) { return std::string(info.param.name); });
 
 // A bit-rate change re-creates the context at the next frame: the old context's frames are
 // still written, and the new context starts with a key frame.
@@ -176,19 +226,12 @@ TEST(KsCamEncoder, bitRateChangeStartsAKeyFrameWithoutLosingFrames)
     }
     const auto written = rig.finish();
     ASSERT_EQ(written.size(), 30u);
-    // Frame 20 was taken at 800 ms.
-    const auto first = std::find_if(written.begin(), written.end(), [](const auto &w) { return w.info.pts >= 800; });
+    const auto first = std::find_if(written.begin(), written.end(), [](const auto &w) { return w.info.pts >= 20; });
     ASSERT_NE(first, written.end());
-    EXPECT_EQ(first->info.pts, 800);
+    EXPECT_EQ(first->info.pts, 20);
     EXPECT_TRUE(first->info.keyFrame);
-    int64_t lastDts = INT64_MIN;
-    for (auto it = written.begin(); it != written.end(); ++it) {
-        EXPECT_GT(it->info.dts, lastDts) << "decode stamps rise across the new context";
-        lastDts = it->info.dts;
-        if (it >= first) {
-            EXPECT_GE(it->info.pts, 800) << "old context's packet after the new one";
-        }
-    }
+    for (auto it = first; it != written.end(); ++it)
+        EXPECT_GE(it->info.pts, 20) << "old context's packet after the new one";
 }
 
 // Quality changes come from the interface's thread while the encoder thread opens contexts

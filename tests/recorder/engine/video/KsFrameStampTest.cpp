@@ -9,40 +9,52 @@
 
 namespace {
 
-const int64_t kRestart = -1;
-
-// Each picture is stamped with the time it was taken; a late one moves no later one; pictures
-// taken within one millisecond keep their order; a new recording starts again.
-TEST(FrameStamp, eachPictureAtTheTimeItWasTaken)
+// A capture timer at a fixed phase between two placed, its pictures a millisecond or two late
+// now and then: rounding at the grid's half-way points splits them between two placed, one
+// picture lost for every slot left empty. Here every picture keeps a slot of its own, and all
+// keep the same offset from their time. The phases sit around the half-way point, at the slot
+// and just after it.
+TEST(FrameStamp, picturesAtTheTimersPhaseEachKeepTheirOwnSlot)
 {
-    struct Case
-    {
-        const char *name;
-        std::vector<int64_t> taken; // kRestart: a new recording
-        std::vector<int64_t> want;
-    };
-    const Case cases[] = {
-        { "onTime", { 0, 40, 80, 120 }, { 0, 40, 80, 120 } },
-        { "lateCapture", { 0, 40, 125, 160, 200, 240 }, { 0, 40, 125, 160, 200, 240 } },
-        { "lateThenCatchUp", { 0, 40, 175, 178, 200 }, { 0, 40, 175, 178, 200 } },
-        { "earlyCapture", { 0, 40, 62, 120 }, { 0, 40, 62, 120 } },
-        { "burstInOneMs", { 100, 100, 100, 140 }, { 100, 101, 102, 140 } },
-        { "burstOverrunsTheClock", { 100, 100, 100, 101, 160 }, { 100, 101, 102, 103, 160 } },
-        { "pausedClockResumes", { 360, 400, 400, 440, 480 }, { 360, 400, 401, 440, 480 } },
-        { "slowThenFastCamera", { 0, 66, 133, 200, 216, 233, 250 }, { 0, 66, 133, 200, 216, 233, 250 } },
-        { "newRecording", { 80, 120, kRestart, 0, 40 }, { 80, 120, 0, 40 } },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        KsFrameStamp stamp;
-        std::vector<int64_t> got;
-        for (int64_t t : c.taken) {
-            if (t == kRestart)
-                stamp.restart();
-            else
-                got.push_back(stamp.stamp(t));
+    for (const int phaseMs : { 19, 20, 21, 0, 39, 5 }) {
+        SCOPED_TRACE(phaseMs);
+        KsFrameStamp grid;
+        std::vector<int64_t> placed;
+        for (int k = 0; k < 100; ++k) {
+            const int64_t jitterMs = (k * 7) % 3;
+            placed.push_back(grid.place(40 * k + phaseMs + jitterMs, { 25, 1 }));
         }
-        EXPECT_EQ(got, c.want);
+        // The first picture shows from 0; from the second on, one slot a tick with no gap.
+        EXPECT_EQ(placed[0], 0);
+        for (size_t k = 2; k < placed.size(); ++k)
+            EXPECT_EQ(placed[k], placed[k - 1] + 1) << "picture " << k;
+        // The second picture's slot is the one nearest its time.
+        EXPECT_LE(std::abs(placed[1] * 40 - (40 + phaseMs + 1)), 20);
+    }
+}
+
+// Pictures that come late one by one do not move the phase: the next on-time picture is
+// still placed by it, and a picture more than half a frame late takes the next slot, where
+// the on-time picture after it is dropped.
+TEST(FrameStamp, latePicturesLeaveThePhaseAlone)
+{
+    KsFrameStamp grid;
+    std::vector<int64_t> placed;
+    for (int k = 0; k < 60; ++k) {
+        int64_t taken = 40 * k + 3;
+        if (k % 10 == 5)
+            taken += 15; // late, within half a frame
+        if (k == 40)
+            taken += 25; // late by more than half a frame
+        placed.push_back(grid.place(taken, { 25, 1 }));
+    }
+    for (int k = 1; k < 60; ++k) {
+        if (k == 41)
+            EXPECT_EQ(placed[k], KsFrameStamp::kDrop);
+        else if (k == 40)
+            EXPECT_EQ(placed[k], 41);
+        else
+            EXPECT_EQ(placed[k], k) << "picture " << k;
     }
 }
 
@@ -75,9 +87,9 @@ TEST(FrameStamp, takenTimeFromTheClockOrTheRate)
     }
 }
 
-// The codec's frame numbers on a packet become the times those frames were taken; decoding
-// stamps before the first frame lie a frame period apart before it, and always rise.
-TEST(PacketStamps, codecNumbersBecomeTakenTimes)
+// The codec's picture numbers on a packet become those pictures' placed; decoding stamps
+// before the first picture lie a slot apart before it, and always rise.
+TEST(PacketStamps, codecNumbersBecomeSlots)
 {
     struct Packet
     {
@@ -86,26 +98,22 @@ TEST(PacketStamps, codecNumbersBecomeTakenTimes)
     struct Case
     {
         const char *name;
-        double fps;
-        std::vector<int64_t> taken; // frame i taken at taken[i]
+        std::vector<int64_t> placed; // picture i shows in placed[i]
         std::vector<Packet> packets;
     };
     const Case cases[] = {
-        { "noReordering", 25.0, { 10, 50, 90 }, { { 0, 0, 10, 10 }, { 1, 1, 50, 50 }, { 2, 2, 90, 90 } } },
-        { "reorderedUneven", 25.0, { 100, 130, 250, 260, 300, 420 },
-            { { 0, -2, 100, 20 }, { 3, -1, 260, 60 }, { 1, 0, 130, 100 }, { 2, 1, 250, 130 }, { 5, 2, 420, 250 },
-                { 4, 3, 300, 260 } } },
-        { "reorderedNtsc", 30000.0 / 1001.0, { 0, 33, 67, 100 },
-            { { 0, -2, 0, -67 }, { 3, -1, 100, -34 }, { 1, 0, 33, 0 }, { 2, 1, 67, 33 } } },
+        { "noReordering", { 0, 1, 2 }, { { 0, 0, 0, 0 }, { 1, 1, 1, 1 }, { 2, 2, 2, 2 } } },
+        { "reorderedWithGaps", { 0, 3, 6, 7, 8, 11 },
+            { { 0, -2, 0, -2 }, { 3, -1, 7, -1 }, { 1, 0, 3, 0 }, { 2, 1, 6, 3 }, { 5, 2, 11, 6 }, { 4, 3, 8, 7 } } },
         // A picture named twice by the codec's numbers is not in the map the second time:
         // the decoding stamp is kept rising and below the presentation stamp.
-        { "unknownNumbers", 25.0, { 0, 40 }, { { 0, 0, 0, 0 }, { 1, 0, 40, 1 } } },
+        { "unknownNumbers", { 0, 1 }, { { 0, 0, 0, 0 }, { 1, 0, 1, 1 } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         KsPacketStamps stamps;
-        for (size_t i = 0; i < c.taken.size(); ++i)
-            stamps.add(int64_t(i), c.taken[i], c.fps);
+        for (size_t i = 0; i < c.placed.size(); ++i)
+            stamps.add(int64_t(i), c.placed[i]);
         for (const Packet &p : c.packets) {
             const KsPacketStamps::Stamps s = stamps.take(p.pts, p.dts);
             EXPECT_EQ(s.pts, p.wantPts) << p.pts;
@@ -114,25 +122,26 @@ TEST(PacketStamps, codecNumbersBecomeTakenTimes)
     }
 }
 
-// A new codec context numbers from the next frame on and its first decoding stamps lie
-// before that frame: they stay after what the old context stamped. A new recording starts over.
+// A new codec context numbers on from the next picture and its first decoding stamps lie
+// before that picture: they stay after what the old context stamped. A new recording starts
+// over.
 TEST(PacketStamps, newContextKeepsDecodingStampsRising)
 {
     KsPacketStamps stamps;
     for (int i = 0; i < 4; ++i)
-        stamps.add(i, i * 10, 25.0);
-    EXPECT_EQ(stamps.take(0, -2).dts, -80);
-    EXPECT_EQ(stamps.take(1, -1).dts, -40);
+        stamps.add(i, i);
+    EXPECT_EQ(stamps.take(0, -2).dts, -2);
+    EXPECT_EQ(stamps.take(1, -1).dts, -1);
     EXPECT_EQ(stamps.take(2, 0).dts, 0);
-    EXPECT_EQ(stamps.take(3, 1).dts, 10);
+    EXPECT_EQ(stamps.take(3, 1).dts, 1);
     stamps.clearFrames();
-    stamps.add(4, 45, 25.0);
+    stamps.add(4, 4);
     const KsPacketStamps::Stamps first = stamps.take(4, 2);
-    EXPECT_EQ(first.pts, 45);
-    EXPECT_EQ(first.dts, 11);
+    EXPECT_EQ(first.pts, 4);
+    EXPECT_EQ(first.dts, 2);
     stamps.restart();
-    stamps.add(0, 0, 25.0);
-    EXPECT_EQ(stamps.take(0, -2).dts, -80);
+    stamps.add(0, 0);
+    EXPECT_EQ(stamps.take(0, -2).dts, -2);
 }
 
 } // namespace

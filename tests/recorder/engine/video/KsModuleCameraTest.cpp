@@ -247,8 +247,8 @@ TEST(FrameStamp, baseFollowsTheClock)
         EXPECT_EQ(KsFrameStamp::advance(c.base, c.fps, c.clockMs, c.index, c.counted), c.want);
 }
 
-// A camera announcing 30 fps but delivering 15: each frame is stamped with the clock's time,
-// so its stamps keep pace with the clock.
+// A camera announcing 30 fps but delivering 15: each frame is placed on the grid by the clock's
+// time, so its stamps keep pace with the clock, every other slot left empty.
 TEST(KsModuleCamera, slowCameraStampsKeepPaceWithTheClock)
 {
     ModuleRig rig;
@@ -271,17 +271,17 @@ TEST(KsModuleCamera, slowCameraStampsKeepPaceWithTheClock)
     ASSERT_EQ(written.size(), 30u);
     int64_t last = -1;
     for (const auto &w : written) {
-        EXPECT_EQ(w.info.timeBaseDen, 1000);
+        EXPECT_EQ(w.info.timeBaseDen, 30);
         EXPECT_EQ(w.info.frameRateNum, 30);
         last = std::max(last, w.info.pts);
     }
-    // Frame 29 arrives at 1933 ms, not at 29/30 s.
-    EXPECT_EQ(last, 1933);
+    // Frame 29 arrives at 1933 ms, in slot 58, not in slot 29.
+    EXPECT_EQ(last, 58);
 }
 
-// The screen's pictures are stamped with the clock's time when each was taken: a late one
-// (125 ms) moves none after it, a pause keeps the stamps on the paused clock, frames taken in
-// the same millisecond keep their order.
+// The screen's pictures are placed on the 25 fps grid by the clock's time when each was taken:
+// a late one (125 ms) moves none after it, a pause keeps the stamps on the paused clock, and
+// of two pictures taken in one slot the second is dropped.
 TEST(KsModuleCamera, screenPicturesCarryTheTimeTheyWereTaken)
 {
     ModuleRig rig;
@@ -307,7 +307,7 @@ TEST(KsModuleCamera, screenPicturesCarryTheTimeTheyWereTaken)
     for (const auto &w : rig.file.snapshot())
         pts.push_back(w.info.pts);
     std::sort(pts.begin(), pts.end());
-    EXPECT_EQ(pts, (std::vector<int64_t> { 30, 70, 125, 150, 190, 191, 230, 270, 310 }));
+    EXPECT_EQ(pts, (std::vector<int64_t> { 0, 2, 3, 4, 5, 6, 7, 8 }));
 }
 
 // With every camera record waiting for the encoder, a new sample replaces the oldest one.

@@ -148,6 +148,7 @@ public:
     IKsModuleCamera &video() { return *m_video; }
     uint64_t givenUp() { return static_cast<KsModuleCamera *>(m_video)->pipe().cameraFramesGivenUp; }
     uint64_t framesOfRecording() { return static_cast<KsModuleCamera *>(m_video)->pipe().cameraFramesOfRecording; }
+    uint64_t droppedOffGrid() { return static_cast<KsModuleCamera *>(m_video)->pipe().picturesDropped; }
     IKsModulePoolMgr &pool() { return *m_pool; }
     QString mp4Path() const { return m_folder + "/" + m_name + ".mp4"; }
 
@@ -320,12 +321,13 @@ TEST(VideoRecording, virtualCameraRecordingWithSnapshot)
     const TrackFacts track = readTrack(rec.mp4Path().toStdString());
     ASSERT_TRUE(track.opened);
     // Every frame the camera delivered during the recording is in the file, except those a
-    // lagging encoder (a loaded machine) had to give up, which are counted; the stamps keep the
-    // 30 fps time line either way.
+    // lagging encoder (a loaded machine) had to give up and those that came in a frame slot
+    // already taken, which are counted; the stamps keep the 30 fps time line either way.
     const int givenUp = int(rec.givenUp());
+    const int dropped = int(rec.droppedOffGrid());
     const int delivered = int(rec.framesOfRecording());
-    std::printf("camera frames of the recording: %d, given up: %d\n", delivered, givenUp);
-    EXPECT_EQ(track.frames + givenUp, delivered);
+    std::printf("camera frames of the recording: %d, given up: %d, dropped: %d\n", delivered, givenUp, dropped);
+    EXPECT_EQ(track.frames + givenUp + dropped, delivered);
     EXPECT_LE(track.frames + givenUp, track.seconds * 30.0 + 3.0);
     EXPECT_NEAR(track.seconds, 4.0, 0.2);
     EXPECT_NEAR(track.end, length, 0.2);

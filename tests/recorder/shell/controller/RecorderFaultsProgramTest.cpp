@@ -3,6 +3,7 @@
 // and the system ending the program. Every recording must end in a file that plays.
 #include "KsZebMainWidget.h"
 #include "ProgramTestTools.h"
+#include "RecordingFileChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <iostream>
 #include <unistd.h>
 
@@ -85,20 +87,6 @@ double probeSeconds(const QString &file)
     bool ok = false;
     const double seconds = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(&ok);
     return ok ? seconds : -1;
-}
-
-// Decodes every stream to its end; the decoder's complaints, empty for a file that plays.
-QString decodeErrors(const QString &file)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    // Every picture at its own time: the null output's default time base is the nominal
-    // frame rate, and two pictures taken within one frame period would share a stamp there.
-    ffmpeg.start("ffmpeg", { "-v", "error", "-i", file, "-enc_time_base", "-1", "-f", "null", "-" });
-    if (!ffmpeg.waitForFinished(60000))
-        return "decoder did not finish";
-    const QString output = QString::fromUtf8(ffmpeg.readAll());
-    return ffmpeg.exitCode() == 0 ? output : output + " (exit " + QString::number(ffmpeg.exitCode()) + ")";
 }
 
 QStringList listedPaths(const QString &database)
@@ -288,8 +276,21 @@ protected:
         const double seconds = probeSeconds(mp4);
         EXPECT_GE(seconds, minSeconds) << mp4.toStdString();
         EXPECT_LE(seconds, maxSeconds) << mp4.toStdString();
-        EXPECT_EQ(decodeErrors(mp4), QString()) << "plays to its end";
+        EXPECT_EQ(RecordingFileChecks::plainDecode(mp4), QString()) << "plays to its end";
+        expectOnTheFrameGrid(mp4);
         EXPECT_TRUE(listedPaths(recordings + "/ZebData.db").contains(mp4)) << log().toStdString();
+    }
+
+    // One picture a frame period, each stamped a whole number of them; the picture starts with
+    // the sound.
+    static void expectOnTheFrameGrid(const QString &mp4)
+    {
+        const RecordingFileChecks::FrameGrid grid = RecordingFileChecks::frameGrid(mp4);
+        ASSERT_TRUE(grid.read) << mp4.toStdString();
+        EXPECT_GT(grid.packets, 0);
+        EXPECT_EQ(grid.offGrid, 0) << grid.firstOffGrid.toStdString();
+        EXPECT_LE(std::abs(grid.videoStart - grid.audioStart), grid.framePeriod)
+            << "picture from " << grid.videoStart << " s, sound from " << grid.audioStart << " s";
     }
 
     QTemporaryDir home;
