@@ -2,6 +2,7 @@
 
 #include "KsFrameRate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
