@@ -179,6 +179,13 @@ void KsClound::onUploadFinished(int res, QJsonObject info)
 void KsClound::onCreateFile(bool ok, QMap<QString, QString> info)
 {
     const QString index = info.value("messageID");
+    if (!ok && m_pendingUploads.contains(index) && !m_oneShot.contains(index)) {
+        // The drive did not take the file: a retryable upload stays pending, as after a failed
+        // transfer, or its caller's retry would find nothing to send and register again.
+        endFailedUpload(index);
+        emit sgnlUploadFinished(index, false);
+        return;
+    }
     stopTimer(index);
     m_sentUploads.remove(index);
     m_records.remove(index);

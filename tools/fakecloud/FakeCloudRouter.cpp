@@ -175,9 +175,30 @@ void FakeCloudRouter::setDefaultRoute(Route route)
     defaultRoute_ = std::move(route);
 }
 
+void FakeCloudRouter::failNext(const std::string &method, const std::string &path, int count, Reply reply)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_[method + " " + normalisedPath(path)] = Fault { count, std::move(reply) };
+}
+
+bool FakeCloudRouter::takeFault(const std::string &method, const std::string &path, Reply &reply)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string &key : { method + " " + path, "* " + path }) {
+        const auto it = faults_.find(key);
+        if (it == faults_.end() || it->second.left <= 0)
+            continue;
+        --it->second.left;
+        reply = it->second.reply;
+        return true;
+    }
+    return false;
+}
+
 void FakeCloudRouter::clearRoutes()
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    faults_.clear();
     routes_.clear();
     defaultRoute_ = notFoundRoute();
 }
@@ -261,9 +282,10 @@ void FakeCloudRouter::handle(
     record.authOk = verdict.ok;
 
     const bool refused = route.checkAuth && !verdict.ok;
-    const bool silent = route.silent && !refused;
     Reply reply = refused ? unauthorizedReply() : route.reply;
-    if (!refused && !silent && route.handler)
+    const bool faulted = !refused && takeFault(record.method, record.path, reply);
+    const bool silent = route.silent && !refused && !faulted;
+    if (!refused && !faulted && !silent && route.handler)
         reply = route.handler(record);
     record.status = silent ? 0 : reply.status;
     if (!record.storedBodyPath.empty()) {
@@ -277,7 +299,7 @@ void FakeCloudRouter::handle(
         response.status = 503;
         return;
     }
-    if (route.delayMs > 0 && !refused)
+    if (route.delayMs > 0 && !refused && !faulted)
         waitUnlessReleased(route.delayMs);
     response.status = reply.status;
     for (const auto &[name, value] : reply.headers)
@@ -292,8 +314,7 @@ void FakeCloudRouter::handle(
     const std::streamoff size = file->good() ? std::streamoff(file->tellg()) : 0;
     file->seekg(0);
     response.set_content_provider(
-        std::size_t(size), reply.contentType,
-        [file](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+        std::size_t(size), reply.contentType, [file](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
             std::vector<char> buffer(std::min<std::size_t>(length, 256 * 1024));
             file->seekg(std::streamoff(offset));
             file->read(buffer.data(), std::streamsize(buffer.size()));

@@ -41,6 +41,11 @@ public:
     // its headers arrive: one whose body is still streaming keeps it across a later setRoute.
     void setRoute(const std::string &method, const std::string &path, Route route);
     void setDefaultRoute(Route route); // unscripted paths: 404 without a signature check
+    // Fault injection: the next count requests to method ("*": any) and exact path that their
+    // route does not refuse for the signature get reply at once, in place of the route's answer;
+    // the route answers the ones after. A refused signature is answered 401 as usual and does
+    // not use up a fault.
+    void failNext(const std::string &method, const std::string &path, int count, Reply reply);
     void clearRoutes();
     void setFileMode(FileMode mode, const std::string &storeDir = std::string());
     void setLogSink(std::function<void(const std::string &)> sink);
@@ -61,6 +66,7 @@ private:
         RecordedRequest &record);
     void readMultipart(const httplib::ContentReader &reader, RecordedRequest &record);
     Route findRoute(const std::string &method, const std::string &path) const;
+    bool takeFault(const std::string &method, const std::string &path, Reply &reply);
     void record(RecordedRequest &record);
     void log(const RecordedRequest &record) const;
     bool waitUnlessReleased(int milliseconds);
@@ -71,6 +77,12 @@ private:
     Options options_;
     std::map<std::string, Route> routes_; // "METHOD path"
     Route defaultRoute_;
+    struct Fault
+    {
+        int left = 0;
+        Reply reply;
+    };
+    std::map<std::string, Fault> faults_; // "METHOD path"
     FileMode fileMode_ = FileMode::Hash;
     std::string storeDir_;
     std::function<void(const std::string &)> logSink_;

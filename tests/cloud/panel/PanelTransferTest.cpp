@@ -266,6 +266,60 @@ TEST_F(PanelTransferTest, FailedUploadIsEndedAndTheSameFileCanGoAgain)
     EXPECT_TRUE(std::find(bodies.begin(), bodies.end(), sha256Hex(kept).toStdString()) != bodies.end());
 }
 
+// The file went up but the drive refuses to take it, once. A one-shot upload is over, as the
+// recorder's share dialog expects; a retryable one (the editor's) stays pending with its estimate
+// stopped, and reUpload sends the file again and has it registered.
+TEST_F(PanelTransferTest, RefusedRegistrationEndsAOneShotUploadAndKeepsARetryableOneForReUpload)
+{
+    KsClound *panel = loggedInPanel();
+    fakecloud::Reply refusal;
+    refusal.status = 500;
+    refusal.body = R"({"success":false,"message":"refused"})";
+    const struct
+    {
+        QString index;
+        bool retryable;
+    } cases[] = { { "once", false }, { "kept", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index.toStdString());
+        m_cloud->clearRequests();
+        m_cloud->router().failNext("POST", "/api/pan/createfile", 1, refusal);
+        const QString local = writeFile(c.index + ".mp4", 6000000);
+        SignalLog log(panel);
+        panel->uploadFiles({ { c.index, { local, "/wpan/42/77/" + c.index + ".mp4" } } }, c.retryable);
+        ASSERT_TRUE(log.waitFor("udone " + c.index + " 0")) << log.lines.join("\n").toStdString();
+        EXPECT_EQ(panel->isUploading(false), !c.retryable) << "only the retryable upload stays pending";
+        log.lines.clear();
+        QTest::qWait(150); // several ticks of an estimate that would still run
+        EXPECT_TRUE(log.of("uprog").isEmpty()) << log.lines.join(" / ").toStdString();
+
+        panel->reUpload(c.index);
+        if (!c.retryable) {
+            QTest::qWait(200);
+            EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(" / ").toStdString();
+            EXPECT_EQ(requestsTo("PUT", "/api/pan/upload").size(), 1u);
+            EXPECT_EQ(requestsTo("POST", "/api/pan/createfile").size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(log.waitFor("udone " + c.index + " 1")) << log.lines.join("\n").toStdString();
+        EXPECT_TRUE(panel->isUploading(false)) << "registered: nothing stays pending";
+        const auto puts = requestsTo("PUT", "/api/pan/upload");
+        ASSERT_EQ(puts.size(), 2u);
+        for (const auto &put : puts) {
+            EXPECT_EQ(put.status, 200);
+            EXPECT_EQ(QByteArray::fromStdString(put.bodySha256), sha256Hex(local));
+        }
+        const auto creates = requestsTo("POST", "/api/pan/createfile");
+        ASSERT_EQ(creates.size(), 2u);
+        EXPECT_EQ(creates[0].status, 500);
+        EXPECT_EQ(creates[1].status, 200);
+        for (const auto &create : creates) {
+            EXPECT_EQ(create.field("messageID"), c.index.toStdString());
+            EXPECT_EQ(create.field("remote_path"), "/wpan/42/77/" + c.index.toStdString() + ".mp4");
+        }
+    }
+}
+
 // Offline, neither folder requests nor usage events go out; they follow when the network is back.
 TEST_F(PanelTransferTest, OfflineHoldsFolderRequestsAndUsageEventsUntilTheNetworkIsBack)
 {

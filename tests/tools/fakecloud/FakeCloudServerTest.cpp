@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -149,6 +150,41 @@ TEST_F(FakeCloudServerTest, KeepsOneConnectionAlive)
     ASSERT_EQ(records.size(), 20u);
     for (const RecordedRequest &r : records)
         EXPECT_EQ(r.remotePort, records[0].remotePort) << "request " << r.sequence << " came on a new connection";
+}
+
+// The service refusing a request a given number of times, then answering by its route again;
+// a request whose signature fails is refused as always and leaves the faults in place.
+TEST_F(FakeCloudServerTest, FailNextAnswersTheNextSignedRequestsThenTheRouteAgain)
+{
+    Route handled;
+    std::atomic<int> handlerCalls { 0 };
+    handled.handler = [&handlerCalls](const RecordedRequest &) {
+        ++handlerCalls;
+        Reply reply;
+        reply.body = R"({"success":true})";
+        return reply;
+    };
+    handled.delayMs = 10;
+    server->setRoute("*", "/api/pan/createfile", handled);
+    Reply refusal;
+    refusal.status = 500;
+    refusal.body = R"({"success":false})";
+    server->router().failNext("*", "/api/pan/createfile", 2, refusal);
+
+    httplib::Client http = client();
+    const auto post = [&](const std::string &body) {
+        const auto result = http.Post("/api/pan/createfile", body, "application/x-www-form-urlencoded");
+        return result ? std::make_pair(result->status, result->body) : std::make_pair(0, std::string());
+    };
+    EXPECT_EQ(post(fakecloudtest::badQuery()).first, 401);
+    EXPECT_EQ(post(kSigned), std::make_pair(500, std::string(R"({"success":false})")));
+    EXPECT_EQ(post(kSigned), std::make_pair(500, std::string(R"({"success":false})")));
+    EXPECT_EQ(post(kSigned), std::make_pair(200, std::string(R"({"success":true})")));
+    EXPECT_EQ(handlerCalls.load(), 1) << "a refused request never reaches the route";
+    std::vector<int> statuses;
+    for (const RecordedRequest &r : server->requests())
+        statuses.push_back(r.status);
+    EXPECT_EQ(statuses, (std::vector<int> { 401, 500, 500, 200 }));
 }
 
 TEST_F(FakeCloudServerTest, DelayedAnswerArrivesAndSilenceEndsWithStop)

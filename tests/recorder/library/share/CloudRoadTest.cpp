@@ -4,19 +4,16 @@
 // link must serve the very bytes that were uploaded.
 
 #include "FailOnConnectWarnings.h"
-#include "FakeCloudServer.h"
-#include "FakeLessonDrive.h"
 #include "IKsClound.h"
 #include "IKsModuleFileManager.h"
 #include "KsAVPlayWidget.h"
-#include "KsCloudKeys.h"
 #include "KsFileListWidget.h"
 #include "KsFileOptWidget.h"
 #include "KsListWidget.h"
 #include "KsUploadButton.h"
 #include "KsZebUploadWidget.h"
+#include "PanelOverFakeCloud.h"
 #include "PlayerSamples.h"
-#include "ScopedEnv.h"
 #include "ShareSupport.h"
 
 #include <httplib.h>
@@ -25,16 +22,12 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPluginLoader>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -61,8 +54,7 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The process's one panel, started once: a work folder with "version.ini" naming the fake cloud,
-// the request plug-in and the test store; private home, XDG and runtime folders.
+// The process's one panel over the fake cloud, started once, and the program's translations.
 class CloudRoad : public ::testing::Test
 {
 protected:
@@ -71,47 +63,11 @@ protected:
         s = new Shared;
         ASSERT_TRUE(s->texts.load(QStringLiteral(":/TavoZeb_zh_CN.qm")));
         QCoreApplication::installTranslator(&s->texts);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, s->systemScope.path());
-        s->env.emplace_back(std::make_unique<ScopedEnv>("HOME", QFile::encodeName(s->home.path())));
-        s->env.emplace_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", QFile::encodeName(s->runtime.path())));
-        for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" })
-            s->env.emplace_back(std::make_unique<ScopedEnv>(name, QFile::encodeName(s->home.path() + "/" + name)));
-
-        fakecloud::Keys keys;
-        keys.sessionKeys = { { "pcclient", KsCloudKeys::commonKey().toStdString() } };
-        keys.appKeys = { { "TavoZeb", "testAppKey" } };
-        fakecloud::Options options;
-        options.logRequests = false;
-        s->cloud = std::make_unique<fakecloud::FakeCloudServer>(keys, options);
-        s->cloud->setReply("*", "/api/useraction/batch", 200, R"({"success":true})");
-        s->drive = fakecloud::FakeLessonDrive::install(s->cloud->router(), s->store.path().toStdString());
-        ASSERT_TRUE(s->cloud->start());
-
-        const QString work = s->work.path();
-        QFile ini(work + "/version.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        const QByteArray host = QByteArray::fromStdString(s->cloud->baseUrl());
-        ini.write("[versionInformation]\ncloudHost=" + host + "\ncloudRest=" + host + "\ncloudOylaHost=" + host
-            + "\nlogincodeUrl=" + host + "login\nappKey=testAppKey\nappName=TavoZeb\nversion=1.0.0\nuploadSize=1\n");
-        ini.close();
-        ASSERT_TRUE(QFile::copy(CLOUDBASE_PLUGIN, work + "/libcloudbase.so"));
-        ASSERT_TRUE(QFile::copy(TESTSTORE_PLUGIN, work + "/libuserledger.so"));
-        qApp->setProperty("workDir", work);
-
-        // The panel loads the same file: one plug-in instance, scripted here.
-        QPluginLoader store(work + "/libuserledger.so");
-        ASSERT_TRUE(store.instance()) << store.errorString().toStdString();
-        ASSERT_TRUE(QMetaObject::invokeMethod(store.instance(), "setScriptedLogin",
-            Q_ARG(QJsonObject,
-                QJsonObject({ { "success", true },
-                    { "data", QJsonObject { { "uid", "10001" }, { "realname", "Li Lei" } } } }))));
-        IKsClound::getInstance()->init(nullptr);
+        ASSERT_TRUE(s->road.start());
     }
 
     static void TearDownTestSuite()
     {
-        // The panel is the process's and stays; its server goes last, after every request.
-        qApp->setProperty("workDir", QVariant());
         QCoreApplication::removeTranslator(&s->texts);
         delete s;
         s = nullptr;
@@ -120,7 +76,7 @@ protected:
     void SetUp() override
     {
         tavoFailOnConnectWarnings();
-        const QString recordings = s->home.path() + QStringLiteral("/Documents/Corvisa/TavoZeb");
+        const QString recordings = s->road.home() + QStringLiteral("/Documents/Corvisa/TavoZeb");
         video = recordings + QStringLiteral("/a.mp4");
         QFile::remove(video); // the suite's home is shared: a fresh copy for each test
         ASSERT_TRUE(PlayerSamples::copyClip(video));
@@ -169,11 +125,7 @@ protected:
 
     std::vector<fakecloud::RecordedRequest> requestsTo(const std::string &path) const
     {
-        std::vector<fakecloud::RecordedRequest> out;
-        for (const auto &r : s->cloud->requests())
-            if (r.path == path)
-                out.push_back(r);
-        return out;
+        return s->road.requestsTo(path);
     }
 
     // The user: names the lesson whenever the dialog waits for a name, and presses start.
@@ -206,8 +158,8 @@ protected:
     {
         fakecloud::Route hold;
         hold.silent = true;
-        s->cloud->setRoute(method, path, hold);
-        s->cloud->clearRequests();
+        s->road.cloud().setRoute(method, path, hold);
+        s->road.cloud().clearRequests();
         QFile::remove(keptPath());
     }
 
@@ -221,7 +173,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo(path).empty(); }, 60000))
             << step << ": nothing reached " << path;
         ASSERT_EQ(requestsTo(path).front().status, 0) << step << ": " << path << " was answered before the cut";
-        s->cloud->stop();
+        s->road.cloud().stop();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog()->stage() == Stage::Editing; }, 60000))
             << step << ": the failure never reached the dialog";
         if (cut == Cut::Transfer) {
@@ -242,8 +194,8 @@ protected:
         EXPECT_TRUE(IKsClound::getInstance()->isUploading(false))
             << step << ": the failed upload is still counted as pending";
         // Back at the same address, with the drive keeping uploads again.
-        s->drive = fakecloud::FakeLessonDrive::install(s->cloud->router(), s->store.path().toStdString());
-        ASSERT_TRUE(s->cloud->start()) << step;
+        s->road.reinstallDrive();
+        ASSERT_TRUE(s->road.cloud().start()) << step;
     }
 
     void expectArrivedWhole(const char *step, const QString &lesson)
@@ -260,15 +212,12 @@ protected:
         EXPECT_TRUE(IKsClound::getInstance()->isUploading(false)) << step << ": nothing may stay pending";
     }
 
-    static QString keptPath() { return QString::fromStdString(s->drive->storedPath("/wpan/10001/1/a.mp4")); }
+    static QString keptPath() { return QString::fromStdString(s->road.drive().storedPath("/wpan/10001/1/a.mp4")); }
 
     struct Shared
     {
-        QTemporaryDir home, runtime, work, store, systemScope;
         QTranslator texts; // the program's, so the kept picture shows what a user sees
-        std::vector<std::unique_ptr<ScopedEnv>> env;
-        std::unique_ptr<fakecloud::FakeCloudServer> cloud;
-        std::shared_ptr<fakecloud::FakeLessonDrive> drive;
+        PanelOverFakeCloud road;
     };
     static Shared *s;
 
@@ -302,13 +251,13 @@ TEST_F(CloudRoad, LoginFolderNameUploadAndLessonWhoseQrCodeServesTheUpload)
     const bool shared = QTest::qWaitFor([&] { return dialog() && dialog()->stage() == Stage::Shared; }, 60000);
     user.stop();
     ASSERT_TRUE(typed) << "the name was never asked";
-    ASSERT_TRUE(shared) << "no share link; requests: " << s->cloud->requests().size();
+    ASSERT_TRUE(shared) << "no share link; requests: " << s->road.cloud().requests().size();
     EXPECT_TRUE(IKsClound::getInstance()->checkLoginStatus());
 
     // The cloud's copy is the recording, byte for byte, where the bucket answer put it.
     const QByteArray recorded = fileBytes(video);
     ASSERT_FALSE(recorded.isEmpty());
-    const QString kept = QString::fromStdString(s->drive->storedPath("/wpan/10001/1/a.mp4"));
+    const QString kept = QString::fromStdString(s->road.drive().storedPath("/wpan/10001/1/a.mp4"));
     EXPECT_EQ(sha256(fileBytes(kept)), sha256(recorded)) << kept.toStdString();
     const auto puts = requestsTo("/api/pan/upload");
     ASSERT_EQ(puts.size(), 1u);
@@ -338,7 +287,7 @@ TEST_F(CloudRoad, LoginFolderNameUploadAndLessonWhoseQrCodeServesTheUpload)
     EXPECT_EQ(QApplication::clipboard()->text(), link);
     const QUrl url(link);
     ASSERT_EQ(url.host(), QStringLiteral("127.0.0.1")) << link.toStdString();
-    ASSERT_EQ(url.port(), s->cloud->port()) << link.toStdString();
+    ASSERT_EQ(url.port(), s->road.cloud().port()) << link.toStdString();
     httplib::Client browser("127.0.0.1", url.port());
     auto page = browser.Get(url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString().c_str());
     ASSERT_TRUE(page);
@@ -358,7 +307,7 @@ TEST_F(CloudRoad, UploadCutByTheCloudGoingAwayIsRetriedFromTheDialogAndFromTheLi
     holdNext("PUT", "/api/pan/upload");
     list->fileOptWidget()->pbUpload->click();
     ASSERT_NO_FATAL_FAILURE(cutHeld("dialog", "/api/pan/upload", Cut::Transfer));
-    s->cloud->clearRequests();
+    s->road.cloud().clearRequests();
     user.name = QStringLiteral("Retry lesson 1");
     ASSERT_NO_FATAL_FAILURE(expectArrivedWhole("dialog", QStringLiteral("Retry lesson 1")));
 
@@ -371,7 +320,7 @@ TEST_F(CloudRoad, UploadCutByTheCloudGoingAwayIsRetriedFromTheDialogAndFromTheLi
     ASSERT_NO_FATAL_FAILURE(cutHeld("list", "/api/pan/upload", Cut::Transfer));
     QTest::mouseClick(dialog()->findChild<QPushButton *>("btnclose"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->fileOptWidget()->pbUpload->isEnabled(); }, 15000));
-    s->cloud->clearRequests();
+    s->road.cloud().clearRequests();
     user.name = QStringLiteral("Retry lesson 2");
     list->fileOptWidget()->pbUpload->click();
     ASSERT_NO_FATAL_FAILURE(expectArrivedWhole("list", QStringLiteral("Retry lesson 2")));
@@ -393,7 +342,7 @@ TEST_F(CloudRoad, RegistrationCutByTheCloudGoingAwayIsToldAndRetriedFromTheDialo
     EXPECT_TRUE(list->fileOptWidget()->pbUpload->isEnabled()) << "the file cannot be sent again from the list";
     ASSERT_TRUE(dialog()->grab().save(QStringLiteral("cloud_road_registration_cut.png")));
 
-    s->cloud->clearRequests();
+    s->road.cloud().clearRequests();
     user.name = QStringLiteral("Kept lesson");
     ASSERT_NO_FATAL_FAILURE(expectArrivedWhole("registration", QStringLiteral("Kept lesson")));
 }
