@@ -7,4 +7,5 @@ KsCloudCommmonInterface::KsCloudCommmonInterface(QObject *parent)
 {
     setIdentity("pcclient", KsCloudKeys::commonKey());
     setHostFromVersionIni("cloudHost");
+    setFinishLog(FinishLog::ObjectKeys);
 }

@@ -13,6 +13,7 @@ KsCloudCommmonSyncInterface::KsCloudCommmonSyncInterface(QObject *parent)
 {
     setIdentity("pcclient", KsCloudKeys::commonKey());
     setHostFromVersionIni("cloudHost");
+    setFinishLog(FinishLog::ObjectKeys);
 }
 
 QJsonObject KsCloudCommmonSyncInterface::httpGet(const QStringMap &params, const QString &api, const QString &host)

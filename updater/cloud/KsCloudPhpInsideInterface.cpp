@@ -7,4 +7,5 @@ KsCloudPhpInsideInterface::KsCloudPhpInsideInterface(QObject *parent)
 {
     setIdentity("phpclient", KsCloudKeys::phpClientKey());
     setHostFromVersionIni("cloudHost");
+    setFinishLog(FinishLog::EmitLine);
 }

@@ -22,6 +22,22 @@ QString withoutQuery(const QUrl &url)
     return url.toString(QUrl::RemoveQuery);
 }
 
+bool notAccessible(const QNetworkAccessManager *manager)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return manager->networkAccessible() == QNetworkAccessManager::NotAccessible;
+    QT_WARNING_POP
+}
+
+void logAccessibility(const QString &where, const QNetworkAccessManager *manager)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    qDebug() << where << manager->networkAccessible();
+    QT_WARNING_POP
+}
+
 } // namespace
 
 KsUpdaterRestClient::KsUpdaterRestClient(const char *className, Signing signing, QObject *parent, bool asynchronous)
@@ -36,7 +52,7 @@ KsUpdaterRestClient::KsUpdaterRestClient(const char *className, Signing signing,
 
 QUrl KsUpdaterRestClient::signedUrl(const QString &host, const QString &api, const QStringMap &params) const
 {
-    return makeUrl(host + api + queryString(params));
+    return makeUrl(host + api + toQueryString(params));
 }
 
 QJsonObject KsUpdaterRestClient::replyObject(QNetworkReply *reply)
@@ -46,9 +62,27 @@ QJsonObject KsUpdaterRestClient::replyObject(QNetworkReply *reply)
     qDebug() << QString("%1::sltFinish statusCode:").arg(m_className) << status.toInt() << apiName(reply);
     if (status.toInt() != 200 || reply->error() != QNetworkReply::NoError)
         return QJsonObject();
-    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
-    qDebug() << QString("%1::sltFinish jsonObj:").arg(m_className) << object.keys();
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    if (document.isNull() || document.isEmpty())
+        return QJsonObject();
+    const QJsonObject object = document.object();
+    logBeforeFinish(object);
     return object;
+}
+
+void KsUpdaterRestClient::logBeforeFinish(const QJsonObject &object) const
+{
+    switch (m_finishLog) {
+    case FinishLog::None:
+        return;
+    case FinishLog::ObjectKeys:
+        // Keys only: an answer may carry tokens or signed addresses.
+        qDebug() << QString("%1::sltFinish jsonObj:").arg(m_className) << object.keys();
+        return;
+    case FinishLog::EmitLine:
+        qDebug() << QString("%1 emit sglHttpRequestFinish").arg(m_className);
+        return;
+    }
 }
 
 void KsUpdaterRestClient::setHostFromVersionIni(const QString &name)
@@ -69,7 +103,7 @@ QString KsUpdaterRestClient::withSlash(const QString &host)
     return host.endsWith('/') ? host : host + '/';
 }
 
-QString KsUpdaterRestClient::queryString(const QStringMap &params) const
+QString KsUpdaterRestClient::toQueryString(const QStringMap &params) const
 {
     switch (m_signing) {
     case Signing::Session:
@@ -83,9 +117,9 @@ QString KsUpdaterRestClient::queryString(const QStringMap &params) const
     return QString();
 }
 
-QByteArray KsUpdaterRestClient::formBody(const QStringMap &params) const
+QByteArray KsUpdaterRestClient::toFormBody(const QStringMap &params) const
 {
-    const QString query = queryString(params);
+    const QString query = toQueryString(params);
     return query.mid(1).toUtf8();
 }
 
@@ -94,14 +128,16 @@ QUrl KsUpdaterRestClient::makeUrl(const QString &text) const
     return QUrl(text, QUrl::TolerantMode);
 }
 
-bool KsUpdaterRestClient::refuseWhenNotAccessible()
+bool KsUpdaterRestClient::refuseWhenNotAccessible(const char *operation)
 {
+    if (!notAccessible(m_manager))
+        return false;
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
-    if (m_manager->networkAccessible() != QNetworkAccessManager::NotAccessible)
-        return false;
     m_manager->setNetworkAccessible(QNetworkAccessManager::Accessible);
     QT_WARNING_POP
+    if (operation)
+        qDebug() << QString("%1::%2").arg(m_className, operation) << "emit sglHttpConnectError";
     emit sglHttpConnectError();
     return true;
 }
@@ -145,7 +181,7 @@ void KsUpdaterRestClient::watch(QNetworkReply *reply, bool timed)
 
 QString KsUpdaterRestClient::httpDelete(const QStringMap &params, const QString &api, const QString &host)
 {
-    const QUrl url = makeUrl(withSlash(host) + api + queryString(params));
+    const QUrl url = makeUrl(withSlash(host) + api + toQueryString(params));
     if (refuseWhenNotAccessible())
         return url.toString();
     return send("DELETE", url, QByteArray(), false, false);
@@ -153,7 +189,7 @@ QString KsUpdaterRestClient::httpDelete(const QStringMap &params, const QString 
 
 QString KsUpdaterRestClient::httpDelete(const QStringMap &params, const QString &api)
 {
-    const QUrl url = makeUrl(m_host + api + queryString(params));
+    const QUrl url = makeUrl(m_host + api + toQueryString(params));
     if (refuseWhenNotAccessible())
         return url.toString();
     return send("DELETE", url, QByteArray(), false, false);
@@ -161,11 +197,14 @@ QString KsUpdaterRestClient::httpDelete(const QStringMap &params, const QString 
 
 QString KsUpdaterRestClient::httpGet(const QStringMap &params, const QString &api, const QString &host)
 {
-    const QUrl url = makeUrl(withSlash(host) + api + queryString(params));
+    const QUrl url = makeUrl(withSlash(host) + api + toQueryString(params));
     const bool checked = checksExplicitGet();
     if (checked) {
-        qDebug() << QString("%1::httpGet").arg(m_className) << "geturl" << withoutQuery(url);
-        if (refuseWhenNotAccessible())
+        const QString where = QString("%1::httpGet").arg(m_className);
+        // Without the query: it carries the request's signature.
+        qDebug() << where << "geturl" << withoutQuery(url);
+        logAccessibility(where, m_manager);
+        if (refuseWhenNotAccessible("httpGet"))
             return url.toString();
     }
     return send("GET", url, QByteArray(), checked, checked);
@@ -173,7 +212,7 @@ QString KsUpdaterRestClient::httpGet(const QStringMap &params, const QString &ap
 
 QString KsUpdaterRestClient::httpGet(const QStringMap &params, const QString &api)
 {
-    const QUrl url = makeUrl(m_host + api + queryString(params));
+    const QUrl url = makeUrl(m_host + api + toQueryString(params));
     if (refuseWhenNotAccessible())
         return url.toString();
     return send("GET", url, QByteArray(), true, m_signing == Signing::Session);
@@ -182,7 +221,7 @@ QString KsUpdaterRestClient::httpGet(const QStringMap &params, const QString &ap
 QString KsUpdaterRestClient::httpPost(const QStringMap &params, const QString &api, const QString &host)
 {
     const QUrl url = makeUrl(withSlash(host) + api);
-    return send("POST", url, formBody(params), false, false);
+    return send("POST", url, toFormBody(params), false, false);
 }
 
 QString KsUpdaterRestClient::httpPost(const QStringMap &params, const QString &api)
@@ -190,18 +229,18 @@ QString KsUpdaterRestClient::httpPost(const QStringMap &params, const QString &a
     const QUrl url = makeUrl(m_host + api);
     if (refuseWhenNotAccessible())
         return url.toString();
-    return send("POST", url, formBody(params), true, m_signing == Signing::Session);
+    return send("POST", url, toFormBody(params), true, m_signing == Signing::Session);
 }
 
 QString KsUpdaterRestClient::httpPut(
     const QStringMap &params, const QString &api, const QString &key, const QString &host)
 {
-    return send("PUT", makeUrl(withSlash(host) + api + '/' + key), formBody(params), false, false);
+    return send("PUT", makeUrl(withSlash(host) + api + '/' + key), toFormBody(params), false, false);
 }
 
 QString KsUpdaterRestClient::httpPut(const QStringMap &params, const QString &api, const QString &key)
 {
-    return send("PUT", makeUrl(m_host + api + '/' + key), formBody(params), false, false);
+    return send("PUT", makeUrl(m_host + api + '/' + key), toFormBody(params), false, false);
 }
 
 QString KsUpdaterRestClient::apiName(const QNetworkReply *reply)
@@ -231,7 +270,7 @@ void KsUpdaterRestClient::sltFinish(QNetworkReply *reply)
         }
         // An array carries no object: the receiver gets an empty one.
         const QJsonObject object = document.object();
-        qDebug() << QString("%1::sltFinish jsonObj:").arg(m_className) << object.keys();
+        logBeforeFinish(object);
         emit sglHttpRequestFinish(api, object, url);
     } else if (status.toInt() == 401) {
         emit sglHttpAuthenticateError();

@@ -28,6 +28,9 @@ public:
     QString httpPut(const QStringMap &params, const QString &api, const QString &key, const QString &host);
     QString httpPut(const QStringMap &params, const QString &api, const QString &key);
 
+    // The line a client writes after the status line of a 200 JSON answer.
+    enum class FinishLog { None, ObjectKeys, EmitLine };
+
     QString host() const { return m_host; }
     QNetworkAccessManager *networkManager() const { return m_manager; }
     // The time-out of timed requests (30000 ms).
@@ -52,11 +55,15 @@ protected:
     // The configured host of "cloudHost" or "cloudRest" in the program folder's version.ini.
     void setHostFromVersionIni(const QString &name);
     void setIdentity(const QString &clientId, const QString &secret);
+    void setFinishLog(FinishLog log) { m_finishLog = log; }
 
-    QString queryString(const QStringMap &params) const;
-    QByteArray formBody(const QStringMap &params) const;
-    // Not accessible: nothing is sent, the accessibility is reset and sglHttpConnectError follows.
-    bool refuseWhenNotAccessible();
+    // "?" and the signed pairs in key order, signed in the client's form.
+    QString toQueryString(const QStringMap &params) const;
+    // The same pairs without the "?", as UTF-8.
+    QByteArray toFormBody(const QStringMap &params) const;
+    // Not accessible: nothing is sent, the accessibility is reset and sglHttpConnectError follows
+    // (announced in the log as sent by operation, when one is named).
+    bool refuseWhenNotAccessible(const char *operation = nullptr);
     // Whether GET with an explicit host makes the accessibility check and is timed.
     virtual bool checksExplicitGet() const { return false; }
 
@@ -71,6 +78,7 @@ protected:
 private:
     static QString withSlash(const QString &host);
     QUrl makeUrl(const QString &text) const;
+    void logBeforeFinish(const QJsonObject &object) const;
     QString send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool timed, bool unsyncAttribute);
 
     Signing m_signing;
@@ -79,4 +87,5 @@ private:
     QString m_clientId;
     QString m_secret;
     int m_timeoutMs = 30000;
+    FinishLog m_finishLog = FinishLog::None;
 };

@@ -5,6 +5,7 @@
 #include "KsCloudbase.h"
 #include "KsSoftWareUpdate.h"
 #include "KsUpdaterClients.h"
+#include "LogCapture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,93 @@ TEST_F(UpdaterCloudTest, SignaturesPassTheServersCheck)
     EXPECT_TRUE(outcomes.names.contains("finish api/echo"));
     QTest::qWait(200);
     EXPECT_EQ(outcomes.names.size(), 5);
+}
+
+// What each client writes about an answer, and never a value of it or the request's signature.
+TEST_F(UpdaterCloudTest, EachClientLogsItsOwnLinesForAnAnswer)
+{
+    m_server->setReply("GET", "/api/answer", 200, R"({"token":"answersecret9"})");
+    const QString emitLine = "KsCloudPhpInsideInterface emit sglHttpRequestFinish";
+    const struct
+    {
+        InterfaceType type;
+        const char *className;
+        bool objectLine;
+        bool emitLine;
+    } cases[] = {
+        { CommonInterface, "KsCloudCommmonInterface", true, false },
+        { ActionStatisticInterface, "KsCloudActionStatistic", false, false },
+        { OylaInterface, "KsCloudOylaInterface", false, false },
+        { PhpInsideInterface, "KsCloudPhpInsideInterface", false, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.className);
+        KsCloudbase facade;
+        Outcomes outcomes(facade);
+        LogCapture log;
+        facade.get({ { "k", "v" } }, "api/answer", QString(), c.type);
+        ASSERT_TRUE(outcomes.waitFor(1));
+        ASSERT_EQ(outcomes.names, QStringList { "finish api/answer" });
+        EXPECT_TRUE(log.contains(QString("%1::sltFinish statusCode:").arg(c.className))) << log.text().toStdString();
+        EXPECT_EQ(log.contains(QString("%1::sltFinish jsonObj:").arg(c.className)), c.objectLine);
+        EXPECT_EQ(log.contains(emitLine), c.emitLine);
+        EXPECT_FALSE(log.contains("answersecret9"));
+        EXPECT_FALSE(log.contains("restauth"));
+        EXPECT_FALSE(log.contains("authcode"));
+    }
+    LogCapture log;
+    KsCloudbase facade;
+    EXPECT_EQ(facade.getBySync({}, "api/answer", QString(), CommonInterface).value("token"), "answersecret9");
+    EXPECT_TRUE(log.contains("KsCloudCommmonSyncInterface::sltFinish jsonObj:")) << log.text().toStdString();
+    EXPECT_FALSE(log.contains("answersecret9"));
+}
+
+// The firmware query's GET names its address (without the signed query) and the network's
+// state, and says it reports a connect error before it does.
+TEST_F(UpdaterCloudTest, TheFirmwareQueryLogsItsAddressTheNetworkStateAndTheConnectError)
+{
+    m_server->setReply("GET", "/api/firewares/upwarenew", 200, R"({"a":1})");
+    const QString host = QString::fromStdString(m_server->baseUrl());
+    const QString where = "KsCloudPhpInsideInterface::httpGet";
+    for (const bool accessible : { true, false }) {
+        SCOPED_TRACE(accessible);
+        m_server->clearRequests();
+        KsCloudPhpInsideInterface client;
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        client.networkManager()->setNetworkAccessible(
+            accessible ? QNetworkAccessManager::Accessible : QNetworkAccessManager::NotAccessible);
+        QT_WARNING_POP
+        LogCapture log;
+        int emitLineBeforeSignal = -1;
+        QObject::connect(&client, &KsUpdaterRestClient::sglHttpConnectError,
+            [&] { emitLineBeforeSignal = log.contains(where + "\" emit sglHttpConnectError") ? 1 : 0; });
+        QSignalSpy finished(&client, &KsUpdaterRestClient::sglHttpRequestFinish);
+        const QString url = client.httpGet({ { "k", "v" } }, "api/firewares/upwarenew", host);
+
+        const QStringList lines = log.lines();
+        const QString address = QUrl(url).toString(QUrl::RemoveQuery);
+        const auto indexOf = [&](const QString &part) {
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines[i].contains(where) && lines[i].contains(part))
+                    return i;
+            return -1;
+        };
+        const int urlLine = indexOf("geturl \"" + address + "\"");
+        const int stateLine = indexOf(accessible ? "QNetworkAccessManager::Accessible" : "NotAccessible");
+        ASSERT_GE(urlLine, 0) << log.text().toStdString();
+        EXPECT_EQ(stateLine, urlLine + 1) << log.text().toStdString();
+        EXPECT_FALSE(log.contains("restauth")) << "the signature stays out of the log";
+        EXPECT_FALSE(log.contains("sessionkey"));
+        if (accessible) {
+            EXPECT_TRUE(finished.wait(kWaitMs));
+            EXPECT_EQ(emitLineBeforeSignal, -1);
+            EXPECT_EQ(m_server->requests().size(), 1u);
+        } else {
+            EXPECT_EQ(emitLineBeforeSignal, 1) << log.text().toStdString();
+            EXPECT_EQ(m_server->requests().size(), 0u);
+        }
+    }
 }
 
 TEST_F(UpdaterCloudTest, BlockingGetReturnsTheObjectOrNothing)
