@@ -44,7 +44,8 @@ QStringList KsRecordingRecovery::markedFiles() const
         if (!recordingFolder.match(name).hasMatch())
             continue;
         const QDir folder(root.filePath(name));
-        const QStringList patterns { QStringLiteral("*.mp4") + suffix, QStringLiteral("*.jpg") + suffix };
+        const QStringList patterns { QStringLiteral("*.mp4") + suffix, QStringLiteral("*.jpg") + suffix,
+            QStringLiteral("*.jpeg") + suffix };
         for (const QString &marker : folder.entryList(patterns, QDir::Files, QDir::Name))
             files << folder.filePath(marker.left(marker.size() - suffix.size()));
     }
