@@ -291,7 +291,8 @@ int KsMp4Creater::finishFragmented(const FragmentedEnd &end)
         tellFailure(end.errnum != 0 ? end.errnum : finisher.errnum());
         return end.closed != 0 ? end.closed : KsMuxer::WriteFailed;
     }
-    KsRecordingMarker::remove(end.path);
+    // The marker stays, its room freed, until the file is in the list of recordings: a crash
+    // or a list that cannot be written before then leaves it for the next start to list.
     if (end.failed)
         tellFailure(end.errnum != 0 ? end.errnum : EIO);
     // Cut short by a failure, the file holds what reached it whole.

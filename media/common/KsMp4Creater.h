@@ -31,9 +31,9 @@ public:
     // 0, or the error of the trailer or of the file's closing. A fragmented file is made a plain
     // MP4 here; when its writing failed, the whole fragments that reached it are still kept and
     // reported through onStop (after onFailed). A file that cannot be finished keeps its side
-    // file for the repair at the next start. With a finish worker, a fragmented file is made
-    // plain on the worker's thread after stop returned (0), and onFailed and onStop come from
-    // there.
+    // file for the repair at the next start; a finished one keeps it too (its room freed) for
+    // whoever lists the file to remove. With a finish worker, a fragmented file is made plain on
+    // the worker's thread after stop returned (0), and onFailed and onStop come from there.
     int stop() override;
     // Not owned; it must outlive every finishing posted to it.
     void setFinishWorker(KsFinishWorker *worker) { m_finishWorker = worker; }

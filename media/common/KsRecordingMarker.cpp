@@ -32,6 +32,18 @@ bool KsRecordingMarker::create(const std::string &mp4)
     return ok;
 }
 
+bool KsRecordingMarker::createWithoutRoom(const std::string &file)
+{
+    const int fd = ::open(pathFor(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno == EEXIST;
+    bool ok = ::write(fd, kText, kTextBytes) == kTextBytes && ::fdatasync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
 bool KsRecordingMarker::releaseRoom(const std::string &mp4)
 {
     return ::truncate(pathFor(mp4).c_str(), kTextBytes) == 0 || errno == ENOENT;

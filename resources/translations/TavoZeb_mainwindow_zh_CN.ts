@@ -100,6 +100,14 @@
         <translation>一段中断的录制无法修复，文件已保留在：</translation>
     </message>
     <message>
+        <source>ID_RECORDING_NOT_LISTED</source>
+        <translation>录制已保存，但视频列表暂时无法写入，下次启动时会加入列表</translation>
+    </message>
+    <message>
+        <source>ID_FILE_NOT_LISTED_AT</source>
+        <translation>视频列表暂时无法写入，这个文件下次启动时会加入列表，文件在：</translation>
+    </message>
+    <message>
         <source>ID_ME_KNOW</source>
         <translation>我知道了</translation>
     </message>

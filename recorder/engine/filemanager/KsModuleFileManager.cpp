@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 IKsModuleFileManager *IKsModuleFileManager::getInstance()
 {
     qDebug() << "IKsModuleFileManager::getInstance";
@@ -55,20 +57,36 @@ void KsModuleFileManager::recoverInterruptedRecordings()
     KsRecordingRecovery recovery(m_rootFolder);
     recovery.run();
     for (const KsRecordingRecovery::Repaired &file : recovery.repaired()) {
-        // Listed before its marker goes: a crash in between repeats this, and finds the row.
-        const bool listed
-            = !m_table.select(QStringLiteral("select * from ZebData where path=?"), { file.path }).isEmpty();
-        if (!listed && insertFile(file.path, file.durationMs)) {
+        const Listing listing = listMarkedFile(file.path, file.durationMs);
+        if (listing == Listing::Listed) {
             m_interrupted.recovered << file.path;
             qInfo() << "KsModuleFileManager::init"
                     << "an interrupted recording was recovered:" << file.path << file.durationMs << "ms";
+        } else if (listing == Listing::NotListed) {
+            m_interrupted.notListed << file.path;
         }
-        KsRecordingRecovery::clearMarker(file.path);
+    }
+    for (const QString &snapshot : recovery.snapshots()) {
+        if (listMarkedFile(snapshot, 0) == Listing::NotListed)
+            m_interrupted.notListed << snapshot;
     }
     m_interrupted.keptAside = recovery.keptAside();
     for (const QString &path : m_interrupted.keptAside)
         qWarning() << "KsModuleFileManager::init"
                    << "an interrupted recording could not be repaired; kept at" << path;
+}
+
+KsModuleFileManager::Listing KsModuleFileManager::listMarkedFile(const QString &path, qint64 duration)
+{
+    // Listed before its marker goes: a crash in between repeats this, and finds the row.
+    const bool listed = !m_table.select(QStringLiteral("select * from ZebData where path=?"), { path }).isEmpty();
+    if (!listed && !insertFile(path, duration)) {
+        qWarning() << "KsModuleFileManager::init"
+                   << "the list cannot take it; still marked for the next start:" << path;
+        return Listing::NotListed;
+    }
+    KsRecordingRecovery::clearMarker(path);
+    return listed ? Listing::AlreadyListed : Listing::Listed;
 }
 
 IKsModuleFileManager::Interrupted KsModuleFileManager::takeInterruptedRecordings()
@@ -111,7 +129,8 @@ int KsModuleFileManager::rescanRecordings()
         }
         for (const QString &mp4 : folder.entryList({ QStringLiteral("*.mp4") }, QDir::Files, QDir::Name)) {
             const QString path = folder.filePath(mp4);
-            // Still marked as being written: the interrupted recordings' repair lists it.
+            // Still marked (unfinished, or not listed yet): the interrupted recordings' repair
+            // lists it.
             if (QFileInfo::exists(path + QStringLiteral(".recording")))
                 continue;
             const long long ms = KsMediaDurationReader::durationMs(path);
@@ -179,8 +198,28 @@ void KsModuleFileManager::fileSaved(const char *path, double duration)
         }
     }
     m_table.ensureCreated();
-    m_table.exec(QStringLiteral("insert into ZebData(id,path,duration) values(?,?,?)"), { id, filePath, stored });
+    if (!m_table.exec(
+            QStringLiteral("insert into ZebData(id,path,duration) values(?,?,?)"), { id, filePath, stored })) {
+        keepForNextStart(filePath);
+        // Until then it is no row of the list: nothing can be renamed or deleted through it.
+        emit sgnlFileNotListed(filePath);
+        return;
+    }
+    if (!filePath.isEmpty())
+        KsRecordingRecovery::clearMarker(filePath);
     emit sgnlFileAdded(id, filePath, static_cast<int>(stored));
+}
+
+void KsModuleFileManager::keepForNextStart(const QString &path)
+{
+    qWarning() << "KsModuleFileManager::fileSaved"
+               << "not listed; listed at the next start:" << path;
+    // A recording keeps the marker it was written under, a snapshot gets one.
+    if (!path.isEmpty() && !KsRecordingRecovery::markUnlisted(path)) {
+        const int error = errno;
+        qWarning() << "KsModuleFileManager::fileSaved"
+                   << "cannot mark it either:" << path << error;
+    }
 }
 
 QList<KsFileData> KsModuleFileManager::getFileDataList()

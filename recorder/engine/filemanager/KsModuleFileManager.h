@@ -40,12 +40,19 @@ signals:
     void sgnlFileAdded(QString id, QString filePath, int duration);
     void sgnlFileDelete(QString index, QString path);
     void sgnlFileRename(QString index, QString path);
+    // A saved file whose row could not be written (the list locked, read-only or full): it
+    // stays marked and the next start lists it.
+    void sgnlFileNotListed(QString filePath);
 
 private:
     QString nextId();
     void recoverDamagedTable();
     void recoverInterruptedRecordings();
     bool insertFile(const QString &path, qint64 duration);
+    enum class Listing { Listed, AlreadyListed, NotListed };
+    Listing listMarkedFile(const QString &path, qint64 duration);
+    // A saved file the list could not take stays marked, so the next start lists it.
+    static void keepForNextStart(const QString &path);
     void removeEmptyFolders(const QString &folder) const;
     static bool isBareFileName(const QString &name);
 

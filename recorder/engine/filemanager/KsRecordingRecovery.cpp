@@ -23,9 +23,14 @@ KsRecordingRecovery::KsRecordingRecovery(const QString &root)
     : m_root(root)
 { }
 
-void KsRecordingRecovery::clearMarker(const QString &mp4)
+void KsRecordingRecovery::clearMarker(const QString &file)
 {
-    KsRecordingMarker::remove(QFile::encodeName(mp4).toStdString());
+    KsRecordingMarker::remove(QFile::encodeName(file).toStdString());
+}
+
+bool KsRecordingRecovery::markUnlisted(const QString &file)
+{
+    return KsRecordingMarker::createWithoutRoom(QFile::encodeName(file).toStdString());
 }
 
 QStringList KsRecordingRecovery::markedFiles() const
@@ -39,7 +44,9 @@ QStringList KsRecordingRecovery::markedFiles() const
         if (!recordingFolder.match(name).hasMatch())
             continue;
         const QDir folder(root.filePath(name));
-        for (const QString &marker : folder.entryList({ QStringLiteral("*.mp4") + suffix }, QDir::Files, QDir::Name))
+        const QStringList patterns { QStringLiteral("*.mp4") + suffix, QStringLiteral("*.jpg") + suffix,
+            QStringLiteral("*.jpeg") + suffix };
+        for (const QString &marker : folder.entryList(patterns, QDir::Files, QDir::Name))
             files << folder.filePath(marker.left(marker.size() - suffix.size()));
     }
     return files;
@@ -47,17 +54,21 @@ QStringList KsRecordingRecovery::markedFiles() const
 
 void KsRecordingRecovery::run()
 {
-    for (const QString &mp4 : markedFiles())
-        recover(mp4);
+    for (const QString &file : markedFiles()) {
+        if (!QFileInfo::exists(file)) {
+            qWarning() << "KsRecordingRecovery: a marker without its file:" << file;
+            clearMarker(file);
+        } else if (file.endsWith(QLatin1String(".mp4"))) {
+            recover(file);
+        } else {
+            // A snapshot is written whole or not at all: it only waits to be listed.
+            m_snapshots << file;
+        }
+    }
 }
 
 void KsRecordingRecovery::recover(const QString &mp4)
 {
-    if (!QFileInfo::exists(mp4)) {
-        qWarning() << "KsRecordingRecovery: a marker without its file:" << mp4;
-        clearMarker(mp4);
-        return;
-    }
     const std::string path = QFile::encodeName(mp4).toStdString();
     // A disk the recording filled has still the marker's room for the index and the listing.
     KsRecordingMarker::releaseRoom(path);

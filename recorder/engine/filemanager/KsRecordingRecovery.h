@@ -4,8 +4,9 @@
 #include <QStringList>
 #include <QVector>
 
-// Recordings that an earlier run left unfinished (a crash, a power cut, the session ending):
-// every MP4 in a recording folder under the root that still has its in-progress marker.
+// Recordings that an earlier run left unfinished or unlisted (a crash, a power cut, the session
+// ending, a list that could not be written): every MP4 or snapshot in a recording folder under
+// the root that still has its marker.
 class KsRecordingRecovery
 {
 public:
@@ -24,10 +25,14 @@ public:
 
     // Repaired files keep their markers until the caller has listed them.
     const QVector<Repaired> &repaired() const { return m_repaired; }
+    // Snapshots whose listing failed: whole files, only to be listed; marked until then.
+    const QStringList &snapshots() const { return m_snapshots; }
     // Where the files that could not be repaired are now.
     const QStringList &keptAside() const { return m_keptAside; }
 
-    static void clearMarker(const QString &mp4);
+    static void clearMarker(const QString &file);
+    // Marks a whole file that could not be listed, so that the next start lists it.
+    static bool markUnlisted(const QString &file);
 
 private:
     QStringList markedFiles() const;
@@ -36,5 +41,6 @@ private:
 
     QString m_root;
     QVector<Repaired> m_repaired;
+    QStringList m_snapshots;
     QStringList m_keptAside;
 };

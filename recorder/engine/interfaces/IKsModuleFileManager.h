@@ -29,7 +29,9 @@ public:
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual void destory() = 0;
-    // For connecting to sgnlFileAdded, sgnlFileDelete and sgnlFileRename.
+    // For connecting to sgnlFileAdded, sgnlFileDelete and sgnlFileRename, and to
+    // sgnlFileNotListed (QString path) where the manager has it: a saved file the list could not
+    // take (it is listed at the next start).
     virtual QObject *getObject() = 0;
     // path is UTF-8; duration in seconds (0 for snapshots).
     virtual void fileSaved(const char *path, double duration) = 0;
@@ -42,12 +44,14 @@ public:
     virtual void getLastSavedFile(QString *id, QString *path) = 0;
 
     // Recordings that an earlier run left unfinished (a crash, a power cut), found by init:
-    // the ones repaired and listed, and where the ones that could not be repaired are kept.
-    // Handed out once, for the one message that tells the user.
+    // the ones repaired and listed, where the ones that could not be repaired are kept, and the
+    // files found unlisted that the list could not take this time either (still marked: a later
+    // start lists them). Handed out once, for the one message that tells the user.
     struct Interrupted
     {
         QStringList recovered;
         QStringList keptAside;
+        QStringList notListed;
     };
     virtual Interrupted takeInterruptedRecordings() { return {}; }
 };

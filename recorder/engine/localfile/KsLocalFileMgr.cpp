@@ -5,6 +5,7 @@
 #include "IKsToLocalFile.h"
 #include "KsLocalFileParams.h"
 #include "KsMp4Creater.h"
+#include "KsRecordingMarker.h"
 #include "KsToLocalFileCbk.h"
 #include "KsWriterConfig.h"
 #include "KsWriterFactory.h"
@@ -271,8 +272,20 @@ void KsLocalFileMgr::onStop(int kind, const char *path, double seconds)
     }
     if (kind == 1 && m_callback)
         m_callback->OnStoped(path, seconds);
-    if (kind >= 0 && kind <= 3 && m_fileManager)
-        m_fileManager->fileSaved(path, seconds);
+    if (kind >= 0 && kind <= 3)
+        handOver(m_fileManager, kind, path, seconds);
+}
+
+void KsLocalFileMgr::handOver(IKsModuleFileManager *list, int kind, const char *path, double seconds)
+{
+    // The list removes the recording's marker once the file has its row there.
+    if (list) {
+        list->fileSaved(path, seconds);
+        return;
+    }
+    // No list takes it (a discarded recording): nothing is left for a later start to list.
+    if (kind == 1 && m_mode == Recording && path)
+        KsRecordingMarker::remove(path);
 }
 
 void KsLocalFileMgr::queueReport(Report report)
@@ -308,8 +321,7 @@ void KsLocalFileMgr::deliverReports()
                 m_callback->OnStoped(report.path.c_str(), report.seconds);
             if (report.ownList)
                 listIn = report.listIn;
-            if (listIn)
-                listIn->fileSaved(report.path.c_str(), report.seconds);
+            handOver(listIn, 1, report.path.c_str(), report.seconds);
             break;
         case Report::Finished:
             if (m_callback)

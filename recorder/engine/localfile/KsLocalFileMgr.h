@@ -52,7 +52,8 @@ public:
     int writePacket(IKsMediaPacket *packet) override;
     // 3 when the file could not be finished (trailer, or an earlier write refused). A recording
     // is written as fragments: what reached its file whole is still finished and reported as
-    // saved; a file that cannot be finished keeps its in-progress marker for the next start.
+    // saved; a file that cannot be finished keeps its in-progress marker for the next start, and
+    // a finished one keeps it until the file manager has listed it.
     // 1 when it is finished in the background (its failure then comes as OnWriteFailed).
     int stop() override;
     int uninit() override { return stop(); }
@@ -83,6 +84,8 @@ private:
         IKsModuleFileManager *listIn = nullptr;
     };
     void queueReport(Report report);
+    // A finished file to its list, or its marker removed when no list takes it.
+    void handOver(IKsModuleFileManager *list, int kind, const char *path, double seconds);
     void deliverReports();
     int stopLocked();
     int startMp4Only(const KsLocalFileParams &params);

@@ -174,6 +174,7 @@ void KsZebMainUIController::construct(const double &scale, const KsZebController
     connect(d->m_pFileListWidget, &KsFileListWidget::sgnlOpenEditWithSource, this,
         &KsZebMainUIController::onOpenEditWithSource);
     d->m_pFileListWidget->setIKsModuleFileManager(d->m_pMasterCommander->getFileManager());
+    listenForUnlistedFiles();
     d->m_pFileListWidget->hide();
 
     d->m_pTrayIcon = new KsSystemTrayIcon(scale);
@@ -389,6 +390,7 @@ void KsZebMainUIController::onCountDownFinished()
     d->m_savedBeforeRecording = d->lastSavedId();
     d->m_recordingFolder = KsTavoSettingsData::instance()->uPath + QLatin1Char('/') + name;
     d->m_stopReason.clear();
+    d->m_notListed = false;
     d->m_pMasterCommander->startToRecord(
         d->m_pMainWidget->selectedAudioDevices(), d->m_pAreaDisplayWidget->getArea(), type, name, name);
     d->m_pVideoCtrlWidget->startTiming();
@@ -463,9 +465,10 @@ void KsZebMainUIController::showStoppedRecording()
     // open on nothing, or on an older one.
     const bool saved = d->recordingSaved();
     const bool play = saved && !d->m_bTerminating && d->m_pFileListWidget->player();
-    // Why the recording ended, when the user did not end it; nobody reads it at an exit.
-    const QString reason = d->m_bTerminating ? QString() : d->m_stopReason;
-    d->m_stopReason.clear();
+    // Why the recording ended, when the user did not end it, and whether the list took it;
+    // nobody reads it at an exit.
+    const QString notice = d->takeStopNotice();
+    const QString reason = d->m_bTerminating ? QString() : notice;
     if (play && !reason.isEmpty()) {
         // The player would cover the reason: it opens once the user has read it.
         d->showStopTip(reason, [this]() { playNewRecording(); });

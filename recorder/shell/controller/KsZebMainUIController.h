@@ -50,9 +50,11 @@ public:
     static QString videoTypeText(int recordTypeBits);
     // Where a window of the given size goes beside the reference rectangle inside the screen.
     static QPoint placeBeside(const QRect &screen, const QRect &reference, const QSize &size, int xMargin, int yMargin);
-    // The one tip about recordings an earlier run left unfinished: repaired and listed, or kept
-    // aside (named by path); empty when there were none.
-    static QString interruptedRecordingsTip(const QStringList &recovered, const QStringList &keptAside);
+    // The one tip about recordings an earlier run left unfinished: repaired and listed, kept
+    // aside (named by path), or found unlisted and still not taken by the list (named by path);
+    // empty when there were none.
+    static QString interruptedRecordingsTip(
+        const QStringList &recovered, const QStringList &keptAside, const QStringList &notListed = {});
     // Shows that tip once, for what the recorded-file manager repaired at start-up.
     void tellInterruptedRecordings();
     // The tip for a recording file that failed (errno) in the given recording folder: disk
@@ -114,6 +116,9 @@ public slots:
     static QString soundDeviceTip(const QString &deviceName, const QString &standInName, bool back);
     // The stopped recording's file is finished: the player opens on it (or the main window).
     void onRecordingFinished();
+    // A saved file (the recording, a snapshot) that the list could not take: told with the
+    // stop, or at once when no recording is under way.
+    void onFileNotListed(const QString &path);
 
 private:
     void construct(const double &scale, const KsZebControllerEnv &env);
@@ -129,6 +134,7 @@ private:
     void showStoppedRecording();
     void startHotkeyThread();
     void stopHotkeyThread();
+    void listenForUnlistedFiles();
 
     KsZebMainUIControllerPrivate *m_pData;
     int m_nCameraRetry = 0;

@@ -64,8 +64,11 @@ public:
     bool checkRoomToRecord();
     // The id the file manager gives as the last saved recording; empty when none.
     QString lastSavedId() const;
-    // Whether the recording just stopped reached the list as a file that plays.
+    // Whether the recording just stopped was saved as a file that plays (its row may still be
+    // missing from the list, which the stop then tells).
     bool recordingSaved() const;
+    // What the stop tells: its reason and whether the list took its files; empty when nothing.
+    QString takeStopNotice();
     int scaled(double design) const { return int(design * m_dScale); }
 
     KsZebMainUIController *q;
@@ -92,6 +95,8 @@ public:
     QString m_recordingFolder;
     // Set when the recording is ended by a fault rather than the user: told at the stop.
     QString m_stopReason;
+    // The recording's files the list could not take: told at the stop, with its reason.
+    bool m_notListed = false;
     QPointer<QWidget> m_stopTip;
     // The program is ending on a signal: no player after the stop.
     bool m_bTerminating = false;

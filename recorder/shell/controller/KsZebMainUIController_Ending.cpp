@@ -60,6 +60,18 @@ QString Private::lastSavedId() const
     return id;
 }
 
+QString Private::takeStopNotice()
+{
+    QStringList lines;
+    if (!m_stopReason.isEmpty())
+        lines << m_stopReason;
+    if (m_notListed)
+        lines << QObject::tr("ID_RECORDING_NOT_LISTED");
+    m_stopReason.clear();
+    m_notListed = false;
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool Private::recordingSaved() const
 {
     // Without a file manager there is no list to ask; the player finds out for itself.
@@ -128,13 +140,16 @@ void Private::showNotice(const QString &title, const QString &text, std::functio
             << (ok ? ok->mapToGlobal(ok->rect().center()) : QPoint());
 }
 
-QString KsZebMainUIController::interruptedRecordingsTip(const QStringList &recovered, const QStringList &keptAside)
+QString KsZebMainUIController::interruptedRecordingsTip(
+    const QStringList &recovered, const QStringList &keptAside, const QStringList &notListed)
 {
     QStringList lines;
     if (!recovered.isEmpty())
         lines << QObject::tr("ID_RECORDING_RECOVERED");
     for (const QString &path : keptAside)
         lines << QObject::tr("ID_RECORDING_NOT_RECOVERED") + QDir::toNativeSeparators(path);
+    for (const QString &path : notListed)
+        lines << QObject::tr("ID_FILE_NOT_LISTED_AT") + QDir::toNativeSeparators(path);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -144,10 +159,40 @@ void KsZebMainUIController::tellInterruptedRecordings()
     if (!files)
         return;
     const IKsModuleFileManager::Interrupted found = files->takeInterruptedRecordings();
-    const QString tip = interruptedRecordingsTip(found.recovered, found.keptAside);
-    qInfo() << "KsZebMainUIController::tellInterruptedRecordings" << found.recovered << found.keptAside;
-    if (!tip.isEmpty())
-        m_pData->showTip(tip);
+    const QString tip = interruptedRecordingsTip(found.recovered, found.keptAside, found.notListed);
+    qInfo() << "KsZebMainUIController::tellInterruptedRecordings" << found.recovered << found.keptAside
+            << found.notListed;
+    if (!tip.isEmpty()) {
+        // Paths make it long: time to read them.
+        const bool paths = !found.keptAside.isEmpty() || !found.notListed.isEmpty();
+        m_pData->showTip(tip, paths ? Private::kLongTipSeconds : Private::kTipSeconds);
+        qInfo() << "KsZebMainUIController::tellInterruptedRecordings tip:" << tip;
+    }
+}
+
+void KsZebMainUIController::listenForUnlistedFiles()
+{
+    IKsModuleFileManager *files = m_pData->m_pMasterCommander->getFileManager();
+    QObject *object = files ? files->getObject() : nullptr;
+    // Not every manager tells it.
+    if (object && object->metaObject()->indexOfSignal("sgnlFileNotListed(QString)") >= 0)
+        connect(object, SIGNAL(sgnlFileNotListed(QString)), this, SLOT(onFileNotListed(QString)));
+}
+
+void KsZebMainUIController::onFileNotListed(const QString &path)
+{
+    auto d = m_pData;
+    qWarning() << "KsZebMainUIController::onFileNotListed" << path << "state" << d->m_eOperationState << "stopping"
+               << d->m_bAwaitingFinish;
+    // While recording, nothing comes over the screen being recorded; a stop tells it with the
+    // rest of its end, before the player opens.
+    const bool stopping = d->m_eOperationState == StatePlaying && (d->m_bAwaitingFinish || !d->m_bFinished);
+    if (d->m_eOperationState == StateRecording || stopping) {
+        d->m_notListed = true;
+        return;
+    }
+    if (!d->m_bTerminating)
+        d->showTip(QObject::tr("ID_FILE_NOT_LISTED_AT") + QDir::toNativeSeparators(path), Private::kLongTipSeconds);
 }
 
 void KsZebMainUIController::onDiskSpaceLow()

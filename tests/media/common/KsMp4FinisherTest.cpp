@@ -7,10 +7,10 @@
 #include "KsMp4Creater.h"
 #include "KsMp4Layout.h"
 #include "KsRecordingMarker.h"
-#include "ScopedTmpfs.h"
 #include "KsToFileCbk.h"
 #include "KsWriterConfig.h"
 #include "Releaser.h"
+#include "ScopedTmpfs.h"
 #include "SyntheticMedia.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +139,13 @@ void copyPrefix(const QString &from, const QString &to, qint64 bytes)
     out.write(in.read(bytes));
 }
 
+// A finished recording keeps its marker for the list to remove, but none of the marker's room.
+bool markerWithoutRoom(const std::string &mp4)
+{
+    const QFileInfo marker(QString::fromStdString(KsRecordingMarker::pathFor(mp4)));
+    return marker.exists() && marker.size() < KsRecordingMarker::kRoomBytes / 2;
+}
+
 } // namespace
 
 TEST(KsMp4Finisher, stoppedRecordingIsThePlainMp4OfTheSamePackets)
@@ -157,7 +164,7 @@ TEST(KsMp4Finisher, stoppedRecordingIsThePlainMp4OfTheSamePackets)
 
     EXPECT_TRUE(markedWhileWriting);
     EXPECT_GE(count(whileWriting, "moof"), 5) << "fragments reach the file while it is written";
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(KsRecordingMarker::pathFor(frag)))) << "gone once finished";
+    EXPECT_TRUE(markerWithoutRoom(frag)) << "kept, its room freed, until the file is listed";
     ASSERT_EQ(fragCbk.stops, 1);
     EXPECT_EQ(fragCbk.failures, 0);
     EXPECT_DOUBLE_EQ(fragCbk.seconds, plainCbk.seconds);
@@ -526,7 +533,7 @@ TEST(KsMp4Finisher, recordingCutShortByAWriteFailureKeepsWhatReachedTheFile)
     }
     EXPECT_EQ(cbk.failures, 1) << "the host hears of the failure";
     ASSERT_EQ(cbk.stops, 1) << "and the recording up to it is kept";
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(KsRecordingMarker::pathFor(cut.toStdString()))));
+    EXPECT_TRUE(markerWithoutRoom(cut.toStdString()));
     const MediaProbe::File probe = MediaProbe::probe(cut.toStdString());
     int64_t packets = 0;
     for (const auto &s : probe.streams)
@@ -548,13 +555,11 @@ TEST(KsMp4Finisher, diskFilledByAnotherProgramStillGivesAFinishedFileAndRoomToLi
     const QString path = dir.filePath("recording.mp4");
     StopCbk cbk;
     record(
-        path.toStdString(), true, cbk,
-        [&] { ASSERT_TRUE(disk.fill()); },
-        units(), true);
+        path.toStdString(), true, cbk, [&] { ASSERT_TRUE(disk.fill()); }, units(), true);
 
     EXPECT_EQ(cbk.failures, 1) << "the host hears of the full disk";
     ASSERT_EQ(cbk.stops, 1) << "and the recording up to it is kept";
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(KsRecordingMarker::pathFor(path.toStdString()))));
+    EXPECT_TRUE(markerWithoutRoom(path.toStdString()));
     const MediaProbe::Decoded decoded = MediaProbe::decode(path.toStdString());
     EXPECT_EQ(decoded.errors, 0);
     // Every fragment that reached the disk before it filled: the pictures before the key

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
@@ -156,14 +157,17 @@ protected:
         ASSERT_TRUE(module->finishWorker().post([opened] { opened.wait_for(std::chrono::seconds(30)); }));
     }
 
-    // Whether the file is the plain MP4 a finished recording is, with its marker gone.
+    // Whether the file is the plain MP4 a finished recording is, its marker's room freed.
     bool finished() const
     {
-        const QString path = QString::fromStdString(params.path);
+        const QFileInfo marker(QString::fromStdString(params.path) + ".recording");
         KsFileModule::KsMp4Finisher check;
-        return !QFile::exists(path + ".recording")
+        return (!marker.exists() || marker.size() < 1024)
             && check.finish(params.path) == KsFileModule::KsMp4Finisher::AlreadyFinished;
     }
+
+    // The marker goes only with the file's listing, which the list does: this fake list never.
+    bool marked() const { return QFile::exists(QString::fromStdString(params.path) + ".recording"); }
 
     QTemporaryDir dir;
     RecordingLocalFileCbk cbk;
@@ -209,6 +213,7 @@ TEST_F(BackgroundFinishTest, stopReturnsAtOnceAndTheFileIsReportedOnThisThreadWh
     EXPECT_EQ(files.savedOn[0], std::this_thread::get_id()) << "listed on the module's own thread";
     EXPECT_TRUE(cbk.failures.empty());
     EXPECT_TRUE(finished());
+    EXPECT_TRUE(marked()) << "until the list has it";
 }
 
 TEST_F(BackgroundFinishTest, theModuleGoesOnlyOnceItsFileIsFinishedAndListed)
@@ -234,6 +239,7 @@ TEST_F(BackgroundFinishTest, aDiscardedRecordingIsFinishedBeforeTheStopReturns)
     gate.set_value();
     EXPECT_EQ(module->stop(), 0);
     EXPECT_TRUE(finished());
+    EXPECT_FALSE(marked()) << "no list takes it: nothing for the next start to list";
     EXPECT_EQ(cbk.stops.size(), 1u);
     EXPECT_TRUE(files.saved.empty());
 }

@@ -94,7 +94,11 @@ public:
     void stop() override { m_log.add("fileManager.stop"); }
     void destory() override { m_log.add("fileManager.destory"); }
     QObject *getObject() override { return nullptr; }
-    void fileSaved(const char *, double) override { m_log.add("fileManager.fileSaved"); }
+    void fileSaved(const char *path, double) override
+    {
+        m_log.add("fileManager.fileSaved");
+        m_log.add("fileManager.fileSaved " + QString::fromUtf8(path));
+    }
     QList<KsFileData> getFileDataList() override { return {}; }
     bool delFiles(const QMap<QString, QString> *) override { return false; }
     QString renameFile(QString, QString) override { return {}; }

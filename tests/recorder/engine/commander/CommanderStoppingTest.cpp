@@ -95,10 +95,11 @@ public:
         return home.recordings() + "/" + name + "/" + name + ".mp4";
     }
 
-    // Finished (its marker gone), and every frame is in it, those the encoder held too.
+    // Finished and handed to the list, and every frame is in it, those the encoder held too.
     void expectWholeFile(const QString &name = kStoppedName)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(mp4(name) + ".recording"); }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return engine.log.indexOf("fileManager.fileSaved " + mp4(name)) >= 0; }, 30000));
         const MediaProbe::File file = MediaProbe::probe(mp4(name).toStdString());
         ASSERT_TRUE(file.opened);
         const MediaProbe::Stream *video = file.find("h264");

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,23 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         return path;
+    }
+
+    // The list refuses every new row from now on (as a locked, read-only or full one does), or
+    // takes them again.
+    void refuseRows(bool refuse)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "refuse_rows");
+            db.setDatabaseName(root + "/ZebData.db");
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(refuse ? "create trigger refuse_rows before insert on ZebData "
+                                            "begin select raise(fail, 'no room for a row'); end"
+                                          : "drop trigger refuse_rows"))
+                << query.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase("refuse_rows");
     }
 
     QTemporaryDir home;

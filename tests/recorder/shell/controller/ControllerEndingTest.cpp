@@ -279,6 +279,85 @@ TEST_F(ControllerEndingTest, PlayerOpensOnlyWhenTheStopSavedANewRecording)
     EXPECT_FALSE(player->m_window.isVisible());
 }
 
+// A saved file whose row the list could not write: told with the stop, before the player, or at
+// once with its path when no recording is under way; never over the screen being recorded.
+TEST_F(ControllerEndingTest, FilesTheListCouldNotTakeAreToldWithTheStopOrAtOnce)
+{
+    // Notices that earlier tests of this process left open are not this test's.
+    while (KsTipOnlyDialog *earlier = visibleStopTip())
+        earlier->close();
+    LastSavedFileManager files;
+    files.lastId = "100";
+    commander->fileManager = &files;
+    const QString notListed = QObject::tr("ID_RECORDING_NOT_LISTED");
+    const struct
+    {
+        const char *name;
+        bool snapshotWhileRecording;
+        bool recordingAtTheStop;
+        bool reserveReached;
+        QString told;
+    } cases[] = {
+        { "the recording at its stop", false, true, false, notListed },
+        { "a snapshot while recording", true, false, false, notListed },
+        { "both, and a stop for want of room", true, true, true, QObject::tr("ID_DISK_SPACE_LOW") + "\n" + notListed },
+    };
+    int saved = 200;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        d->m_pMainWidget->onFullScreenRecordSlected(false);
+        recordFullScreen();
+        ASSERT_EQ(controller->operationState(), 3);
+        const int toasts = visibleToasts();
+        if (c.snapshotWhileRecording)
+            controller->onFileNotListed("/r/20250101_101010123/20250101_101011000.jpg");
+        EXPECT_EQ(visibleToasts(), toasts) << "nothing over the screen being recorded";
+        EXPECT_EQ(visibleStopTip(), nullptr);
+        commander->whileStopping = [&] {
+            if (c.recordingAtTheStop)
+                controller->onFileNotListed("/r/20250101_101010123/20250101_101010123.mp4");
+        };
+        // The file plays, though the list has no row of it.
+        files.lastId = QString::number(++saved);
+        if (c.reserveReached) {
+            emit commander->sigDiskSpaceLow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return controller->operationState() == 4; }, 2000));
+        } else {
+            controller->onReceiveHotkey(1);
+        }
+        KsTipOnlyDialog *tip = visibleStopTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tipText(tip), c.told);
+        EXPECT_EQ(visibleToasts(), toasts) << "told once, in the notice";
+        EXPECT_TRUE(player == nullptr || !player->m_window.isVisible()) << "not over the notice";
+        tip->findChild<QPushButton *>("pbOK")->click();
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(player->m_window.isVisible()) << "the saved recording plays after it";
+        player->m_window.hide();
+        emit player->m_window.sigHidden();
+        ASSERT_EQ(controller->operationState(), 0);
+        commander->whileStopping = nullptr;
+    }
+
+    // The next stop, whose files the list took, has nothing to tell.
+    d->m_pMainWidget->onFullScreenRecordSlected(false);
+    recordFullScreen();
+    files.lastId = QString::number(++saved);
+    controller->onReceiveHotkey(1);
+    EXPECT_EQ(visibleStopTip(), nullptr);
+    ASSERT_TRUE(player->m_window.isVisible());
+    player->m_window.hide();
+    emit player->m_window.sigHidden();
+
+    // No recording under way: at once, with where the file is.
+    const int toasts = visibleToasts();
+    controller->onFileNotListed("/r/20250101_101010123/20250101_101010123.mp4");
+    EXPECT_EQ(visibleToasts(), toasts + 1);
+    EXPECT_TRUE(visibleToastTexts().join('|').contains(QObject::tr("ID_FILE_NOT_LISTED_AT")
+        + QDir::toNativeSeparators("/r/20250101_101010123/20250101_101010123.mp4")))
+        << qPrintable(visibleToastTexts().join('|'));
+}
+
 TEST_F(ControllerEndingTest, TerminationStopsAndKeepsARunningRecordingThenQuitsOnce)
 {
     recordFullScreen();
@@ -313,14 +392,17 @@ TEST_F(ControllerEndingTest, InterruptedRecordingsAreToldOnceAtStart)
 
     files.interrupted.recovered = QStringList { "/r/a/a.mp4", "/r/b/b.mp4" };
     files.interrupted.keptAside = QStringList { "/r/c/unrepaired/c.mp4" };
+    files.interrupted.notListed = QStringList { "/r/d/d.mp4" };
     controller->tellInterruptedRecordings();
     ASSERT_EQ(visibleToasts(), toasts + 1) << "one tip for all of them";
-    const QString expected
-        = KsZebMainUIController::interruptedRecordingsTip({ "/r/a/a.mp4", "/r/b/b.mp4" }, { "/r/c/unrepaired/c.mp4" });
+    const QString expected = KsZebMainUIController::interruptedRecordingsTip(
+        { "/r/a/a.mp4", "/r/b/b.mp4" }, { "/r/c/unrepaired/c.mp4" }, { "/r/d/d.mp4" });
     EXPECT_EQ(expected.count(QObject::tr("ID_RECORDING_RECOVERED")), 1);
     EXPECT_TRUE(expected.contains("/r/c/unrepaired/c.mp4"));
+    EXPECT_TRUE(expected.contains(QObject::tr("ID_FILE_NOT_LISTED_AT") + "/r/d/d.mp4"));
     EXPECT_TRUE(visibleToastTexts().join('|').contains("/r/c/unrepaired/c.mp4"))
         << qPrintable(visibleToastTexts().join('|'));
+    EXPECT_TRUE(visibleToastTexts().join('|').contains("/r/d/d.mp4")) << qPrintable(visibleToastTexts().join('|'));
 
     controller->tellInterruptedRecordings();
     EXPECT_EQ(visibleToasts(), toasts + 1) << "told once";

@@ -26,6 +26,8 @@ void FakeControllerCommander::stopToRecord(const bool &discard)
     calls << QStringLiteral("stopToRecord");
     stops << discard;
     recording = false;
+    if (whileStopping)
+        whileStopping();
     // Finished at once, as a file finished in place is.
     emit sigRecordingFinished();
 }

@@ -60,6 +60,8 @@ public:
     bool recording = false;
     // Calls in order, by name.
     QStringList calls;
+    // Runs inside stopToRecord before the file is told finished, as the engine's reports do.
+    std::function<void()> whileStopping;
 
     bool startToRecord(const QStringList &microphoneIds, const QRect &captureRect, const int &recordType,
         const QString &folderName, const QString &recordName) override;

@@ -547,3 +547,176 @@ TEST_F(RecorderFaultsTest, TooLittleFreeSpaceIsToldBeforeTheCountDown)
     // Seconds after the start, with the cloud's network stack loaded: no timer was refused.
     EXPECT_FALSE(logHas("Timers cannot have negative intervals")) << log().toStdString();
 }
+
+namespace {
+
+// Another program writing to the recordings list: it holds the list's write lock, so each row
+// the recorder adds waits out its busy time and fails; reading goes on.
+class ListWriteLock
+{
+public:
+    explicit ListWriteLock(const QString &database)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConnection);
+        db.setDatabaseName(database);
+        m_held = db.open() && QSqlQuery(db).exec("begin immediate");
+    }
+    ~ListWriteLock() { release(); }
+    ListWriteLock(const ListWriteLock &) = delete;
+    ListWriteLock &operator=(const ListWriteLock &) = delete;
+
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (!QSqlDatabase::contains(kConnection))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+            if (m_held)
+                QSqlQuery(db).exec("rollback");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kConnection);
+        m_held = false;
+    }
+
+private:
+    static constexpr const char *kConnection = "faults_list_lock";
+    bool m_held = false;
+};
+
+// The length the list gives the file, in ms; -1 when no row lists it.
+qint64 listedMs(const QString &database, const QString &file)
+{
+    qint64 ms = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "faults_listed_ms");
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare("select duration from ZebData where path=?");
+            query.addBindValue(file);
+            if (query.exec() && query.next())
+                ms = query.value(0).toLongLong();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("faults_listed_ms");
+    return ms;
+}
+
+} // namespace
+
+class RecorderUnlistedTest : public RecorderFaultsTest
+{
+protected:
+    QString database() const { return recordings + "/ZebData.db"; }
+
+    // The run's log is kept before the next run of the program starts its own.
+    void restartProgram(const QString &nextArtefact)
+    {
+        if (recorder.state() != QProcess::NotRunning) {
+            recorder.terminate();
+            EXPECT_TRUE(recorder.waitForFinished(20000)) << log().toStdString();
+        }
+        TearDown();
+        artefactName = nextArtefact;
+        m_log.clear();
+        startProgram();
+    }
+
+    void screenshot(const QString &name)
+    {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/") + name);
+    }
+
+    // A start with the list writable again lists the file, with the length the file has, and
+    // its media list shows it.
+    void expectListedWithItsLength(const QString &mp4)
+    {
+        ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::tellInterruptedRecordings"); }, 20000))
+            << log().toStdString();
+        const double seconds = probeSeconds(mp4);
+        ASSERT_GT(seconds, 1.0) << mp4.toStdString();
+        const qint64 listed = listedMs(database(), mp4);
+        EXPECT_NEAR(double(listed), seconds * 1000, 200) << "listed with its length";
+        EXPECT_FALSE(QFile::exists(mp4 + ".recording")) << "the marker goes once the file is listed";
+        EXPECT_TRUE(logHas("KsFileListWidget::readData 1 0")) << log().toStdString();
+        EXPECT_EQ(decodeErrors(mp4), QString()) << "plays to its end";
+        ASSERT_TRUE(click(centreOf("main_file_btn")));
+        ASSERT_TRUE(waitUntil([&] { return logHas("KsFileListWidget::showEvent"); }, 10000)) << log().toStdString();
+        QTest::qWait(800);
+        screenshot(artefactName + "_media_list.png");
+    }
+};
+
+TEST_F(RecorderUnlistedTest, ListLockedAtTheStopIsToldAndTheRecordingIsListedWithItsLengthAtTheNextStart)
+{
+    MovingPicture picture;
+    picture.show();
+    artefactName = "faults_unlisted_stop";
+    startProgram();
+    startRecording();
+    QTest::qWait(3000);
+    ListWriteLock lock(database());
+    ASSERT_TRUE(lock.held());
+    ASSERT_TRUE(runTool("xdotool", { "key", "ctrl+F9" }));
+
+    // The user is told before the player opens, in words.
+    ASSERT_NO_FATAL_FAILURE(expectNoticeDrawn("faults_unlisted_stop_tip.png"));
+    EXPECT_TRUE(logHas("KsZebMainUIController::onFileNotListed")) << log().toStdString();
+    EXPECT_TRUE(logHas(QString::fromUtf8("视频列表暂时无法写入"))) << log().toStdString();
+    EXPECT_FALSE(logHas("ID_RECORDING_NOT_LISTED")) << "a text, not its key";
+    EXPECT_FALSE(logHas("KsFileListWidget::onFileAdded")) << "no row: not listed as one";
+    const QStringList files = findFiles(recordings, "*.mp4");
+    ASSERT_EQ(files.size(), 1);
+    const QString mp4 = files[0];
+    EXPECT_TRUE(QFile::exists(mp4 + ".recording")) << "kept for the next start";
+    EXPECT_EQ(listedMs(database(), mp4), -1);
+    const QPoint ok = loggedPoint("OK at");
+    ASSERT_TRUE(click(ok)) << ok.x() << "," << ok.y();
+    ASSERT_TRUE(waitUntil([&] { return logHas("KsAVPlayWidget::playFile"); }, 10000)) << "the recording still plays";
+    ASSERT_TRUE(waitUntil([&] { return logHas("\"id_record\""); }, 10000)) << log().toStdString();
+
+    lock.release();
+    restartProgram("faults_unlisted_stop_next");
+    ASSERT_NO_FATAL_FAILURE(expectListedWithItsLength(mp4));
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+}
+
+TEST_F(RecorderUnlistedTest, RecordingRepairedWhileTheListIsLockedIsToldAndListedWithItsLengthAtTheNextStart)
+{
+    MovingPicture picture;
+    picture.show();
+    artefactName = "faults_unlisted_repair";
+    startProgram();
+    startRecording();
+    QTest::qWait(4000);
+    recorder.kill();
+    ASSERT_TRUE(recorder.waitForFinished(10000));
+    const QStringList files = findFiles(recordings, "*.mp4");
+    ASSERT_EQ(files.size(), 1);
+    const QString mp4 = files[0];
+    ASSERT_TRUE(QFile::exists(mp4 + ".recording")) << "the killed recording is marked";
+
+    {
+        ListWriteLock lock(database());
+        ASSERT_TRUE(lock.held());
+        restartProgram("faults_unlisted_repair_locked");
+        ASSERT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::tellInterruptedRecordings tip:"); }, 30000))
+            << log().toStdString();
+        QTest::qWait(500);
+        screenshot("faults_unlisted_repair_tip.png");
+        const QString tip = log().mid(log().indexOf("tellInterruptedRecordings tip:")).section('\n', 0, 0);
+        EXPECT_TRUE(tip.contains(QString::fromUtf8("视频列表暂时无法写入"))) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(mp4)) << "where the file is: " << tip.toStdString();
+        EXPECT_TRUE(QFile::exists(mp4 + ".recording")) << "still marked: a later start lists it";
+        EXPECT_EQ(listedMs(database(), mp4), -1);
+        EXPECT_GT(probeSeconds(mp4), 1.0) << "repaired all the same";
+    }
+
+    restartProgram("faults_unlisted_repair_next");
+    ASSERT_NO_FATAL_FAILURE(expectListedWithItsLength(mp4));
+    EXPECT_TRUE(logHas(QString::fromUtf8("一段中断的录制已恢复"))) << log().toStdString();
+    EXPECT_EQ(recorder.state(), QProcess::Running);
+}
