@@ -642,7 +642,8 @@ protected:
         EXPECT_NEAR(double(listed), seconds * 1000, 200) << "listed with its length";
         EXPECT_FALSE(QFile::exists(mp4 + ".recording")) << "the marker goes once the file is listed";
         EXPECT_TRUE(logHas("KsFileListWidget::readData 1 0")) << log().toStdString();
-        EXPECT_EQ(decodeErrors(mp4), QString()) << "plays to its end";
+        EXPECT_EQ(RecordingFileChecks::plainDecode(mp4), QString()) << "plays to its end";
+        expectOnTheFrameGrid(mp4);
         ASSERT_TRUE(click(centreOf("main_file_btn")));
         ASSERT_TRUE(waitUntil([&] { return logHas("KsFileListWidget::showEvent"); }, 10000)) << log().toStdString();
         QTest::qWait(800);
