@@ -47,6 +47,11 @@ void LoginhubPluginFixture::TearDown()
     // What the closed window still sends the store (queued: its closed state) arrives now, in
     // this test: the store serves every test of the program.
     QCoreApplication::sendPostedEvents();
+    // This test's copy of the plug-in ends with the test, as with its program, while the
+    // application still runs: its operators' network objects are freed, not left to the exit.
+    delete m_hubObject;
+    m_hubObject = nullptr;
+    m_hub = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_hostPage && !m_hostPage->parent())
         delete m_hostPage.data();
