@@ -382,6 +382,7 @@ TEST_F(PanelTransferTest, CallBacksHearTheUserAndTheNetwork)
     RecordingCallBack first("a", log), second("b", log);
     panel->addCallBack(&first);
     panel->addCallBack(&second);
+    panel->addCallBack(&first); // registered twice, called twice
     QObject scope; // ends before the log
     QObject::connect(panel, &KsClound::sgnlUserLoginResult, &scope,
         [&](bool in, QString name, QString) { log << QStringLiteral("signal user %1 %2").arg(in).arg(name); });
@@ -407,25 +408,26 @@ TEST_F(PanelTransferTest, CallBacksHearTheUserAndTheNetwork)
             QJsonObject({ { "success", true }, { "data", QJsonObject { { "uid", "42" }, { "realname", "Li" } } } })));
     ASSERT_TRUE(logIn());
     EXPECT_EQ(waitAndTake("signal user 1 Li"),
-        (Lines { "a window 1", "b window 1", "signal state 1", "a window 0", "b window 0", "a user 1 Li", "b user 1 Li",
-            "signal user 1 Li" }));
+        (Lines { "a window 1", "b window 1", "a window 1", "signal state 1", "a window 0", "b window 0", "a window 0",
+            "a user 1 Li", "b user 1 Li", "a user 1 Li", "signal user 1 Li" }));
 
     // The login manager reports its window on its own: the callbacks hear it, no signal follows.
     QMetaObject::invokeMethod(store(), "sglLoginWindowState", Q_ARG(bool, true));
     QMetaObject::invokeMethod(store(), "sglLoginWindowState", Q_ARG(bool, false));
-    EXPECT_EQ(waitAndTake("b window 0"), (Lines { "a window 1", "b window 1", "a window 0", "b window 0" }));
+    EXPECT_EQ(waitAndTake("b window 0"),
+        (Lines { "a window 1", "b window 1", "a window 1", "a window 0", "b window 0", "a window 0" }));
 
     s_connectivity = 0;
     panel->netMonitor()->reportConnectivity(0);
-    EXPECT_EQ(waitAndTake("signal net 0"), (Lines { "a net 0", "b net 0", "signal net 0" }));
+    EXPECT_EQ(waitAndTake("signal net 0"), (Lines { "a net 0", "b net 0", "a net 0", "signal net 0" }));
     s_connectivity = 0x40;
     panel->netMonitor()->reportConnectivity(0x40);
-    EXPECT_EQ(waitAndTake("signal net 1"), (Lines { "a net 1", "b net 1", "signal net 1" }));
+    EXPECT_EQ(waitAndTake("signal net 1"), (Lines { "a net 1", "b net 1", "a net 1", "signal net 1" }));
 
     // The logout is told once by the login manager's state and once at its end.
     EXPECT_TRUE(panel->logout());
     EXPECT_EQ(waitAndTake("signal state 0"),
-        (Lines { "a user 0 ", "b user 0 ", "signal user 0 ", "signal state 0", "signal state 0" }));
+        (Lines { "a user 0 ", "b user 0 ", "a user 0 ", "signal user 0 ", "signal state 0", "signal state 0" }));
 }
 
 TEST_F(PanelTransferTest, AutoRenameNumbersTheLastComponentInTheListedFolder)
