@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -98,6 +99,15 @@ void UpdateWindowFixture::SetUp()
 void UpdateWindowFixture::TearDown()
 {
     m_page.reset();
+    // A page that closed ended the updater with a queued QCoreApplication::exit. With no loop of
+    // the application running, Qt keeps that exit for every later event loop of the process (a
+    // dialog's exec() in the next test would return at once); an application loop of our own
+    // takes it and clears it on its return.
+    {
+        QObject scope;
+        QTimer::singleShot(0, &scope, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
     m_manager.reset();
     m_fake.reset();
     KsUpdateMainPage::setServiceLinkFactory(nullptr);

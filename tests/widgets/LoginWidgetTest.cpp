@@ -23,14 +23,14 @@ namespace {
 const char *kNeutralAvatar = "QPushButton#main_usr_not_login{background-color: transparent; border-image: "
                              "url(:/img/images/main_widget/main_usr_not_login_link.png);}";
 
-// Calls back once a pop-up menu is open (the menu runs its own modal loop).
-void whenMenuOpens(std::function<void(QMenu *)> action, int triesLeft = 200)
+// Calls back once a pop-up menu is open (the menu runs its own modal loop), while scope lives.
+void whenMenuOpens(const QObject &scope, std::function<void(QMenu *)> action, int triesLeft = 200)
 {
-    QTimer::singleShot(10, [action, triesLeft] {
+    QTimer::singleShot(10, &scope, [&scope, action, triesLeft] {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
             action(menu);
         else if (triesLeft > 0)
-            whenMenuOpens(action, triesLeft - 1);
+            whenMenuOpens(scope, action, triesLeft - 1);
     });
 }
 
@@ -65,7 +65,8 @@ TEST_F(LoginWidgetFixture, ClickWhileLoggedOutAsksForLoginAndOpensNoMenu)
     EXPECT_TRUE(avatar->styleSheet().contains("url(:/images/file_av_login/main_usr_not_login_link.png)"));
     QSignalSpy loginAsked(widget.get(), &KsLoginWidget::sigLoggedIn);
     QWidget *popupSeen = nullptr;
-    QTimer::singleShot(0, [&popupSeen] {
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&popupSeen] {
         popupSeen = QApplication::activePopupWidget();
         if (popupSeen)
             popupSeen->close();
@@ -118,7 +119,8 @@ TEST_F(LoginWidgetFixture, MenuHangsCentredBelowTheButtonAndLogsOut)
     const QPoint below = name->mapToGlobal(QPoint(0, name->rect().bottom()));
     QRect menuGeometry;
     QStringList entries;
-    whenMenuOpens([&](QMenu *menu) {
+    QObject scope;
+    whenMenuOpens(scope, [&](QMenu *menu) {
         menuGeometry = menu->geometry();
         for (QAction *action : menu->actions())
             entries << action->text();

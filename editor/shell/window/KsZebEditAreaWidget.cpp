@@ -277,13 +277,13 @@ void KsZebEditAreaWidget::onRedo()
 void KsZebEditAreaWidget::onCut()
 {
     qDebug() << "KsZebEditAreaWidget::onCut";
-    emit sigToCutSlice(d->comboTrack->currentTime());
+    emit sigToCutSlice(int(d->comboTrack->currentTime()));
 }
 
 void KsZebEditAreaWidget::onDel()
 {
     qDebug() << "KsZebEditAreaWidget::onDel";
-    emit sigToDelSlice(d->comboTrack->currentTime());
+    emit sigToDelSlice(int(d->comboTrack->currentTime()));
 }
 
 void KsZebEditAreaWidget::onExport()

@@ -26,8 +26,8 @@ public:
     KsZebEditAreaWidget(const double &scale, QWidget *parent = nullptr);
     ~KsZebEditAreaWidget() override;
 
-    void updateTimeline(const std::shared_ptr<IKsSerializeItem> &item, const QVector<std::shared_ptr<IKsCompClip>> &clips,
-        const QVector<std::shared_ptr<IKsCompEffect>> &effects);
+    void updateTimeline(const std::shared_ptr<IKsSerializeItem> &item,
+        const QVector<std::shared_ptr<IKsCompClip>> &clips, const QVector<std::shared_ptr<IKsCompEffect>> &effects);
     void updateSelection(const std::shared_ptr<IKsSerializeItem> &item, IKsSelection::SelObjectType objType,
         IKsSelection::SelUIType uiType);
     void setTimelineDuration(const int &ms, bool keepExtent);
@@ -62,11 +62,13 @@ signals:
     void sigToExport();
     void sigToUndo();
     void sigToRedo();
-    // The play-head time in microseconds.
-    void sigToCutSlice(int64_t cutTime);
-    void sigToDelSlice(int64_t cutTime);
+    // The play-head time in microseconds as an int, which wraps past 35:47; the window splits and
+    // deletes at the selection's time and does not read it.
+    void sigToCutSlice(int cutTime);
+    void sigToDelSlice(int cutTime);
     void sigToAddMediafeed(std::shared_ptr<IKsMediafeed> ptr, int timeMs);
-    void sigClipEffectSelected(std::shared_ptr<IKsSerializeItem> item, int type, int curms, bool isSelected, bool bFromCmd);
+    void sigClipEffectSelected(
+        std::shared_ptr<IKsSerializeItem> item, int type, int curms, bool isSelected, bool bFromCmd);
     void sigToPreview(int curTime);
     void sigToPreviewPlay(int curTime);
     void sigToAddEffect(int etype, int64_t timeUs);

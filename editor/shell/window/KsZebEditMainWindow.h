@@ -60,8 +60,8 @@ public slots:
     void onAddEffect(int etype, int64_t curTime);
     void onChangeEffect(int tmstart, int64_t tmduration, IKsCompEffect::EffType_t type);
     void onSwapSlices(int64_t timesrc, int64_t timetgt);
-    void onCutSlice(int64_t curTime);
-    void onDelSlice(int64_t curTime);
+    void onCutSlice(int curTime);
+    void onDelSlice(int curTime);
     void onUndo();
     void onRedo();
 

@@ -105,14 +105,14 @@ void KsZebEditMainWindow::onSwapSlices(int64_t timesrc, int64_t timetgt)
     trigger(factory()->getActionVideoPos(timesrc * 1000, timetgt * 1000));
 }
 
-void KsZebEditMainWindow::onCutSlice(int64_t)
+void KsZebEditMainWindow::onCutSlice(int)
 {
     // The split works at the selection's time, which the play-head already set.
     sendUsage("id_click_timeline_split");
     trigger(factory()->getActionVideoSeg());
 }
 
-void KsZebEditMainWindow::onDelSlice(int64_t)
+void KsZebEditMainWindow::onDelSlice(int)
 {
     sendUsage("id_click_timeline_del");
     trigger(factory()->getActionDel());

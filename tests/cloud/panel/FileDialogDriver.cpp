@@ -61,7 +61,8 @@ FileDialogDriver::~FileDialogDriver()
 
 void FileDialogDriver::whenShown(std::function<void(KsFileDialog *)> script)
 {
-    QTimer::singleShot(0, [script] {
+    // Ends with the driver, as the script's captures do.
+    QTimer::singleShot(0, m_poll, [script] {
         KsFileDialog *dialog = nullptr;
         QTest::qWaitFor([&] { return (dialog = shownDialog()) != nullptr; }, 10000);
         if (!dialog) {

@@ -96,7 +96,7 @@ bool PanelFixture::logIn()
 
 void PanelFixture::answerNextDialog(const QString &buttonText)
 {
-    auto *poll = new QTimer(qApp);
+    auto *poll = new QTimer(&m_testScope); // a dialog that never came is not answered in the next test
     QObject::connect(poll, &QTimer::timeout, [this, poll, buttonText] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)

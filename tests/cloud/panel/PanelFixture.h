@@ -53,4 +53,6 @@ protected:
     std::unique_ptr<fakecloud::FakeCloudServer> m_cloud;
     std::unique_ptr<KsClound> m_panel;
     QStringList m_tips;
+    // Parent of what waits on the panel for this test only; last, so it ends first.
+    QObject m_testScope;
 };

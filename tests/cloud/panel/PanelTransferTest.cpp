@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -404,46 +406,82 @@ TEST_F(PanelTransferTest, DownloadsAreCancelledRetriedAndAskedAbout)
 }
 
 // What a host registers as a callback hears the user, the login window and the network, each
-// before the matching signal.
+// before the matching signal; every call goes into one log shared with the signals, named.
 class RecordingCallBack : public IKsClound::ICallBack
 {
 public:
-    void error(qint32 code, qint32 detail) override { calls << QStringLiteral("error %1 %2").arg(code).arg(detail); }
-    void onStoped() override { calls << QStringLiteral("stopped"); }
-    void netStatusChanged(bool online) override { calls << QStringLiteral("net %1").arg(online); }
-    void loginWindowState(bool visible) override { calls << QStringLiteral("window %1").arg(visible); }
+    RecordingCallBack(const QString &name, QStringList &log)
+        : m_name(name)
+        , m_log(log)
+    { }
+    void error(qint32 code, qint32 detail) override { add(QStringLiteral("error %1 %2").arg(code).arg(detail)); }
+    void onStoped() override { add(QStringLiteral("stopped")); }
+    void netStatusChanged(bool online) override { add(QStringLiteral("net %1").arg(online)); }
+    void loginWindowState(bool visible) override { add(QStringLiteral("window %1").arg(visible)); }
     void userStatusChanged(bool loggedIn, QString userName, QString) override
     {
-        calls << QStringLiteral("user %1 %2").arg(loggedIn).arg(userName);
+        add(QStringLiteral("user %1 %2").arg(loggedIn).arg(userName));
     }
-    QStringList calls;
+
+private:
+    void add(const QString &line) { m_log << m_name + ' ' + line; }
+    QString m_name;
+    QStringList &m_log;
 };
 
 TEST_F(PanelTransferTest, CallBacksHearTheUserAndTheNetwork)
 {
     KsClound *panel = initPanel();
-    RecordingCallBack listener;
-    panel->addCallBack(&listener);
-    QStringList seenAtSignal;
-    QObject::connect(panel, &KsClound::sgnlNetStatusChanged, [&] { seenAtSignal = listener.calls; });
+    QStringList log;
+    RecordingCallBack first("a", log), second("b", log);
+    panel->addCallBack(&first);
+    panel->addCallBack(&second);
+    panel->addCallBack(&first); // registered twice, called twice
+    QObject scope; // ends before the log
+    QObject::connect(panel, &KsClound::sgnlUserLoginResult, &scope,
+        [&](bool in, QString name, QString) { log << QStringLiteral("signal user %1 %2").arg(in).arg(name); });
+    QObject::connect(panel, &KsClound::sgnlNetStatusChanged, &scope,
+        [&](bool online) { log << QStringLiteral("signal net %1").arg(online); });
+    QObject::connect(panel, &KsClound::sgnlLoginStateChanged, &scope,
+        [&](bool in) { log << QStringLiteral("signal state %1").arg(in); });
+    using Lines = std::vector<std::string>;
+    const auto waitAndTake = [&](const QString &last) {
+        Lines taken;
+        if (!QTest::qWaitFor([&] { return log.contains(last); }, 15000))
+            taken.push_back("never saw: " + last.toStdString());
+        for (const QString &line : log)
+            taken.push_back(line.toStdString());
+        log.clear();
+        return taken;
+    };
+
+    // The scripted login opens the login window, logs in while it is open and closes it; the
+    // user is told once the avatar arrived.
     QMetaObject::invokeMethod(store(), "setScriptedLogin",
         Q_ARG(QJsonObject,
             QJsonObject({ { "success", true }, { "data", QJsonObject { { "uid", "42" }, { "realname", "Li" } } } })));
     ASSERT_TRUE(logIn());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("user 1 Li"); }, 15000))
-        << listener.calls.join(" / ").toStdString();
+    EXPECT_EQ(waitAndTake("signal user 1 Li"),
+        (Lines { "a window 1", "b window 1", "a window 1", "signal state 1", "a window 0", "b window 0", "a window 0",
+            "a user 1 Li", "b user 1 Li", "a user 1 Li", "signal user 1 Li" }));
+
+    // The login manager reports its window on its own: the callbacks hear it, no signal follows.
+    QMetaObject::invokeMethod(store(), "sglLoginWindowState", Q_ARG(bool, true));
+    QMetaObject::invokeMethod(store(), "sglLoginWindowState", Q_ARG(bool, false));
+    EXPECT_EQ(waitAndTake("b window 0"),
+        (Lines { "a window 1", "b window 1", "a window 1", "a window 0", "b window 0", "a window 0" }));
 
     s_connectivity = 0;
     panel->netMonitor()->reportConnectivity(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("net 0"); }, 5000));
-    EXPECT_TRUE(seenAtSignal.contains("net 0")) << "the callback is told before the signal";
+    EXPECT_EQ(waitAndTake("signal net 0"), (Lines { "a net 0", "b net 0", "a net 0", "signal net 0" }));
     s_connectivity = 0x40;
     panel->netMonitor()->reportConnectivity(0x40);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("net 1"); }, 5000));
+    EXPECT_EQ(waitAndTake("signal net 1"), (Lines { "a net 1", "b net 1", "a net 1", "signal net 1" }));
 
+    // The logout is told once by the login manager's state and once at its end.
     EXPECT_TRUE(panel->logout());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.calls.contains("user 0 "); }, 5000))
-        << listener.calls.join(" / ").toStdString();
+    EXPECT_EQ(waitAndTake("signal state 0"),
+        (Lines { "a user 0 ", "b user 0 ", "a user 0 ", "signal user 0 ", "signal state 0", "signal state 0" }));
 }
 
 TEST_F(PanelTransferTest, AutoRenameNumbersTheLastComponentInTheListedFolder)

@@ -116,10 +116,12 @@ private:
 };
 
 // Clicks the progress dialog's cancel button at the export's first progress, then runs then.
-QMetaObject::Connection cancelAtFirstProgress(
-    KsActionVideoExport *action, bool &clicked, const std::function<void()> &then = {})
+// The factory keeps its action for the whole process: the click ends with scope, which the
+// test declares after what the click writes.
+void cancelAtFirstProgress(
+    KsActionVideoExport *action, const QObject &scope, bool &clicked, const std::function<void()> &then = {})
 {
-    return QObject::connect(action, &KsActionVideoExport::sgnlProgress, qApp, [&clicked, then] {
+    QObject::connect(action, &KsActionVideoExport::sgnlProgress, &scope, [&clicked, then] {
         if (clicked)
             return;
         clicked = true;
@@ -185,11 +187,11 @@ public:
         auto *add
             = static_cast<KsActionSourceAdd *>(f()->getActionSourceAdd({ fixture("a.mp4"), fixture("b.mp4") }, false));
         QMap<QString, std::shared_ptr<IKsMediafeed>> created;
-        QObject::connect(add, &KsActionSourceAdd::sourceCreated,
+        QObject scope;
+        QObject::connect(add, &KsActionSourceAdd::sourceCreated, &scope,
             [&](QString id, std::shared_ptr<IKsMediafeed> source) { created.insert(id, source); });
         trigger(add);
         ASSERT_TRUE(QTest::qWaitFor([&] { return created.size() == 2; }, 60000));
-        QObject::disconnect(add, &KsActionSourceAdd::sourceCreated, nullptr, nullptr);
         const auto ids = f()->getSourcePathMap();
         trigger(f()->getActionVideoAdd(created.value(ids.value(fixture("a.mp4"))), INT64_MAX / 2));
         trigger(f()->getActionVideoAdd(created.value(ids.value(fixture("b.mp4"))), INT64_MAX / 2));
@@ -234,7 +236,8 @@ TEST_F(editor_actions_Export, ExportsTheTimelineToAnMp4WithTheChosenSettings)
     ModalWatcher modals;
     int progressMax = 0;
     QAction *action = f()->getActionVideoExport(formats(1280, 720, 25));
-    QObject::connect(static_cast<KsActionVideoExport *>(action), &KsActionVideoExport::sgnlProgress, qApp,
+    QObject scope; // the action outlives the test
+    QObject::connect(static_cast<KsActionVideoExport *>(action), &KsActionVideoExport::sgnlProgress, &scope,
         [&](int permille) { progressMax = std::max(progressMax, permille); });
     const QString out = fixture("out/x.mp4");
     exportTo(out, formats(1280, 720, 25));
@@ -352,10 +355,10 @@ TEST_F(editor_actions_Export, CancelDeletesThePartialFileAndReportsNoSuccess)
     ModalWatcher modals;
     auto *action = static_cast<KsActionVideoExport *>(f()->getActionVideoExport(formats(1280, 720, 25)));
     bool clicked = false;
-    QMetaObject::Connection first = cancelAtFirstProgress(action, clicked);
+    QObject scope;
+    cancelAtFirstProgress(action, scope, clicked);
     const QString out = fixture("out/cancelled.mp4");
     exportTo(out, formats(1280, 720, 25));
-    QObject::disconnect(first);
 
     ASSERT_TRUE(clicked);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(out); }, 10000)) << "the partial file stays";
@@ -394,11 +397,11 @@ TEST_F(editor_actions_Export, TargetsThatCannotBeWrittenOrAreSourcesFailWithoutE
         ModalWatcher modals;
         int done = 0;
         QAction *action = f()->getActionVideoExport(formats(1280, 720, 25));
-        QMetaObject::Connection c = QObject::connect(
-            static_cast<KsActionVideoExport *>(action), &KsActionVideoExport::actionDone, [&] { ++done; });
+        QObject scope;
+        QObject::connect(
+            static_cast<KsActionVideoExport *>(action), &KsActionVideoExport::actionDone, &scope, [&] { ++done; });
         exportTo(target, formats(1280, 720, 25));
         QTest::qWait(50);
-        QObject::disconnect(c);
         EXPECT_EQ(modals.tips, QStringList({ expectedTip }));
         EXPECT_EQ(modals.progressShown, 0);
         EXPECT_EQ(done, 0);
@@ -415,9 +418,9 @@ TEST_F(editor_actions_Export, NoTargetChosenEndsTheActionAndStartsNothing)
     ModalWatcher modals;
     int done = 0;
     auto *action = static_cast<KsActionVideoExport *>(f()->getActionVideoExport(formats(1280, 720, 25)));
-    QMetaObject::Connection c = QObject::connect(action, &KsActionVideoExport::actionDone, [&] { ++done; });
+    QObject scope;
+    QObject::connect(action, &KsActionVideoExport::actionDone, &scope, [&] { ++done; });
     exportTo(QString(), formats(1280, 720, 25));
-    QObject::disconnect(c);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(modals.progressShown, 0);
     EXPECT_TRUE(modals.tips.isEmpty());
@@ -448,11 +451,11 @@ public:
         f()->newProject();
         auto *add = static_cast<KsActionSourceAdd *>(f()->getActionSourceAdd({ fixture("still.mp4") }, false));
         std::shared_ptr<IKsMediafeed> created;
-        QObject::connect(add, &KsActionSourceAdd::sourceCreated,
+        QObject scope;
+        QObject::connect(add, &KsActionSourceAdd::sourceCreated, &scope,
             [&](QString, std::shared_ptr<IKsMediafeed> source) { created = source; });
         trigger(add);
         ASSERT_TRUE(QTest::qWaitFor([&] { return created != nullptr; }, 60000));
-        QObject::disconnect(add, &KsActionSourceAdd::sourceCreated, nullptr, nullptr);
         trigger(f()->getActionVideoAdd(created, INT64_MAX / 2));
         ASSERT_TRUE(f()->canExportVideo());
     }
@@ -535,7 +538,8 @@ TEST_F(editor_actions_Export, ExportClickedWhileThePreviousIsEndingFollowsIt)
     auto *action = static_cast<KsActionVideoExport *>(f()->getActionVideoExport(formats(640, 360, 25)));
     const QString first = fixture("out/first.mp4"), second = fixture("out/second.mp4");
     bool clicked = false;
-    QMetaObject::Connection c = cancelAtFirstProgress(action, clicked, [&] {
+    QObject scope;
+    cancelAtFirstProgress(action, scope, clicked, [&] {
         // The cancelled run has not reported its end yet: the click comes in between.
         fakeCloundInstance().saveFileNameAnswer = second;
         trigger(action);
@@ -543,7 +547,6 @@ TEST_F(editor_actions_Export, ExportClickedWhileThePreviousIsEndingFollowsIt)
     exportTo(first, formats(640, 360, 25));
     ASSERT_TRUE(clicked);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !modals.tips.isEmpty(); }, 120000));
-    QObject::disconnect(c);
     EXPECT_EQ(modals.tips, QStringList({ tip("ID_EXPORT_OK", "ID_EXPORT_OK_TIP") }));
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_GT(QFileInfo(second).size(), 0);

@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 int64_t g_factoryClockMs = 0;
@@ -100,7 +102,8 @@ TEST_F(editor_actions_Factory, ProjectStatusSignalsGoOutBeforeTheRecordChanges)
     QSignalSpy edits(f()->getObject(), SIGNAL(sgnlProjectEditChanged(bool)));
     QString nameSeen;
     bool editedSeen = true;
-    auto seen = QObject::connect(static_cast<KsActionFactory *>(f()), &KsActionFactory::sgnlProjectNameChanged,
+    auto scope = std::make_unique<QObject>(); // the factory outlives the test
+    QObject::connect(static_cast<KsActionFactory *>(f()), &KsActionFactory::sgnlProjectNameChanged, scope.get(),
         [&] { nameSeen = f()->getProjectStatus().name, editedSeen = f()->getProjectStatus().edited; });
 
     IKsActionFactory::ProjectStatus s = f()->getProjectStatus();
@@ -126,7 +129,7 @@ TEST_F(editor_actions_Factory, ProjectStatusSignalsGoOutBeforeTheRecordChanges)
     f()->setProjectStatus(s);
     ASSERT_EQ(edits.count(), 2);
     EXPECT_FALSE(edits.at(1).at(0).toBool());
-    QObject::disconnect(seen);
+    scope.reset();
 
     f()->newProject();
     EXPECT_EQ(names.last().at(0).toString(), IKsActionFactory::ProjectStatus::defaultProjectName());

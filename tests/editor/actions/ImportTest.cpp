@@ -50,25 +50,28 @@ private:
     QTimer m_timer;
 };
 
-// What the import reports, one line per signal.
+// What the import reports, one line per signal, while the log lives (the factory keeps its
+// action for the whole process).
 struct ImportLog
 {
     explicit ImportLog(KsActionSourceAdd *add)
     {
-        QObject::connect(add, &KsActionSourceAdd::highlightExist, [this](QString id) { lines << "exist " + id; });
-        QObject::connect(add, &KsActionSourceAdd::addSource, [this](QString id, QString path, bool local) {
+        QObject::connect(
+            add, &KsActionSourceAdd::highlightExist, &m_scope, [this](QString id) { lines << "exist " + id; });
+        QObject::connect(add, &KsActionSourceAdd::addSource, &m_scope, [this](QString id, QString path, bool local) {
             lines << QString("add %1 %2 %3").arg(id, path).arg(local);
         });
-        QObject::connect(add, &KsActionSourceAdd::updateProgress, [this](QString id, bool local, int val) {
+        QObject::connect(add, &KsActionSourceAdd::updateProgress, &m_scope, [this](QString id, bool local, int val) {
             lines << QString("progress %1 %2 %3").arg(id).arg(local).arg(val);
         });
-        QObject::connect(add, &KsActionSourceAdd::loadDone,
+        QObject::connect(add, &KsActionSourceAdd::loadDone, &m_scope,
             [this](QString id, bool local) { lines << QString("done %1 %2").arg(id).arg(local); });
-        QObject::connect(add, &KsActionSourceAdd::sourceCreated, [this](QString id, std::shared_ptr<IKsMediafeed> s) {
-            lines << "created " + id;
-            sources << s;
-        });
-        QObject::connect(add, &KsActionSourceAdd::error,
+        QObject::connect(
+            add, &KsActionSourceAdd::sourceCreated, &m_scope, [this](QString id, std::shared_ptr<IKsMediafeed> s) {
+                lines << "created " + id;
+                sources << s;
+            });
+        QObject::connect(add, &KsActionSourceAdd::error, &m_scope,
             [this](QString id, int type) { lines << QString("error %1 %2").arg(id).arg(type); });
     }
     int count(const QString &prefix) const
@@ -80,6 +83,9 @@ struct ImportLog
     }
     QStringList lines;
     QList<std::shared_ptr<IKsMediafeed>> sources;
+
+private:
+    QObject m_scope; // last: the connections end before what they write
 };
 
 class editor_actions_Import : public ::testing::Test
@@ -180,7 +186,8 @@ TEST_F(editor_actions_Import, InvalidAndCancelledImportsLeaveThePathMap)
     KsActionSourceAdd *add = import({ voice, fixture("missing.mp4") });
     ImportLog log(add);
     int done = 0;
-    QObject::connect(add, &KsActionSourceAdd::actionDone, [&] { ++done; });
+    QObject scope;
+    QObject::connect(add, &KsActionSourceAdd::actionDone, &scope, [&] { ++done; });
     {
         TipAnswerer tips;
         trigger(add);

@@ -32,7 +32,8 @@ MenuSeen clickAndPick(
     KsZebEffectWidget &marker, Qt::MouseButton button, const QString &pick, const std::function<void()> &whileOpen = {})
 {
     MenuSeen seen;
-    QTimer::singleShot(0, [&] {
+    QObject scope; // a menu that never opened is not looked for after the return
+    QTimer::singleShot(0, &scope, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu)
             return;
@@ -48,7 +49,7 @@ MenuSeen clickAndPick(
                 chosen = a;
         }
         if (whileOpen)
-            QTimer::singleShot(0, whileOpen);
+            QTimer::singleShot(0, &scope, whileOpen);
         if (chosen) {
             menu->setActiveAction(chosen);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -122,9 +123,10 @@ TEST_F(editor_timeline_EffectMarker, RightClickChecksTheKindAndTheDurationLeaves
     EXPECT_EQ(marker.mode(), 3);
     QSignalSpy change(&marker, &KsZebEffectWidget::sigToChangeEffect);
     bool dialogSeen = false;
+    QObject scope; // a dialog that never opened is not looked for in the next test
     const MenuSeen seen = clickAndPick(marker, Qt::RightButton, "ID_EFFECT_SETTING", [&] {
         // Runs once the dialog of the chosen entry is up.
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &scope, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
             auto *spin = dialog->findChild<QDoubleSpinBox *>("effect");

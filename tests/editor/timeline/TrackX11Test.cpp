@@ -117,10 +117,11 @@ TEST(TrackOnX11, RealSliceDragReachesTheSwapRequest)
     x.press();
     QTest::qWait(50);
     // The drag runs its own loop: the rest of the gesture comes from timers inside it.
-    QTimer::singleShot(300, [&] { x.moveTo(from + QPoint(60, 0)); });
-    QTimer::singleShot(500, [&] { x.moveTo(to - QPoint(20, 0)); });
-    QTimer::singleShot(700, [&] { x.moveTo(to); });
-    QTimer::singleShot(1000, [&] { x.release(); });
+    QObject scope; // the gesture ends with the test
+    QTimer::singleShot(300, &scope, [&] { x.moveTo(from + QPoint(60, 0)); });
+    QTimer::singleShot(500, &scope, [&] { x.moveTo(to - QPoint(20, 0)); });
+    QTimer::singleShot(700, &scope, [&] { x.moveTo(to); });
+    QTimer::singleShot(1000, &scope, [&] { x.release(); });
     x.moveTo(from + QPoint(30, 0));
     EXPECT_TRUE(waitFor([&] { return swap.count() == 1; }, 10000));
     x.release();

@@ -72,8 +72,10 @@ protected:
                       .arg(url)
                       .toUtf8());
         ini.close();
-        ASSERT_TRUE(QFile::link(QStringLiteral(TAVO_LOGINHUB_PLUGIN), path("work/libloginhub.so")));
-        ASSERT_TRUE(QFile::link(QStringLiteral(TAVO_FACEHUB_PLUGIN_FILE), path("work/libfacehub.so")));
+        // Copies, not links: a plug-in's object lives as long as its library, one per file, so each test gets plug-ins
+        // of its own, as each start of a program does.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVO_LOGINHUB_PLUGIN), path("work/libloginhub.so")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVO_FACEHUB_PLUGIN_FILE), path("work/libfacehub.so")));
         qApp->setProperty("workDir", path("work"));
         qApp->setProperty("userInfoDir", path("users"));
     }

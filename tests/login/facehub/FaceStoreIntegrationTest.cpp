@@ -131,10 +131,12 @@ protected:
                       .arg(url)
                       .toUtf8());
         ini.close();
-        for (const char *plugin : { TAVO_USERLEDGER_PLUGIN, TAVO_LOGINHUB_PLUGIN, TAVO_SPANLINK_PLUGIN,
-                 TAVO_FACEHUB_PLUGIN_FILE }) {
+        // Copies, not links: a plug-in's object lives as long as its library, one per file, so each test gets plug-ins
+        // of its own, as each start of a program does.
+        for (const char *plugin :
+            { TAVO_USERLEDGER_PLUGIN, TAVO_LOGINHUB_PLUGIN, TAVO_SPANLINK_PLUGIN, TAVO_FACEHUB_PLUGIN_FILE }) {
             const QString target = QString::fromUtf8(plugin);
-            ASSERT_TRUE(QFile::link(target, path("work/") + QFileInfo(target).fileName()));
+            ASSERT_TRUE(QFile::copy(target, path("work/") + QFileInfo(target).fileName()));
         }
         qApp->setProperty("workDir", path("work"));
         m_manager = std::make_unique<KsNetWorkManager>();

@@ -18,9 +18,11 @@ void LoginhubPluginFixture::SetUp()
     qputenv("TAVO_LOGINHUB_QUERY_MS", "20");
     qApp->setProperty("brenuCameraDeviceState", false);
 
-    ASSERT_TRUE(QFile::link(QStringLiteral(TAVO_LOGINHUB_PLUGIN), m_workDir.filePath("libloginhub.so")));
+    // Copies, not links: a plug-in's object lives as long as its library, one per file, so each test gets a login
+    // plug-in of its own (with its operators), as each start of a program does.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVO_LOGINHUB_PLUGIN), m_workDir.filePath("libloginhub.so")));
     if (faceStubInstalled())
-        ASSERT_TRUE(QFile::link(QStringLiteral(TAVO_FACEHUB_STUB), m_workDir.filePath("libfacehub.so")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVO_FACEHUB_STUB), m_workDir.filePath("libfacehub.so")));
 
     QPluginLoader loader(m_workDir.filePath("libloginhub.so"));
     m_hubObject = loader.instance();
@@ -42,6 +44,14 @@ void LoginhubPluginFixture::SetUp()
 void LoginhubPluginFixture::TearDown()
 {
     delete m_dialog.data();
+    // What the closed window still sends the store (queued: its closed state) arrives now, in
+    // this test: the store serves every test of the program.
+    QCoreApplication::sendPostedEvents();
+    // This test's copy of the plug-in ends with the test, as with its program, while the
+    // application still runs: its operators' network objects are freed, not left to the exit.
+    delete m_hubObject;
+    m_hubObject = nullptr;
+    m_hub = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_hostPage && !m_hostPage->parent())
         delete m_hostPage.data();
@@ -59,8 +69,8 @@ QObject *LoginhubPluginFixture::faceStub() const
 {
     if (!faceStubInstalled())
         return nullptr;
-    // The same library as the plug-in loaded: the loader hands out the one instance.
-    QPluginLoader loader(QStringLiteral(TAVO_FACEHUB_STUB));
+    // The same file as the plug-in loaded: the loader hands out the one instance.
+    QPluginLoader loader(m_workDir.filePath("libfacehub.so"));
     return loader.instance();
 }
 

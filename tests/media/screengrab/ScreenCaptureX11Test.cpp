@@ -315,18 +315,26 @@ std::vector<std::string> threadNames()
 TEST_F(ScreenCaptureX11, StopEndsBothThreads)
 {
     ASSERT_EQ(service->start(), 0);
-    for (int i = 0; i < 500 && !CMouseDectector::instance().isHookActive(); ++i)
+    // Each thread names itself once it runs: wait for both, whichever comes last.
+    const auto bothNamed = [] {
+        const auto names = threadNames();
+        return std::find(names.begin(), names.end(), "ScreenCapThrd") != names.end()
+            && std::find(names.begin(), names.end(), "ThrdHook") != names.end();
+    };
+    bool named = bothNamed();
+    for (int i = 0; i < 500 && !(named && CMouseDectector::instance().isHookActive()); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    auto names = threadNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "ScreenCapThrd"), names.end());
-    EXPECT_NE(std::find(names.begin(), names.end(), "ThrdHook"), names.end());
+        named = bothNamed();
+    }
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(CMouseDectector::instance().isHookActive());
 
     EXPECT_EQ(service->stop(), 0);
     EXPECT_FALSE(CMouseDectector::instance().hookThread().isRunning());
     // A joined thread's task entry can outlive the join by a moment; it must then go.
     bool gone = false;
     for (int i = 0; i < 500 && !gone; ++i) {
-        names = threadNames();
+        const auto names = threadNames();
         gone = std::find(names.begin(), names.end(), "ScreenCapThrd") == names.end()
             && std::find(names.begin(), names.end(), "ThrdHook") == names.end();
         if (!gone)

@@ -307,7 +307,7 @@ TEST_F(LibraryRows, CancelButtonIdlesTheRowThenReportsTheCancel)
 TEST_F(LibraryRows, RowRemovedDuringItsUploadPauseIsNotTouchedAfterwards)
 {
     addRows(2);
-    QTimer::singleShot(50, [this] { list->removeMediaItem(QStringLiteral("100")); });
+    QTimer::singleShot(50, list.get(), [this] { list->removeMediaItem(QStringLiteral("100")); });
     list->updateProgress(QStringLiteral("100"), 0);
     list->updateProgress(QStringLiteral("100"), 100);
     EXPECT_EQ(row(QStringLiteral("100")), nullptr);

@@ -60,8 +60,8 @@ TEST_F(EditArea, ToolbarRequestsLeaveWithThePlayHeadTimeAndUsageEvents)
     ASSERT_EQ(del.size(), 1);
     const qint64 expected = area.comboTrack()->currentTime();
     EXPECT_GT(expected, 0);
-    EXPECT_EQ(cut.at(0).at(0).value<qint64>(), expected);
-    EXPECT_EQ(del.at(0).at(0).value<qint64>(), expected);
+    EXPECT_EQ(cut.at(0).at(0).toInt(), expected);
+    EXPECT_EQ(del.at(0).at(0).toInt(), expected);
     // The play-head's time leaves in microseconds.
     EXPECT_NEAR(double(expected), 12000000.0, 500000.0);
 

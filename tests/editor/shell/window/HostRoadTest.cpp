@@ -210,7 +210,8 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
     ASSERT_NE(junction, nullptr);
     ASSERT_TRUE(junction->isVisible());
     QString picked;
-    QTimer::singleShot(0, [&] {
+    QObject scope; // a menu that never opened is not looked for later
+    QTimer::singleShot(0, &scope, [&] {
         QMenu *menu = waitForWidget<QMenu>([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); });
         if (!menu)
             return;

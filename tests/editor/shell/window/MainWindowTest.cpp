@@ -15,6 +15,7 @@
 #include "ModalAnswerer.h"
 #include "WindowTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +53,18 @@ protected:
         a->setSplitEnabled(true);
         a->setDeleteEnabled(true);
         a->setExportEnabled(true);
+    }
+    // A new project holding one 3 s clip of a file that is not there.
+    static std::shared_ptr<IKsCompClip> newProjectWithOneClip()
+    {
+        IKsActionFactory *f = IKsActionFactory::getInstance();
+        f->newProject();
+        std::shared_ptr<IKsCompClip> clip = IKsCompClip::create();
+        ClipTimes times { 0, 3000000, 0 };
+        clip->setTimes(&times);
+        clip->setFileUrl(QStringLiteral("/gone/lesson.mp4"));
+        f->getProject()->getTrack(0)->setClips(KsClipList { clip });
+        return clip;
     }
 };
 
@@ -282,13 +296,8 @@ TEST_F(MainWindow, ExportWithAClipWhoseFileIsMissingShowsTheTipAndExportsNothing
 {
     KsZebEditMainWindow w;
     IKsActionFactory *f = IKsActionFactory::getInstance();
-    f->newProject();
     // A clip of a reopened project whose file was not found: no source bound to it.
-    std::shared_ptr<IKsCompClip> unbound = IKsCompClip::create();
-    ClipTimes times { 0, 3000000, 0 };
-    unbound->setTimes(&times);
-    unbound->setFileUrl(QStringLiteral("/gone/lesson.mp4"));
-    f->getProject()->getTrack(0)->setClips(KsClipList { unbound });
+    newProjectWithOneClip();
     KsClipList held;
     f->getProject()->getTrack(0)->getClips(held);
     ASSERT_EQ(held.size(), 1);
@@ -322,6 +331,39 @@ TEST_F(MainWindow, ExportWithAClipWhoseFileIsMissingShowsTheTipAndExportsNothing
             << modals.seen.first().toStdString();
     }
     EXPECT_FALSE(cloud().actionNames().contains(QStringLiteral("id_click_timeline_export")));
+    f->newProject();
+}
+
+// The toolbar's split and delete travel through the edit area to the window, which splits at
+// the selection's time and deletes the selection.
+TEST_F(MainWindow, ToolbarSplitAndDeleteReachTheProject)
+{
+    KsZebEditMainWindow w;
+    IKsActionFactory *f = IKsActionFactory::getInstance();
+    const std::shared_ptr<IKsCompClip> clip = newProjectWithOneClip();
+    const auto clipCount = [&] {
+        KsClipList clips;
+        f->getProject()->getTrack(0)->getClips(clips);
+        return clips.size();
+    };
+    QSignalSpy split(f->getActionVideoSeg(), &QAction::triggered);
+    QSignalSpy del(f->getActionDel(), &QAction::triggered);
+
+    IKsSelection::getInstance()->setCurTimeSilently(1500000);
+    w.editArea()->setSplitEnabled(true);
+    w.editArea()->panel()->button(kSplit)->click();
+    EXPECT_EQ(split.count(), 1);
+    EXPECT_EQ(clipCount(), 2);
+
+    IKsSelection::getInstance()->setSelObject(clip, IKsSelection::SelObject_Clip);
+    w.editArea()->setDeleteEnabled(true);
+    w.editArea()->panel()->button(kDelete)->click();
+    EXPECT_EQ(del.count(), 1);
+    EXPECT_EQ(clipCount(), 1);
+    // The window's own events, each before the action's.
+    EXPECT_EQ(cloud().actionNames(),
+        QStringList({ "id_click_timeline_split", "id_click_editmenu_split", "id_click_timeline_del",
+            "id_click_editmenu_del" }));
     f->newProject();
 }
 

@@ -10,15 +10,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
-#include <QContextMenuEvent>
-#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,14 +36,14 @@ struct DragCatcher
 {
     DragCatcher()
     {
-        KsMaterialsDrag::setRunner([this](QObject *source, std::unique_ptr<KsDropMimeData> mime, const QPixmap &pixmap,
-                                       const QPoint &) {
-            ++drags;
-            sources << source;
-            pixmapSize = pixmap.size();
-            payload = mime->takeDropData();
-            return Qt::CopyAction;
-        });
+        KsMaterialsDrag::setRunner(
+            [this](QObject *source, std::unique_ptr<KsDropMimeData> mime, const QPixmap &pixmap, const QPoint &) {
+                ++drags;
+                sources << source;
+                pixmapSize = pixmap.size();
+                payload = mime->takeDropData();
+                return Qt::CopyAction;
+            });
     }
     ~DragCatcher() { KsMaterialsDrag::setRunner({}); }
     int drags = 0;
@@ -266,7 +266,8 @@ TEST_F(editor_materials_Tile, ContextMenuOnAReadyTileIsFreedAfterUse)
     tile.onLoadFinish(true);
     tile.setSource(std::make_shared<FakeSource>(2000000, Qt::green));
     QStringList texts;
-    QTimer::singleShot(0, [&] {
+    QObject scope; // a menu that never opened is not looked for in the next test
+    QTimer::singleShot(0, &scope, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         for (QAction *action : menu->actions())

@@ -124,9 +124,11 @@ protected:
                       .arg(QString::fromStdString(m_cloud->baseUrl()))
                       .toUtf8());
         ini.close();
+        // Copies, not links: a plug-in's object lives as long as its library, one per file, so
+        // each test gets a store (with its folders) of its own, as each start of a program does.
         for (const char *plugin : { TAVO_USERLEDGER_PLUGIN, TAVO_LOGINHUB_PLUGIN, TAVO_SPANLINK_PLUGIN }) {
             const QString target = QString::fromUtf8(plugin);
-            ASSERT_TRUE(QFile::link(target, workDir + QLatin1Char('/') + QFileInfo(target).fileName()));
+            ASSERT_TRUE(QFile::copy(target, workDir + QLatin1Char('/') + QFileInfo(target).fileName()));
         }
         qApp->setProperty("workDir", workDir);
     }

@@ -48,14 +48,15 @@ private:
     bool m_loaded = false;
 };
 
-// Runs answer on the next modal dialog that opens (polling, since it opens inside exec()).
-inline void whenModalOpens(std::function<void(QWidget *)> answer, QWidget *ignore = nullptr)
+// Runs answer on the next modal dialog other than over that opens (polling, since it opens
+// inside exec()); the wait ends with over, so a dialog that never came is not answered later.
+inline void whenModalOpens(QWidget *over, std::function<void(QWidget *)> answer)
 {
-    auto *poll = new QTimer;
+    auto *poll = new QTimer(over);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer, ignore] {
+    QObject::connect(poll, &QTimer::timeout, [poll, answer, over] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == ignore || !modal->isVisible())
+        if (!modal || modal == over || !modal->isVisible())
             return;
         poll->stop();
         poll->deleteLater();

@@ -37,16 +37,14 @@ protected:
     // button and its text is kept.
     void clickAnswering(const char *button, const char *answer)
     {
-        whenModalOpens(
-            [this, answer](QWidget *modal) {
-                auto *tip = qobject_cast<KsTipDialog *>(modal);
-                if (!tip)
-                    return;
-                tipText = tip->findChild<QLabel *>("lbTip")->text();
-                fieldsEnabledDuringTip = text->isEnabled() || contact->isEnabled();
-                tip->findChild<QPushButton *>(answer)->click();
-            },
-            dialog.get());
+        whenModalOpens(dialog.get(), [this, answer](QWidget *modal) {
+            auto *tip = qobject_cast<KsTipDialog *>(modal);
+            if (!tip)
+                return;
+            tipText = tip->findChild<QLabel *>("lbTip")->text();
+            fieldsEnabledDuringTip = text->isEnabled() || contact->isEnabled();
+            tip->findChild<QPushButton *>(answer)->click();
+        });
         dialog->findChild<QPushButton *>(button)->click();
     }
     void setCursor(int position)

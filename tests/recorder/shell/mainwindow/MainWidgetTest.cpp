@@ -333,14 +333,15 @@ TEST_F(MainWidgetTest, FeedbackResultIsShownInATipDialog)
     for (const Case &c : { Case { true, "ID_FEEDBACK_OK" }, Case { false, "ID_FEEDBACK_FAIL" } }) {
         make();
         QStringList texts;
-        QTimer::singleShot(0, [&] {
+        QObject scope; // the timers end with the case
+        QTimer::singleShot(0, &scope, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
             for (QLabel *label : dialog->findChildren<QLabel *>())
                 texts << label->text();
             dialog->close();
         });
-        QTimer::singleShot(5000, [] {
+        QTimer::singleShot(5000, &scope, [] {
             if (QWidget *dialog = QApplication::activeModalWidget())
                 dialog->close();
         });
@@ -355,7 +356,8 @@ TEST_F(MainWidgetTest, HelpMenuOffersItsFourCommands)
     window->show();
     QStringList entries;
     QSize size;
-    QTimer::singleShot(0, [&] {
+    QObject scope; // the timers end with the test
+    QTimer::singleShot(0, &scope, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         for (QAction *action : menu->actions())
@@ -363,7 +365,7 @@ TEST_F(MainWidgetTest, HelpMenuOffersItsFourCommands)
         size = menu->size();
         menu->close();
     });
-    QTimer::singleShot(5000, [] {
+    QTimer::singleShot(5000, &scope, [] {
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
     });

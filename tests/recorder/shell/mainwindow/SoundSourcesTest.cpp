@@ -193,7 +193,8 @@ TEST_F(SoundSourcesTest, MicrophoneMenuListsEndpointsAndClosesOnAStateChange)
     QStringList listed;
     QString checked;
     bool closedByChange = false;
-    QTimer::singleShot(0, [&] {
+    QObject scope; // the timers end with the test
+    QTimer::singleShot(0, &scope, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         for (QAction *a : menu->actions()) {
@@ -204,7 +205,7 @@ TEST_F(SoundSourcesTest, MicrophoneMenuListsEndpointsAndClosesOnAStateChange)
         emit commander.sigAudioStateChanged("mic-b", 4);
         closedByChange = !menu->isVisible();
     });
-    QTimer::singleShot(5000, [] {
+    QTimer::singleShot(5000, &scope, [] {
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
     });
