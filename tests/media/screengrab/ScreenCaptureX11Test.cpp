@@ -355,7 +355,16 @@ TEST_F(ScreenCaptureX11, StopEndsBothThreads)
     ASSERT_EQ(service->start(), 0);
     for (int i = 0; i < 500 && !CMouseDectector::instance().isHookActive(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Each thread names itself once it runs.
     auto names = threadNames();
+    auto named = [&] {
+        return std::find(names.begin(), names.end(), "ScreenCapThrd") != names.end()
+            && std::find(names.begin(), names.end(), "ThrdHook") != names.end();
+    };
+    for (int i = 0; i < 1000 && !named(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        names = threadNames();
+    }
     EXPECT_NE(std::find(names.begin(), names.end(), "ScreenCapThrd"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "ThrdHook"), names.end());
 
