@@ -185,8 +185,8 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
     EXPECT_GE(videoEnd, seconds - kMaxPictureGapSeconds);
     std::cout << "recorded " << seconds << " s, listed " << listedMs << " ms, video " << video->packets
               << " frames from " << video->startSeconds << " s ending at " << videoEnd << " s, longest gap "
-              << video->maxGapSeconds << " s, audio from " << audio->startSeconds << " s ending at "
-              << audio->endSeconds << " s, level " << audio->rmsDb << " dBFS" << std::endl;
+              << video->maxGapSeconds << " s at " << video->maxGapAtSeconds << " s, audio from " << audio->startSeconds
+              << " s ending at " << audio->endSeconds << " s, level " << audio->rmsDb << " dBFS" << std::endl;
 }
 
 // A microphone unplugged while it records (its server module unloaded) and plugged in again:
