@@ -39,6 +39,8 @@ public:
     // The opened endpoint's last master volume (0.0..1.0) and mute flag.
     float masterVolume() const { return m_volume.volume(); }
     int muted() const { return m_volume.muted(); }
+    // The capture loop's turns so far, for inspection: a turn begun after a pause delivers nothing.
+    uint64_t loopTurns() const { return m_stream.loopTurns(); }
 
 private:
     long connect();

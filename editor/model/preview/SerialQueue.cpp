@@ -15,16 +15,19 @@ SerialQueue::SerialQueue(int workers)
 
 SerialQueue::~SerialQueue()
 {
+    std::list<Task> dropped;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
+        dropped.swap(m_tasks);
     }
     m_wake.notify_all();
+    // What the pending tasks hold (a clip, an open file) goes now, not after the running
+    // task, which may take long.
+    dropped.clear();
     // Joined, not detached: a worker never outlives the list it reads.
     for (std::thread &worker : m_workers)
         worker.join();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_tasks.clear();
 }
 
 void SerialQueue::enqueue(Task task)

@@ -12,8 +12,8 @@
 
 namespace KsDispatch {
 
-// Worker threads that run the newest task first. Destruction waits for the tasks in hand and
-// drops the pending ones unrun.
+// Worker threads that run the newest task first. Destruction drops the pending tasks unrun at
+// once and waits for the tasks in hand.
 class SerialQueue : public QueuePool
 {
 public:

@@ -6,7 +6,6 @@
 #include "KsSnapshot.h"
 #include "KsVideoPipe.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QImage>
 #include <QJsonObject>
@@ -172,10 +171,5 @@ void KsCamData::snapshot(const KsFrameRecord &record, const uchar *data, int len
     QImage image;
     if (m_image.convert(record, &image) < 0)
         return;
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    m_snapshot.push(reinterpret_cast<const uint8_t *>(jpeg.constData()), jpeg.size(), record.width, record.height,
-        record.base, record.index, "Camera_Snapshot no frame! ");
+    m_snapshot.pushPicture(image, record.base, record.index, "Camera_Snapshot no frame! ");
 }

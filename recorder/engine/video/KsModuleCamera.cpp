@@ -202,6 +202,8 @@ int KsModuleCamera::drain()
     if (m_drained)
         return KsGeneralErrors::OK;
     stopSources();
+    // A snapshot taken from the last frames reaches the pool before the pool's own drain.
+    m_snapshot->flush();
     // The frames of the tail must not be given up for new preview samples meanwhile.
     m_camData->setDraining(true);
     waitForCameraTail();

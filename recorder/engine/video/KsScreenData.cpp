@@ -5,7 +5,6 @@
 #include "KsSnapshot.h"
 #include "KsVideoPipe.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QImage>
 
@@ -78,10 +77,5 @@ void KsScreenData::snapshot(const ScreenFrameInfo &info, const unsigned char *pi
     QImage image(info.width, info.height, QImage::Format_ARGB32);
     for (int y = 0; y < info.height; ++y)
         memcpy(image.scanLine(y), pixels + int64_t(y) * info.stride, size_t(info.width) * 4);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    m_snapshot.push(reinterpret_cast<const uint8_t *>(jpeg.constData()), jpeg.size(), info.width, info.height, index,
-        index, "Camera Snapshot no frame! ");
+    m_snapshot.pushPicture(image, index, index, "Camera Snapshot no frame! ");
 }

@@ -5,11 +5,27 @@
 #include "KsVideoPacketInfo.h"
 #include "KsVideoPipe.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDebug>
+#include <QImage>
+
+#include <pthread.h>
 
 KsSnapshot::KsSnapshot(KsVideoPipe &pipe)
     : m_pipe(pipe)
+    , m_thread(&KsSnapshot::saveLoop, this)
 { }
+
+KsSnapshot::~KsSnapshot()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
 
 bool KsSnapshot::take()
 {
@@ -43,4 +59,46 @@ bool KsSnapshot::push(
     else
         packet->setSize(size);
     return pool->pushPhotoPacket(packet) == 0;
+}
+
+void KsSnapshot::pushPicture(const QImage &picture, int64_t dts, int64_t pts, const char *noFrameText)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back([this, picture, dts, pts, noFrameText] {
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "JPG");
+            push(reinterpret_cast<const uint8_t *>(jpeg.constData()), jpeg.size(), picture.width(), picture.height(),
+                dts, pts, noFrameText);
+        });
+    }
+    m_changed.notify_all();
+}
+
+void KsSnapshot::flush()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_jobs.empty() && !m_saving; });
+}
+
+void KsSnapshot::saveLoop()
+{
+    pthread_setname_np(pthread_self(), "KsSnapshotJpeg");
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        // Pictures still waiting at the end are dropped: the pool they were for may be gone.
+        if (m_stop)
+            return;
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_saving = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_saving = false;
+        m_changed.notify_all();
+    }
 }

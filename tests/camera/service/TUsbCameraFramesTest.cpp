@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,13 +165,18 @@ TEST_F(SharedCameraFrames, EachRequestWritesTheCurrentFrame)
         const bool mjpg = id == L"virtual:set:mjpg";
         EXPECT_EQ(block.frame().width, mjpg ? 1280 : 1920);
         EXPECT_EQ(static_cast<TUsbCamera *>(camera)->streamFormat().fourcc, mjpg ? kFourccMjpg : kFourccYuy2);
-        QTest::qWait(100);
-        camera->signalReader();
-        ASSERT_TRUE(block.semaphore->wait(2000));
+        // Asked again until the camera has taken a new frame (a busy machine makes it late).
         uint32_t later = 0;
-        const FramePattern::Packed picture { block.frame().pixels, block.frame().width, block.frame().height, 3,
-            false };
-        ASSERT_TRUE(FramePattern::readCounter(picture, &later));
+        QElapsedTimer asking;
+        asking.start();
+        do {
+            QTest::qWait(20);
+            camera->signalReader();
+            ASSERT_TRUE(block.semaphore->wait(10000));
+            const FramePattern::Packed picture { block.frame().pixels, block.frame().width, block.frame().height, 3,
+                false };
+            ASSERT_TRUE(FramePattern::readCounter(picture, &later));
+        } while (later <= previous && asking.elapsed() < 10000);
         EXPECT_GT(later, previous) << "frames move on";
     }
 }

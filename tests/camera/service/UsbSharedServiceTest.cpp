@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,7 +349,11 @@ TEST(UsbSharedService, ManyClientsWhileCamerasComeAndGo)
             }
         });
     }
-    for (int i = 0; i < 10; ++i) {
+    // Ten rounds at least, and on until the clients got their opens (a busy machine serves them
+    // slowly); the limit only ends a hang.
+    QElapsedTimer running;
+    running.start();
+    for (int i = 0; i < 10 || (opens <= 50 && running.elapsed() < 60000); ++i) {
         service.plug({ QStringLiteral("a") });
         QTest::qWait(100);
         service.plug({ QStringLiteral("a"), QStringLiteral("b") });

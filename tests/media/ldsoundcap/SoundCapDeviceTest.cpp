@@ -1,6 +1,7 @@
 #include "CapturePtr.h"
 #include "LdSoundCapAPI.h"
 #include "PulseTestTools.h"
+#include "SoundCapCoreAudioApi.h"
 #include "SoundCapErrors.h"
 
 #include <gtest/gtest.h>
@@ -228,24 +229,27 @@ TEST(SoundCapCapture, SecondOpenKeepsTheFirstEndpointAndStartTwiceIsRefused)
     EXPECT_EQ(cap->start(), SoundCapErrors::NotOpened);
 }
 
+// On the engine behind the capture object, whose loop turns tell when a turn that began
+// after the pause has ended.
 TEST(SoundCapCapture, PausedCaptureDeliversNothing)
 {
-    CapPtr cap = makeCapture();
-    ASSERT_EQ(cap->openDevice("tavo_sine"), 0);
-    CountingNotify notify;
+    CountingNotify notify; // outlives the capture
     notify.channels = 1;
-    cap->setNotify(&notify);
-    ASSERT_EQ(cap->start(), 0);
+    SoundCapCoreAudioApi cap;
+    ASSERT_EQ(cap.openDevice("tavo_sine"), 0);
+    cap.setNotify(&notify);
+    ASSERT_EQ(cap.start(), 0);
     ASSERT_TRUE(waitUntil([&] { return notify.frames() > 0; }));
-    cap->setPause(true);
-    // Let a packet that was being delivered when the flag changed pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cap.setPause(true);
+    // The turn in progress may still hand over what it read; every later one sees the pause.
+    const uint64_t turn = cap.loopTurns();
+    ASSERT_TRUE(waitUntil([&] { return cap.loopTurns() > turn; }));
     const int64_t atPause = notify.frames();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(waitUntil([&] { return cap.loopTurns() > turn + 3; }));
     EXPECT_EQ(notify.frames(), atPause);
-    cap->setPause(false);
+    cap.setPause(false);
     ASSERT_TRUE(waitUntil([&] { return notify.frames() > atPause; }));
-    cap->stop();
+    cap.stop();
 }
 
 TEST(SoundCapCapture, SuspendedSinkGetsSilenceChunksAtClockPace)

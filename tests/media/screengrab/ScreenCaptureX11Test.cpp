@@ -3,6 +3,7 @@
 #include "CMouseDectector.h"
 #include "CPointerSettings.h"
 #include "IScreenAPI.h"
+#include "ScreenGrabFakes.h"
 #include "X11TestScreen.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +256,43 @@ TEST_F(ScreenCaptureX11, ShortClickShowsTheRingInExactlyOneFrame)
     EXPECT_EQ(rings, 1);
 }
 
+// The test is the clock (a timer it fires by hand) and the animation (a new colour on screen
+// before each tick): every tick has a change to show, and shows it in one frame.
 TEST_F(ScreenCaptureX11, AnimatedScreenGivesAFrameEveryTick)
+{
+    TestWindow window(1000, 600, 200, 200, { { 0, 0, 200, 200, 0x102030 } });
+    ASSERT_TRUE(window.isOpen());
+    ASSERT_TRUE(window.waitShown());
+    auto timer = std::make_shared<FakeTimerState>();
+    CScreenSrvDeps deps = CScreenSrvDeps::real();
+    deps.createTimer = [timer] { return std::unique_ptr<ITickTimer>(new FakeTimer(timer)); };
+    service.reset(new CScreenSrv(std::move(deps)));
+    ASSERT_EQ(service->init(0), 0);
+    FrameStore store(service.get());
+    service->setCallBack(&store);
+    captureRect(1000, 600, 200, 200);
+    service->setFrameRate(25.0f);
+    ASSERT_EQ(service->start(), 0);
+    ASSERT_TRUE(timer->waitStarts(1));
+    EXPECT_EQ(timer->period(), 40);
+    uint32_t colour = 0x102030;
+    const size_t ticks = 30;
+    for (size_t tick = 1; tick <= ticks; ++tick) {
+        colour = (colour * 1103515245u + 12345u) & 0xFFFFFF;
+        window.setFirstColour(colour);
+        // Painted by the compositor, whose damage the capture sees at its next look.
+        ASSERT_TRUE(window.waitShown()) << tick;
+        ASSERT_TRUE(timer->fire()) << tick;
+        ASSERT_TRUE(store.waitUntil([&] { return store.frames.size() >= tick; })) << tick;
+        EXPECT_EQ(store.pixel(tick - 1, 100, 100), colour) << tick;
+    }
+    ASSERT_EQ(service->stop(), 0);
+    EXPECT_EQ(store.count(), ticks);
+}
+
+// At the real clock a continuously changing screen gives frames no faster than the ticks of
+// its rate (a busy machine only makes them later).
+TEST_F(ScreenCaptureX11, AnimatedScreenAtTheRealClockGivesNoMoreFramesThanTicks)
 {
     AnimatedWindow animated(1000, 600, 200, 200);
     ASSERT_TRUE(animated.isOpen());
@@ -263,12 +300,13 @@ TEST_F(ScreenCaptureX11, AnimatedScreenGivesAFrameEveryTick)
     service->setCallBack(&store);
     captureRect(1000, 600, 200, 200);
     service->setFrameRate(25.0f);
+    const auto begin = std::chrono::steady_clock::now();
     ASSERT_EQ(service->start(), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_TRUE(store.waitUntil([&] { return store.frames.size() >= 25; }, 60));
     ASSERT_EQ(service->stop(), 0);
-    // 125 ticks in 5 s at 25 fps; a loaded machine may lose a few.
-    EXPECT_GE(store.count(), 100u);
-    EXPECT_LE(store.count(), 127u);
+    const auto elapsedMs
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_LE(int64_t(store.count()), elapsedMs / 40 + 2) << elapsedMs << " ms";
 }
 
 TEST_F(ScreenCaptureX11, AreaPartlyOffScreenKeepsItsSizeAndTurnsBlackOutside)

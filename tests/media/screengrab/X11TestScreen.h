@@ -30,6 +30,8 @@ public:
     // paints a little after the map). False when it never does.
     bool waitShown();
     void paint();
+    // The first block's colour from the next paint on.
+    void setFirstColour(uint32_t rgb) { m_blocks.front().rgb = rgb; }
 
 private:
     Display *m_display = nullptr;

@@ -6,10 +6,14 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +26,22 @@ RpcInterfaceId testInterface(uint16_t major = 1)
     id.uuid = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
     id.major = major;
     return id;
+}
+
+// Whether a caller is refused at once: a stopping server's socket takes no connection, where a
+// running one's takes it or has its backlog full.
+bool turnsCallersAway(const std::string &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const bool refused
+        = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
 }
 
 // Answers op 1 with the argument doubled and the caller's pid; op 2 waits for release().
@@ -164,8 +184,10 @@ TEST(LocalRpc, AtMostMaxCallsRunAtOnceAndStopLetsThemEnd)
     EXPECT_EQ(echo.maxActive, 3);
 
     // Stopping waits for the three calls in progress; the three queued ones get no answer.
+    // The calls in progress end only once the stop has begun, which turns new callers away.
     std::thread stopper([&] { echo.server.stop(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 1000 && !turnsCallersAway(echo.path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     echo.release();
     stopper.join();
     for (std::thread &t : callers)

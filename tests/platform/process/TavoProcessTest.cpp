@@ -52,11 +52,11 @@ TEST(TavoProcess, ArgumentsReachTheProgramUntouchedByAnyShell)
     QTemporaryDir dir;
     const QString out = dir.filePath("out.txt");
     const QString tricky = "$(touch " + dir.filePath("pwned") + "); 'quoted' \"double\"";
-    ASSERT_TRUE(
-        TavoProcess::instance()->startDetached("/bin/sh", { "-c", "printf %s \"$1\" > \"$2\"", "sh", tricky, out }));
-    for (int i = 0; i < 200 && !QFile::exists(out); ++i)
+    // Written beside and renamed: the file is there only with all of its text.
+    ASSERT_TRUE(TavoProcess::instance()->startDetached(
+        "/bin/sh", { "-c", "printf %s \"$1\" > \"$2.part\" && mv \"$2.part\" \"$2\"", "sh", tricky, out }));
+    for (int i = 0; i < 1000 && !QFile::exists(out); ++i)
         QThread::msleep(10);
-    QThread::msleep(50);
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), tricky);

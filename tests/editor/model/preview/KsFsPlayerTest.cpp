@@ -36,7 +36,13 @@ protected:
     }
 
     bool waitFor(const std::function<bool()> &done) { return QTest::qWaitFor(done, 10000); }
-    // Waits until the pump has gone quiet: nothing new reached the render thread for a while.
+    // The whole first play of the default source has reached the render thread.
+    bool waitPlayedToTheEnd()
+    {
+        return waitFor([&] { return callback.stops.load() > 0 && video->ptsCopy().size() >= kFirstPlay.size(); });
+    }
+    // Gives anything that should not come a while to show up; never stands for something
+    // that must have happened, which is waited for.
     void settle()
     {
         size_t last = SIZE_MAX;
@@ -52,6 +58,9 @@ protected:
     RecordingVideoRender *video = nullptr;
     RecordingAudioRender *audio = nullptr;
     RecordingCallback callback;
+    // The pictures of one play of the default source: the fetch at 400 ms (the duration)
+    // fails and the position goes back to the last good one.
+    const std::vector<int64_t> kFirstPlay { 0, 40, 80, 120, 160, 200, 240, 280, 320, 360 };
 };
 
 } // namespace
@@ -60,14 +69,11 @@ TEST_F(editor_preview_Player, PlaysToTheEndPausesAndReportsOnce)
 {
     player->setFrameSource(source);
     ASSERT_EQ(player->start(), 0);
-    ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0; }));
+    ASSERT_TRUE(waitPlayedToTheEnd());
     settle();
     EXPECT_EQ(callback.stops.load(), 1);
     EXPECT_TRUE(player->isPaused());
-    // 0, 40, ... 360 ms play; the fetch at 400 ms (the duration) fails and the position goes
-    // back to the last good one.
-    const std::vector<int64_t> expected { 0, 40, 80, 120, 160, 200, 240, 280, 320, 360 };
-    EXPECT_EQ(video->ptsCopy(), expected);
+    EXPECT_EQ(video->ptsCopy(), kFirstPlay);
     EXPECT_EQ(callback.lastProgress.load(), 360);
     EXPECT_EQ(player->positionUs(), 360000);
     EXPECT_EQ(video->inits.load(), 1);
@@ -95,11 +101,12 @@ TEST_F(editor_preview_Player, SeekWhilePausedRendersOneFrameAndStaysPaused)
 {
     player->setFrameSource(source);
     player->start();
-    ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0; }));
+    ASSERT_TRUE(waitPlayedToTheEnd());
     settle();
     const size_t before = video->ptsCopy().size();
     player->seek(200, false);
-    ASSERT_TRUE(waitFor([&] { return video->ptsCopy().size() > before; }));
+    // The pump reports the position after it handed the picture over.
+    ASSERT_TRUE(waitFor([&] { return video->ptsCopy().size() > before && callback.lastProgress.load() == 200; }));
     settle();
     const std::vector<int64_t> pts = video->ptsCopy();
     ASSERT_EQ(pts.size(), before + 1);
@@ -109,13 +116,18 @@ TEST_F(editor_preview_Player, SeekWhilePausedRendersOneFrameAndStaysPaused)
     EXPECT_EQ(callback.stops.load(), 1);
 
     player->seek(280, true); // plays on from there to the end, which is reported again
-    ASSERT_TRUE(waitFor([&] { return callback.stops.load() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return callback.stops.load() == 2 && video->ptsCopy().size() >= before + 4; }));
     settle();
-    EXPECT_EQ(video->ptsCopy().back(), 360);
+    const std::vector<int64_t> after = video->ptsCopy();
+    EXPECT_EQ(
+        std::vector<int64_t>(after.begin() + long(before) + 1, after.end()), (std::vector<int64_t> { 280, 320, 360 }));
+    EXPECT_EQ(callback.stops.load(), 2);
 }
 
 // A play or a pause that comes right after a seek, before the pump took the seek: the seek
-// keeps its position and the later request decides whether it plays on.
+// keeps its position and the later request decides whether it plays on. The pump is held in
+// the last cycle of the first play, where it paces outside the player's lock, while both
+// requests come; then it takes them.
 TEST_F(editor_preview_Player, PauseOrPlayRightAfterASeekKeepsBoth)
 {
     struct Case
@@ -138,18 +150,20 @@ TEST_F(editor_preview_Player, PauseOrPlayRightAfterASeekKeepsBoth)
         source = std::make_shared<PumpFakeSource>();
         SetUp(); // a new player over the new source and the fake clock
         callback.stops = 0;
+        source->holdPaceAfter = source->duration;
         player->setFrameSource(source);
         ASSERT_EQ(player->start(), 0);
-        ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0; }));
-        settle();
-        const size_t before = video->ptsCopy().size();
+        ASSERT_TRUE(timer->waitHeld());
 
         player->seek(at, c.seekPlays);
         EXPECT_EQ(player->setPause(c.pause), c.pauseResult);
-        ASSERT_TRUE(waitFor([&] { return video->ptsCopy().size() >= before + c.shown.size(); }));
+        timer->letGo();
+        std::vector<int64_t> expected = kFirstPlay;
+        expected.insert(expected.end(), c.shown.begin(), c.shown.end());
+        ASSERT_TRUE(
+            waitFor([&] { return callback.stops.load() == c.stops && video->ptsCopy().size() >= expected.size(); }));
         settle();
-        const std::vector<int64_t> pts = video->ptsCopy();
-        EXPECT_EQ(std::vector<int64_t>(pts.begin() + long(before), pts.end()), c.shown);
+        EXPECT_EQ(video->ptsCopy(), expected);
         EXPECT_EQ(callback.stops.load(), c.stops);
         EXPECT_TRUE(player->isPaused());
         player.reset();
@@ -172,10 +186,11 @@ TEST_F(editor_preview_Player, VolumeScalesACopyOfTheSound)
     player->setVolume(50);
     player->setFrameSource(source);
     player->start();
-    ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0; }));
+    // Each set's sound is played before its picture is shown.
+    ASSERT_TRUE(waitPlayedToTheEnd());
     settle();
     std::lock_guard<std::mutex> lock(audio->mutex);
-    ASSERT_GE(audio->played.size(), 2u);
+    ASSERT_EQ(audio->played.size(), kFirstPlay.size());
     for (const auto &samples : audio->played)
         EXPECT_EQ(samples, (std::vector<int16_t> { 500, -1, -500, 16383 }));
     // The source's own buffer, handed out again each period, is untouched.
@@ -214,8 +229,12 @@ TEST_F(editor_preview_Player, SetUpIsRefusedWhileRunningAndTheRenderObjectIsMade
     EXPECT_EQ(player->setRenders(nullptr, nullptr), -1);
     ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0; }));
     EXPECT_EQ(player->setPause(true), 1); // already paused by the end
+    // The play would fail at the end at once and pause again: the pump waits at its pace
+    // until both answers are in.
+    timer->holdNextPace();
     EXPECT_EQ(player->setPause(false), 0);
     EXPECT_EQ(player->setPause(false), 1);
+    timer->letGo();
     EXPECT_EQ(player->stop(), 0);
     EXPECT_EQ(player->positionUs(), 0);
 }
@@ -292,15 +311,17 @@ TEST_F(editor_preview_Player, SoundAtACutIsEachClipsOwn)
     const CutTones::Cut cut { 1013000, 517000, 500000 };
     player->setFrameSource(CutTones::project(a, b, cut));
     ASSERT_EQ(player->start(), 0);
-    ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0; }));
-    settle();
-    QByteArray played;
-    {
+    const QByteArray expected = CutTones::expected(cut);
+    auto playedSound = [&] {
+        QByteArray played;
         std::lock_guard<std::mutex> lock(audio->mutex);
         for (const std::vector<int16_t> &samples : audio->played)
             played.append(reinterpret_cast<const char *>(samples.data()), int(samples.size() * 2));
-    }
-    const QByteArray expected = CutTones::expected(cut);
+        return played;
+    };
+    ASSERT_TRUE(waitFor([&] { return callback.stops.load() > 0 && playedSound().size() >= expected.size(); }));
+    settle();
+    const QByteArray played = playedSound();
     ASSERT_GE(played.size(), expected.size());
     EXPECT_EQ(CutTones::firstDifference(played.left(expected.size()), expected), -1);
 }

@@ -195,9 +195,13 @@ TEST(editor_preview_ResCollection, ClearLetsTheRunningRequestEmitAndDropsTheQueu
     Emitted emitted(collection);
     collection.requestImages(running, { 0 }, QSize(32, 18));
     source->waitEntered();
-    collection.requestImages(queued, { 40000000 }, QSize(32, 18));
+    // Only the queued request holds its clip: it is gone once the clear dropped the request,
+    // and then the running one may end.
+    const std::weak_ptr<IKsCompClip> queuedHeld = queued;
+    collection.requestImages(std::move(queued), { 40000000 }, QSize(32, 18));
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 10000 && !queuedHeld.expired(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         source->release();
     });
     collection.clear(); // waits for the running request

@@ -14,12 +14,17 @@ extern "C" {
 }
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
 
 // A pace timer that moves only when told: sleeps and fetch costs advance it at once.
+// It can also hold the pump where the pump paces a cycle, the one place the pump reaches it
+// without the player's lock, so that a test decides what the player is told before the pump
+// goes on.
 class FakePaceTimer : public IKsPaceTimer
 {
 public:
@@ -31,8 +36,32 @@ public:
     }
     int64_t elapsedMs() const override
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::unique_lock<std::mutex> lock(mutex);
+        if (holdArmed) {
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return !holdArmed; });
+            held = false;
+        }
         return now - start;
+    }
+    // The next pace waits until letGo().
+    void holdNextPace()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        holdArmed = true;
+    }
+    // Whether the pump reached the hold; the bound only ends a hang.
+    bool waitHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return held; });
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        holdArmed = false;
+        changed.notify_all();
     }
     void sleepMs(int64_t ms) override
     {
@@ -52,6 +81,9 @@ public:
     }
 
     mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    bool holdArmed = false;
+    mutable bool held = false;
     int64_t now = 0;
     int64_t start = 0;
     int restarts = 0;
@@ -80,7 +112,8 @@ public:
 };
 
 // Small I420 pictures whose pts is the requested time in milliseconds; fails at and after its
-// duration, as a media file does. Fetches cost the pace timer what costMs says for that time.
+// duration, as a media file does. Fetches cost the pace timer what costMs says for that time;
+// the fetch at holdPaceAfter (once) holds the pump at the pace that follows it.
 class PumpFakeSource : public IKsFrameSource
 {
 public:
@@ -93,6 +126,9 @@ public:
         auto cost = costMs.find(time);
         if (timer && cost != costMs.end())
             timer->advance(cost->second);
+        int64_t holdAt = time;
+        if (timer && holdPaceAfter.compare_exchange_strong(holdAt, -1))
+            timer->holdNextPace();
         if (time >= duration)
             return -1;
         AVFrame *frame = av_frame_alloc();
@@ -134,6 +170,7 @@ public:
     int64_t duration = 400000;
     FakePaceTimer *timer = nullptr;
     std::map<int64_t, int64_t> costMs;
+    std::atomic<int64_t> holdPaceAfter { -1 };
     std::shared_ptr<TestPcmFrame> sound;
     std::vector<int64_t> videoTimes;
     std::vector<int64_t> audioTimes;

@@ -21,7 +21,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,45 @@ QImage grabFromServer(const QRect &rect)
     return screen;
 }
 
+// Forwards to a source and notes the pictures it gave and the times sound was asked for.
+class NotingSource : public IKsFrameSource
+{
+public:
+    explicit NotingSource(std::shared_ptr<IKsFrameSource> inner)
+        : m_inner(std::move(inner))
+    { }
+    int getVideoFrame(int64_t time, std::shared_ptr<IKsVideoFrame> &out) override
+    {
+        const int result = m_inner->getVideoFrame(time, out);
+        if (result >= 0 && out)
+            ++pictures;
+        return result;
+    }
+    int getAudioFrame(int64_t start, int64_t duration, std::shared_ptr<IKsAudioFrame> &out) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_soundTimes.push_back(start);
+        }
+        return m_inner->getAudioFrame(start, duration, out);
+    }
+    int setVideoFormat(const VideoFormat *format) override { return m_inner->setVideoFormat(format); }
+    int setAudioFormat(const AudioFormat *format) override { return m_inner->setAudioFormat(format); }
+    int64_t getDuration() override { return m_inner->getDuration(); }
+    std::vector<int64_t> soundTimes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_soundTimes;
+    }
+
+    std::atomic<int> pictures { 0 };
+
+private:
+    std::shared_ptr<IKsFrameSource> m_inner;
+    std::mutex m_mutex;
+    std::vector<int64_t> m_soundTimes;
+};
+
 // A player with the real renders over a project of one clip of the 1280x720 test file.
 class editor_preview_PlayerProject : public ::testing::Test
 {
@@ -87,19 +129,19 @@ protected:
         SdlScreenHeadless::setEnabled(false);
     }
 
-    void setUpPlayer(void *window)
+    void setUpPlayer(void *window, std::shared_ptr<IKsFrameSource> source = nullptr)
     {
         player->setRenderWindow(window);
         player->setCallBack(&callback);
         player->setRenders(IKsAudioRender::create(), IKsVideoRender::create());
-        player->setFrameSource(project);
+        player->setFrameSource(source ? std::move(source) : project);
     }
 
+    // The pump has taken the seek; the render thread shows its picture some time later.
     void seekAndSettle(int64_t ms)
     {
         player->seek(ms, false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return callback.lastProgress.load() == ms && player->isPaused(); }, 10000));
-        QTest::qWait(300); // the render thread shows it
     }
 
     std::shared_ptr<IKsMediafeed> feed;
@@ -116,9 +158,12 @@ TEST_F(editor_preview_PlayerProject, PlaysToItsEndWithPicturesAndTheTone)
     parec.start(QStringLiteral("parec"),
         { "-d", "tavo_null.monitor", "--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=20" });
     ASSERT_TRUE(parec.waitForStarted());
-    setUpPlayer(reinterpret_cast<void *>(uintptr_t(1)));
+    auto noting = std::make_shared<NotingSource>(project);
+    setUpPlayer(reinterpret_cast<void *>(uintptr_t(1)), noting);
     ASSERT_EQ(player->start(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.stops.load() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return callback.stops.load() > 0 && SdlScreenHeadless::pictureCount() >= noting->pictures.load(); },
+        20000));
     QTest::qWait(500); // the last sound leaves the device
     parec.terminate();
     parec.waitForFinished(5000);
@@ -130,16 +175,18 @@ TEST_F(editor_preview_PlayerProject, PlaysToItsEndWithPicturesAndTheTone)
     EXPECT_EQ(player->positionUs(), int64_t(callback.lastProgress.load()) * 1000);
     EXPECT_GE(player->positionUs(), 3000000 - 2 * 40000);
     EXPECT_LE(player->positionUs(), 3000000);
+    // Sound for every period, the failing one at the end included.
+    std::vector<int64_t> periods;
+    for (int64_t t = 0; t <= 3000000; t += 40000)
+        periods.push_back(t);
+    EXPECT_EQ(noting->soundTimes(), periods);
+    // A late cycle leaves out its next picture, so how many come depends on how busy the
+    // machine is (the pacing itself is checked against a fake clock): every picture that was
+    // fetched is shown, one period at most each.
     const std::vector<int64_t> times = SdlScreenHeadless::pictureTimesUs();
-    // A late cycle leaves out its next picture: fewer of them under the sanitizers' slowdown,
-    // and on a machine busy with other work (57 of 75 were seen with every core taken twice
-    // over). The pacing itself is checked against a fake clock; here the pictures must come.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    EXPECT_GE(times.size(), 10u);
-#else
-    EXPECT_GE(times.size(), 38u);
-#endif
-    EXPECT_LE(times.size(), 76u);
+    EXPECT_EQ(int(times.size()), noting->pictures.load());
+    EXPECT_GT(times.size(), 0u);
+    EXPECT_LE(times.size(), 75u);
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
 
     ASSERT_GT(pcm.size(), 48000 * 2); // more than a second of sound
@@ -156,6 +203,8 @@ TEST_F(editor_preview_PlayerProject, SeekShowsTheProjectsOwnPicture)
     EXPECT_EQ(player->positionUs(), 2000000);
     QImage own;
     ASSERT_EQ(project->getThumbnail(2000000, QSize(1280, 720), &own), 0);
+    // Pictures handed over before the seek may still be on their way to the display.
+    QTest::qWaitFor([&] { return PreviewMedia::psnr(SdlScreenHeadless::lastPicture(), own) > 40.0; }, 10000);
     const QImage shown = SdlScreenHeadless::lastPicture();
     ASSERT_EQ(shown.size(), QSize(1280, 720));
     EXPECT_GT(PreviewMedia::psnr(shown, own), 40.0);

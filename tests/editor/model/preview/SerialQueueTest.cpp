@@ -67,7 +67,7 @@ TEST(editor_preview_SerialQueue, TasksHandedOverWhileBusyRunNewestFirst)
     queue->async(journal.note('B'));
     queue->async(journal.note('C'));
     gate.open();
-    for (int i = 0; i < 2000 && journal.text().size() < 3; ++i)
+    for (int i = 0; i < 10000 && journal.text().size() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(journal.text(), "CBA");
 }
@@ -92,21 +92,29 @@ TEST(editor_preview_SerialQueue, AsyncSwallowsWhatItsTasksThrow)
     EXPECT_TRUE(ran);
 }
 
+// The running task runs on until the pending one is dropped, which it sees by the token the
+// pending task holds: the destruction starts while it runs, whatever the scheduler does.
 TEST(editor_preview_SerialQueue, DestroyingWaitsForTheRunningTaskAndDropsThePending)
 {
     auto queue = createSerialQueue(1);
     std::atomic<bool> finished { false };
+    std::atomic<bool> droppedWhileRunning { false };
     std::atomic<bool> pendingRan { false };
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> pendingHeld = token;
     std::promise<void> entered;
     queue->async([&] {
         entered.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 10000 && !pendingHeld.expired(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        droppedWhileRunning = pendingHeld.expired();
         finished = true;
     });
     entered.get_future().wait();
-    queue->async([&] { pendingRan = true; });
+    queue->async([&pendingRan, token = std::move(token)] { pendingRan = true; });
     queue.reset();
     EXPECT_TRUE(finished);
+    EXPECT_TRUE(droppedWhileRunning) << "the pending task's hold outlived the start of the destruction";
     EXPECT_FALSE(pendingRan);
 }
 

@@ -3,6 +3,7 @@
 #include "KsZebEditGuideWidget.h"
 #include "KsZebEditMainWindow.h"
 #include "PictureCompare.h"
+#include "ScreenSettle.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -13,6 +14,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+namespace {
+// Steps are told apart by at least this share of their pixels.
+constexpr double kMinimumDifference = 0.02;
+} // namespace
 
 TEST(GuideDisplay, FiveStepPicturesOverTheWindowAreShownAndDiffer)
 {
@@ -31,16 +37,22 @@ TEST(GuideDisplay, FiveStepPicturesOverTheWindowAreShownAndDiffer)
     const QString artefacts = QStringLiteral(TAVO_WINDOW_ARTEFACTS);
     QDir().mkpath(artefacts);
     PictureCompare::Named steps;
+    QVector<QImage> earlier;
     for (int step = 1; step <= 5; ++step) {
-        QTest::qWait(300); // the compositor paints the translucent guide after it changes
-        const QImage shot
-            = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        // The compositor paints the translucent guide some time after it changes.
+        QImage shot;
+        const QImage part = ScreenSettle::grabChanged(
+            [&] {
+                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+                return shot.copy(QRect(picture->mapToGlobal(QPoint(0, 0)), picture->size()));
+            },
+            earlier, kMinimumDifference);
         EXPECT_TRUE(shot.save(QDir(artefacts).filePath(QStringLiteral("editor_guide_step%1.png").arg(step))));
-        steps.append({ QStringLiteral("step %1").arg(step),
-            shot.copy(QRect(picture->mapToGlobal(QPoint(0, 0)), picture->size())) });
+        steps.append({ QStringLiteral("step %1").arg(step), part });
+        earlier.append(part);
         QTest::mouseClick(picture, Qt::LeftButton);
     }
     EXPECT_FALSE(guide->isVisible()) << "the fifth click ends the guide";
-    const QStringList faults = PictureCompare::lookAlike(steps, 0.02);
+    const QStringList faults = PictureCompare::lookAlike(steps, kMinimumDifference);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
 }

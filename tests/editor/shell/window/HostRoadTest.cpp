@@ -189,6 +189,7 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
     ASSERT_TRUE(sourceOf(a) && sourceOf(b));
     // Both tiles double-clicked, A first: each lands at the play-head, which follows the added clip.
     KsTabWidget *materials = window->materials();
+    int added = 0;
     for (const QString &path : { a, b }) {
         KsVideoItemWidget *tile = nullptr;
         for (KsVideoItemWidget *t : materials->findChildren<KsVideoItemWidget *>())
@@ -197,9 +198,12 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
         ASSERT_NE(tile, nullptr) << path.toStdString();
         userStep();
         QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
-        QTest::qWait(100);
+        // On the track before the next one comes, so that the order is the clicks' order.
+        ++added;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window->editArea()->comboTrack()->track()->slices().size() == added; }, 10000))
+            << path.toStdString();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->editArea()->comboTrack()->track()->slices().size() == 2; }, 5000));
     const int64_t duration = f->getProject()->getDuration();
     EXPECT_NEAR(double(duration), 7000000.0, 80000.0);
     KsZebTrackSliceWidget *first = window->editArea()->comboTrack()->track()->slices().first();
@@ -245,7 +249,12 @@ TEST(HostRoad, RecordingsAddedByTheHostAreEditedAndExportedFromTheNavigationBar)
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("Lesson one"));
     QTest::mouseClick(title->findChild<QPushButton *>(QStringLiteral("m_pbTL")), Qt::LeftButton);
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->navigateBar()->exportAction()->isEnabled()
+                && window->editArea()->panel()->button(4)->isEnabled();
+        },
+        10000));
     EXPECT_TRUE(window->navigateBar()->exportAction()->isEnabled());
     EXPECT_TRUE(window->editArea()->panel()->button(4)->isEnabled());
     QDir().mkpath(QStringLiteral(TAVO_WINDOW_ARTEFACTS));

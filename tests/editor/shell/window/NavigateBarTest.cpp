@@ -40,7 +40,8 @@ protected:
         return i;
     }
     void start(const QString &index) { emit cloud().sgnlUploadStart(index, true, info(index + ".mp4")); }
-    // Waits out the hold after a finished upload.
+    // Gives a wrong change the time of the hold after a finished upload to show; what must
+    // change is waited for.
     void settle() { QTest::qWait(260); }
 
     KsNavigateBar bar;
@@ -96,8 +97,7 @@ TEST_F(NavigateBar, TheCountFollowsTheRowsThroughCancelFinishAndError)
     emit cloud().sgnlUploadFinished(QStringLiteral("own3"), true);
     EXPECT_TRUE(bar.uploadList()->containsItem(QStringLiteral("own3")));
     EXPECT_EQ(bar.uploadInfo()->progress(), 100);
-    settle();
-    EXPECT_FALSE(bar.uploadList()->containsItem(QStringLiteral("own3")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.uploadList()->containsItem(QStringLiteral("own3")); }, 10000));
     EXPECT_EQ(bar.uploadInfo()->countText(), QStringLiteral("(1/1)"));
 
     // A retry returns the row to normal; cancelling the last row hides the status button.

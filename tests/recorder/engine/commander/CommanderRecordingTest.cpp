@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -84,6 +85,7 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
     const QString folder = home.recordings() + "/" + name;
     const QString mp4 = folder + "/" + name + ".mp4";
     qint64 recordedMs = 0;
+    qint64 startToStopMs = 0;
     qint64 listedMs = -1;
     QStringList addedOnGuiThread;
     QStringList addedElsewhere; // snapshots are reported on the pool's photo thread
@@ -105,6 +107,8 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
             },
             Qt::DirectConnection);
 
+        QElapsedTimer startToStop;
+        startToStop.start();
         EXPECT_TRUE(commander.startToRecord(ids, QRect(0, 0, 1920, 1080), 0, name, name));
         ASSERT_TRUE(commander.isRecording());
         EXPECT_EQ(cloud.calls().filter("reserved").join(','), "reserved1");
@@ -114,6 +118,7 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
         QSignalSpy finished(&commander, &KsMasterCommander::sigRecordingFinished);
         commander.stopToRecord(false);
         recordedMs = commander.getRecordTime();
+        startToStopMs = startToStop.elapsed();
         EXPECT_FALSE(commander.isRecording());
         // The drain and the file's finishing run on worker threads; the list hears of it on this one.
         ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
@@ -148,7 +153,10 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
     EXPECT_EQ(video->width, 1920);
     EXPECT_EQ(video->height, 1080);
     const double seconds = recordedMs / 1000.0;
-    EXPECT_NEAR(seconds, 5.0, 0.5);
+    // The clock ran over the five seconds waited between the start and the stop, and no longer
+    // than from before the start to after the stop (however slow the machine made those).
+    EXPECT_GE(recordedMs, 4500);
+    EXPECT_LE(recordedMs, startToStopMs);
     // The sound starts with the recording's clock and ends with it, to an AAC frame: its tail
     // is padded up to the stop's clock time. (Measured from the sound's own first stamp, as
     // this test once did, a sound that started late looked as if it had lost its tail.)
@@ -177,8 +185,8 @@ TEST_F(CommanderRecording, FullScreenWithMicrophoneAndSystemSound)
     EXPECT_GE(videoEnd, seconds - kMaxPictureGapSeconds);
     std::cout << "recorded " << seconds << " s, listed " << listedMs << " ms, video " << video->packets
               << " frames from " << video->startSeconds << " s ending at " << videoEnd << " s, longest gap "
-              << video->maxGapSeconds << " s, audio from " << audio->startSeconds << " s ending at "
-              << audio->endSeconds << " s, level " << audio->rmsDb << " dBFS" << std::endl;
+              << video->maxGapSeconds << " s at " << video->maxGapAtSeconds << " s, audio from " << audio->startSeconds
+              << " s ending at " << audio->endSeconds << " s, level " << audio->rmsDb << " dBFS" << std::endl;
 }
 
 // A microphone unplugged while it records (its server module unloaded) and plugged in again:
@@ -324,12 +332,15 @@ TEST_F(CommanderRecording, CameraOnlyRecordsAtTheCamerasSize)
 // The preview audio drives the level meters from construction on, across threads.
 TEST_F(CommanderRecording, LevelMetersRunWhileIdle)
 {
+    QElapsedTimer running;
+    running.start();
     KsMasterCommander commander(modules);
     QSignalSpy levels(&commander, &KsMasterCommander::sigVolumeChanged);
-    QTest::qWait(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return levels.count() >= 2; }, 10000));
+    QTest::qWait(1000); // more reports to hold against the throttle
     // Throttled to one report per 200 ms, whatever the number of devices.
-    EXPECT_GE(levels.count(), 2);
-    EXPECT_LE(levels.count(), 8);
+    const qint64 ms = running.elapsed();
+    EXPECT_LE(levels.count(), ms / 200 + 1) << ms << " ms";
     for (const QList<QVariant> &report : levels) {
         EXPECT_FALSE(report.at(0).toString().isEmpty());
         // Silence (-inf dB) shows as 0, never as an undefined number.

@@ -139,9 +139,15 @@ RecordingProbe RecordingProbe::read(const QString &path)
         // Pictures leave the encoder in decoding order: sort to presentation order.
         std::vector<int64_t> &pts = stamps[i];
         std::sort(pts.begin(), pts.end());
-        for (size_t k = 1; k < pts.size(); ++k)
-            probe.streams[int(i)].maxGapSeconds = std::max(
-                probe.streams[int(i)].maxGapSeconds, double(pts[k] - pts[k - 1]) * av_q2d(ctx->streams[i]->time_base));
+        RecordingStream &stream = probe.streams[int(i)];
+        const double timeBase = av_q2d(ctx->streams[i]->time_base);
+        for (size_t k = 1; k < pts.size(); ++k) {
+            const double gap = double(pts[k] - pts[k - 1]) * timeBase;
+            if (gap > stream.maxGapSeconds) {
+                stream.maxGapSeconds = gap;
+                stream.maxGapAtSeconds = double(pts[k - 1]) * timeBase;
+            }
+        }
     }
     if (audioIndex >= 0 && !energy.empty()) {
         RecordingStream &audio = probe.streams[audioIndex];

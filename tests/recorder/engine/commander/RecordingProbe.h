@@ -19,8 +19,10 @@ struct RecordingStream
     // The last packet's stamp and duration (as endSeconds counts them), in seconds.
     double lastStampSeconds = 0;
     double lastDurationSeconds = 0;
-    // The longest step between successive presentation stamps, in seconds.
+    // The longest step between successive presentation stamps, in seconds, and where it
+    // begins on the file's time line.
     double maxGapSeconds = 0;
+    double maxGapAtSeconds = 0;
     // Audio only: the decoded signal's RMS level in dBFS over the second half of the track
     // (-inf for silence), and how many decoded samples per channel.
     double rmsDb = 0;

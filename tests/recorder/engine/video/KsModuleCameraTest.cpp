@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -523,6 +526,82 @@ TEST(KsModuleCamera, snapshotBecomesOnePhotoPacket)
     rig.module->stopRecord();
     rig.pool->drain();
     EXPECT_EQ(photos.jpegs, 1);
+}
+
+// A pool whose photo packets are handed out only once the test lets them go; everything else
+// goes to the real pool.
+class HeldPhotoPool : public IKsModulePoolMgr
+{
+public:
+    explicit HeldPhotoPool(IKsModulePoolMgr *pool)
+        : m_pool(pool)
+    { }
+    int init() override { return m_pool->init(); }
+    int start() override { return m_pool->start(); }
+    int stop() override { return m_pool->stop(); }
+    int uninit() override { return m_pool->uninit(); }
+    int registerCallback(ICallBack *callback, void *user) override { return m_pool->registerCallback(callback, user); }
+    int setPhotoModule(IKsModulePhoto *photo) override { return m_pool->setPhotoModule(photo); }
+    int setLocalFileModule(IKsModuleLocalFile *file) override { return m_pool->setLocalFileModule(file); }
+    IKsMediaPacket *getFreeAudioPacket(int timeoutMs) override { return m_pool->getFreeAudioPacket(timeoutMs); }
+    IKsMediaPacket *getFreeVideoPacket(int timeoutMs) override { return m_pool->getFreeVideoPacket(timeoutMs); }
+    IKsMediaPacket *getFreePhotoPacket(int timeoutMs) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_letGo.wait(lock, [this] { return m_open; });
+        return m_pool->getFreePhotoPacket(timeoutMs);
+    }
+    int pushAudioPacket(IKsMediaPacket *packet) override { return m_pool->pushAudioPacket(packet); }
+    int pushVideoPacket(IKsMediaPacket *packet) override { return m_pool->pushVideoPacket(packet); }
+    int pushPhotoPacket(IKsMediaPacket *packet) override
+    {
+        ++photos;
+        return m_pool->pushPhotoPacket(packet);
+    }
+    int setMaxDuration(int seconds) override { return m_pool->setMaxDuration(seconds); }
+    int drain() override { return m_pool->drain(); }
+
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_letGo.notify_all();
+    }
+    std::atomic<int> photos { 0 };
+
+private:
+    IKsModulePoolMgr *m_pool;
+    std::mutex m_mutex;
+    std::condition_variable m_letGo;
+    bool m_open = false;
+};
+
+// The screen picture is saved as JPEG and handed to the pool away from the capture's thread:
+// the frames after it keep coming while the snapshot waits (here for the pool), where saving a
+// full-screen picture on a busy machine froze the recording's picture for up to a second.
+TEST(KsModuleCamera, aSnapshotDoesNotHoldUpTheFramesAfterIt)
+{
+    ModuleRig rig;
+    rig.init();
+    rig.usePool();
+    HeldPhotoPool held(rig.pool);
+    rig.module->setPoolModule(&held);
+    ASSERT_EQ(rig.module->startRecord(0), 0);
+    EXPECT_EQ(rig.module->clipImage(), 0);
+    std::atomic<int> delivered { 0 };
+    std::thread capture([&] {
+        for (uint8_t value : { 10, 20, 30 }) {
+            rig.screen->deliver(64, 48, value);
+            ++delivered;
+        }
+    });
+    const bool wentOn = ModuleRig::eventually([&] { return delivered == 3; });
+    held.open();
+    capture.join();
+    EXPECT_TRUE(wentOn) << "the capture waited for the snapshot";
+    rig.module->stopRecord();
+    EXPECT_EQ(held.photos, 1) << "the snapshot reached the pool before the recording's drain ended";
+    rig.module->setPoolModule(rig.pool);
 }
 
 } // namespace

@@ -68,8 +68,7 @@ TEST(HotkeyOnDisplayTest, ChangedStopShortcutWorksWithoutRestart)
 
     const int before = stopEvents();
     ASSERT_TRUE(pressKeys("ctrl+shift+F5"));
-    QTest::qWait(300);
-    EXPECT_EQ(stopEvents(), before + 1) << "the first shortcut";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stopEvents() == before + 1; }, 10000)) << "the first shortcut";
 
     settings->shortcuts[1] = QKeySequence("Ctrl+Shift+F6");
     emit d->m_pMainWidget->sigSettingChanged();
@@ -77,10 +76,10 @@ TEST(HotkeyOnDisplayTest, ChangedStopShortcutWorksWithoutRestart)
     ASSERT_TRUE(d->m_pHotkeyThread->isRegistered(1));
 
     ASSERT_TRUE(pressKeys("ctrl+shift+F6"));
-    QTest::qWait(300);
-    EXPECT_EQ(stopEvents(), before + 2) << "the new shortcut, without a restart";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stopEvents() == before + 2; }, 10000))
+        << "the new shortcut, without a restart";
     ASSERT_TRUE(pressKeys("ctrl+shift+F5"));
-    QTest::qWait(300);
+    QTest::qWait(300); // time for a press that should not count to show
     EXPECT_EQ(stopEvents(), before + 2) << "the old shortcut is released";
 
     controller.reset();

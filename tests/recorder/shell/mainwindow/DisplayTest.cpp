@@ -9,6 +9,7 @@
 #include "KsZebRecGuideWidget.h"
 #include "PictureCompare.h"
 #include "ScopedEnv.h"
+#include "ScreenSettle.h"
 #include "SoundWidget.h"
 #include "TavoPaths.h"
 #include "VolumeDisplayer.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QVector>
 
 #include <iostream>
 #include <memory>
@@ -75,14 +77,22 @@ struct TestHome
     ScopedEnv programData { "TAVO_PROGRAMDATA", (dir.path() + "/ProgramData").toUtf8() };
 };
 
-// The window as the screen shows it (through the compositor), kept as an artefact.
-QImage screenshot(const QWidget &window, const QString &name)
+// Guide pages are told apart by at least this share of their pixels.
+constexpr double kPagesDiffer = 0.05;
+
+// The window as the screen shows it (through the compositor).
+QImage grabFrame(const QWidget &window)
 {
     const QRect frame = window.frameGeometry();
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Saves the picture in the artefacts folder and gives it back.
+QImage keep(const QImage &shot, const QString &name)
+{
     QDir().mkpath(QStringLiteral(TAVO_MAINWINDOW_ARTEFACTS));
     const QString path = QDir(QStringLiteral(TAVO_MAINWINDOW_ARTEFACTS)).filePath(name);
     EXPECT_TRUE(shot.save(path)) << path.toStdString();
@@ -109,18 +119,23 @@ TEST(MainWindowDisplayTest, ScreenshotThroughTheCompositorIsNotBlank)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.findChild<QPushButton *>("full_screen")->click();
-    QTest::qWait(300); // the compositor paints the translucent window after it maps
 
-    const QImage shot = screenshot(window, QStringLiteral("mainwindow.png"));
+    // The title bar's and the tool bar's own colours are on screen once the compositor has
+    // painted the translucent window, some time after it maps.
+    const QPoint title = window.findChild<QWidget *>("titleBar")->mapTo(&window, QPoint(200, 5));
+    const QPoint tools = window.findChild<QWidget *>("toolBar")->mapTo(&window, QPoint(5, 60));
+    auto barsShown = [&](const QImage &shot) {
+        return shot.size() == window.frameGeometry().size() && QColor(shot.pixel(title)) == QColor("#333333")
+            && QColor(shot.pixel(tools)) == QColor("#222222");
+    };
+    const QImage shot
+        = keep(ScreenSettle::grabUntil([&] { return grabFrame(window); }, barsShown), QStringLiteral("mainwindow.png"));
     ASSERT_EQ(shot.size(), window.frameGeometry().size());
     QSet<QRgb> colours;
     for (int y = 0; y < shot.height(); y += 2)
         for (int x = 0; x < shot.width(); x += 2)
             colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 20) << "a blank picture";
-    // The title bar's and the tool bar's own colours are on screen.
-    const QPoint title = window.findChild<QWidget *>("titleBar")->mapTo(&window, QPoint(200, 5));
-    const QPoint tools = window.findChild<QWidget *>("toolBar")->mapTo(&window, QPoint(5, 60));
     EXPECT_EQ(QColor(shot.pixel(title)), QColor("#333333"));
     EXPECT_EQ(QColor(shot.pixel(tools)), QColor("#222222"));
 }
@@ -148,16 +163,24 @@ TEST(MainWindowDisplayTest, GuideShowsItsTwoPagesOverTheWindow)
     ASSERT_TRUE(guide->isVisible());
 
     PictureCompare::Named pages;
+    QVector<QImage> earlier;
     for (int page = 1; page <= 2; ++page) {
-        QTest::qWait(300); // the compositor paints the translucent window after it changes
-        const QImage shot = screenshot(window, QStringLiteral("guide_page%1.png").arg(page));
-        pages.append({ QStringLiteral("page %1").arg(page),
-            shot.copy(QRect(guide->mapTo(&window, QPoint(0, 0)), guide->size())) });
+        // The compositor paints the translucent window some time after it changes.
+        QImage shot;
+        const QImage part = ScreenSettle::grabChanged(
+            [&] {
+                shot = grabFrame(window);
+                return shot.copy(QRect(guide->mapTo(&window, QPoint(0, 0)), guide->size()));
+            },
+            earlier, kPagesDiffer);
+        keep(shot, QStringLiteral("guide_page%1.png").arg(page));
+        pages.append({ QStringLiteral("page %1").arg(page), part });
+        earlier.append(part);
         if (page == 1)
             guide->findChild<QPushButton *>("NEXTBTN")->click();
     }
     QCoreApplication::removeTranslator(&translator);
-    const QStringList faults = PictureCompare::lookAlike(pages, 0.05);
+    const QStringList faults = PictureCompare::lookAlike(pages, kPagesDiffer);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
 }
 
