@@ -1,3 +1,4 @@
+#include "ActiveTimers.h"
 #include "FailOnConnectWarnings.h"
 #include "FakeCloudServer.h"
 #include "KsCloudCommmonSyncInterface.h"
@@ -120,11 +121,16 @@ TEST_F(UpdaterCloudTest, EveryReplyGivesExactlyOneOutcome)
         if (c.status)
             m_server->setReply("GET", std::string("/") + c.api, c.status, c.body);
         KsCloudbase facade;
-        facade.client(PhpInsideInterface)->setTimeoutMs(500);
+        KsUpdaterRestClient *client = facade.client(PhpInsideInterface);
+        // A short time-out only where no answer comes: an answer slower than it on a busy
+        // machine would be reported as a time-out, rightly.
+        if (!c.status)
+            client->setTimeoutMs(500);
         Outcomes outcomes(facade);
         facade.get({ { "k", "v" } }, c.api, QString(), PhpInsideInterface);
         ASSERT_TRUE(outcomes.waitFor(1)) << c.api;
-        // Nothing more follows for the same request.
+        // Nothing more follows for the same request: no time-out stays armed for it either.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return activeTimers(*client) == 0; }, kWaitMs)) << c.api;
         QTest::qWait(700);
         EXPECT_EQ(outcomes.names, QStringList { c.outcome }) << c.api;
         EXPECT_EQ(outcomes.replies.value(0), c.reply) << c.api;
@@ -334,7 +340,6 @@ TEST_F(UpdaterCloudTest, TheVersionCheckGoesThroughTheUpdatersOwnClients)
         m_server->clearRequests();
         m_server->setReply("GET", api, 200, c.body);
         KsSoftWareUpdate update;
-        update.setRequestTimeoutMs(2000);
         QSignalSpy result(&update, &KsSoftWareUpdate::sigVersionCheckResult);
         QSignalSpy error(&update, &KsSoftWareUpdate::sigHttpError);
         update.sltCheckSoftwareVersion(info);
