@@ -1,3 +1,4 @@
+#include "AnswerGate.h"
 #include "FailOnConnectWarnings.h"
 #include "FakeCloudServer.h"
 #include "KsAiCloudInterface.h"
@@ -152,13 +153,31 @@ TEST_F(AiClient, EachReplyEndsInExactlyOneSignal)
 TEST_F(AiClient, TimeOutIsTheOnlyOutcome)
 {
     // One server that never answers, one that answers after the time-out: neither adds a signal.
+    // The late answer is held until the time-out has been reported.
     route("/api/ai/silent", 200, "{}", 0, true);
-    route("/api/ai/late", 200, R"({"late":1})", 400);
+    auto gate = std::make_shared<AnswerGate>();
+    gate->hold("late");
+    fakecloud::Route held;
+    held.checkAuth = false;
+    held.handler = [gate](const fakecloud::RecordedRequest &) {
+        gate->pass("late");
+        fakecloud::Reply reply;
+        reply.body = R"({"late":1})";
+        return reply;
+    };
+    m_server.setRoute("GET", "/api/ai/late", held);
     m_client.setTimeout(100);
     for (const char *path : { "/api/ai/silent", "/api/ai/late" }) {
         SCOPED_TRACE(path);
         m_recorder.events.clear();
-        waitUntilGone(send(path));
+        const bool late = path == std::string("/api/ai/late");
+        const QPointer<QNetworkReply> reply = send(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_recorder.events.isEmpty(); }, 10000));
+        if (late)
+            gate->let("late");
+        waitUntilGone(reply);
+        ASSERT_TRUE(m_server.waitForRequests(late ? 2 : 1, 10000));
+        QTest::qWait(100); // the late answer had its chance to show
         ASSERT_EQ(m_recorder.events.size(), 1);
         EXPECT_EQ(m_recorder.events[0].name, QLatin1String("timeout"));
         EXPECT_EQ(m_recorder.events[0].params, kParams);

@@ -1,3 +1,4 @@
+#include "ActiveTimers.h"
 #include "CloudbaseFixture.h"
 #include "ScopedEnv.h"
 #include "SignalRecorder.h"
@@ -85,15 +86,25 @@ TEST_F(Clients, PhpInsideSignsAsPhpClientAndTimesOutWithAnExplicitHost)
     slow.delayMs = 800;
     m_server->setRoute("GET", "/api/slow", slow);
     ASSERT_NO_FATAL_FAILURE(warmUpNetwork());
+    {
+        // The answered request on a client with the usual time-out: on a busy machine its answer
+        // may take longer than the short one the slow request gets. A client is made with the
+        // facade's time-out of then and keeps it, so the slow request gets a facade of its own.
+        SignalRecorder recorder(m_object);
+        m_cloud->get({ { "q", "a b" } }, "api/php", "", InterfacePhpInside);
+        ASSERT_TRUE(recorder.waitFor(2));
+        // Nothing more follows: its time-out is stopped with the answer.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return activeTimers(*m_object) == 0; }, 5000));
+        EXPECT_EQ(recorder.names(), QStringList({ "finish", "finishInfo" }));
+    }
+    ASSERT_NO_FATAL_FAILURE(reloadFacade());
     m_cloud->setParams({ { "timeout", 200 } });
     SignalRecorder recorder(m_object);
-    m_cloud->get({ { "q", "a b" } }, "api/php", "", InterfacePhpInside);
     m_cloud->get({ { "n", "2" } }, "api/slow", baseUrl(), InterfacePhpInside);
-    ASSERT_TRUE(recorder.waitFor(4));
+    ASSERT_TRUE(recorder.waitFor(2));
     QTest::qWait(700);
-    EXPECT_EQ(recorder.count("finishInfo"), 1);
     EXPECT_EQ(recorder.count("timeoutInfo"), 1);
-    EXPECT_EQ(recorder.events.size(), 4);
+    EXPECT_EQ(recorder.events.size(), 2);
     const auto requests = m_server->requests();
     ASSERT_EQ(requests.size(), 2u);
     for (const auto &request : requests) {

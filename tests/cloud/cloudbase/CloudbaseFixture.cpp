@@ -86,6 +86,11 @@ void CloudbaseFixture::reloadFacadeWithCurlgate()
 {
     ASSERT_TRUE(
         QFile::link(QCoreApplication::applicationDirPath() + "/libcurlgate.so", m_workDir.filePath("libcurlgate.so")));
+    ASSERT_NO_FATAL_FAILURE(reloadFacade());
+}
+
+void CloudbaseFixture::reloadFacade()
+{
     delete m_object;
     QObject *root = m_loader->instance();
     ASSERT_NE(root, nullptr);

@@ -33,6 +33,8 @@ protected:
     void reply(const char *method, const char *path, int status, const char *body);
     // Puts a link to the curl plug-in in the workDir and makes a new facade, which loads it.
     void reloadFacadeWithCurlgate();
+    // Deletes the facade and makes a new one (with new clients).
+    void reloadFacade();
     // Makes one request outside the facade and forgets it at the server: a process's first
     // request pays Qt's one-time network set-up (over half a second under the thread sanitizer),
     // which must not count against a short time-out that a case gives a client's first request.

@@ -1,3 +1,4 @@
+#include "AnswerGate.h"
 #include "CloudbaseFixture.h"
 #include "NestedReceiver.h"
 #include "SignalRecorder.h"
@@ -8,9 +9,25 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <memory>
+#include <string>
+
 namespace {
 
 using Replies = CloudbaseFixture;
+
+// A route whose answer waits at the gate under key.
+fakecloud::Route heldRoute(const std::shared_ptr<AnswerGate> &gate, const std::string &key, const char *body)
+{
+    fakecloud::Route route;
+    route.handler = [gate, key, answer = std::string(body)](const fakecloud::RecordedRequest &) {
+        gate->pass(key);
+        fakecloud::Reply reply;
+        reply.body = answer;
+        return reply;
+    };
+    return route;
+}
 
 // A port nothing listens on.
 int closedPort()
@@ -104,10 +121,10 @@ TEST_F(Replies, CallersApiInErrorsAndClosedPort)
 TEST_F(Replies, TimeOutIsTheOnlyOutcome)
 {
     m_cloud->setParams({ { "timeout", 200 } });
-    fakecloud::Route slow;
-    slow.reply.body = R"({"late":true})";
-    slow.delayMs = 600;
-    m_server->setRoute("GET", "/api/slow", slow);
+    // The slow route answers once all time-outs have been reported.
+    auto gate = std::make_shared<AnswerGate>();
+    gate->hold("slow");
+    m_server->setRoute("GET", "/api/slow", heldRoute(gate, "slow", R"({"late":true})"));
     fakecloud::Route silent;
     silent.silent = true;
     m_server->setRoute("PUT", "/api/hold/k1", silent);
@@ -118,6 +135,7 @@ TEST_F(Replies, TimeOutIsTheOnlyOutcome)
     m_cloud->put({ { "n", "2" } }, "api/hold", "k1", "", InterfaceCommon);
     m_cloud->del({ { "n", "3" } }, "api/hold", "", InterfaceCommon);
     ASSERT_TRUE(recorder.waitFor(6));
+    gate->let("slow");
     ASSERT_TRUE(m_server->waitForRequests(3, 5000));
     QTest::qWait(800); // past the slow route's answer: nothing may follow
     ASSERT_EQ(recorder.events.size(), 6) << recorder.names().join(',').toStdString();
@@ -151,12 +169,17 @@ TEST_F(Replies, ClientKeepsTheTimeOutItWasMadeWith)
     fakecloud::Route slow;
     slow.delayMs = 300;
     m_server->setRoute("GET", "/api/slow", slow);
-    m_server->setRoute("GET", "/oyla/api/slow", slow);
+    // The sister brand's answer is held until its time-out has been reported.
+    auto gate = std::make_shared<AnswerGate>();
+    gate->hold("oyla");
+    m_server->setRoute("GET", "/oyla/api/slow", heldRoute(gate, "oyla", "{}"));
     SignalRecorder recorder(m_object);
     m_cloud->get({}, "api/slow", "", InterfaceCommon); // makes the common client at 30 s
     m_cloud->setParams({ { "timeout", 100 } });
     m_cloud->get({}, "api/slow", "", InterfaceCommon);
     m_cloud->get({}, "api/slow", "", InterfaceOyla); // a new client takes 100 ms
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.count("timeoutInfo") == 1; }, 10000));
+    gate->let("oyla");
     ASSERT_TRUE(recorder.waitFor(6));
     EXPECT_EQ(recorder.count("finishInfo"), 2);
     EXPECT_EQ(recorder.count("timeoutInfo"), 1);
