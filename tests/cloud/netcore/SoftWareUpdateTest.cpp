@@ -31,7 +31,6 @@ protected:
         m_server = std::make_unique<fakecloud::FakeCloudServer>(keys, options);
         ASSERT_TRUE(m_server->start());
         m_update = std::make_unique<KsSoftWareUpdate>();
-        m_update->setRequestTimeoutMs(2000);
     }
 
     void TearDown() override
@@ -123,6 +122,8 @@ TEST_F(SoftWareUpdateTest, EveryFailureEndsInOneSignal)
         { "time-out", 0, "", false },
     };
     for (const auto &c : cases) {
+        // A short time-out only where no answer comes: a slow answer must not meet it.
+        m_update->setRequestTimeoutMs(c.status ? 30000 : 2000);
         if (c.status)
             m_server->setReply("GET", kApi, c.status, c.body);
         else
