@@ -4,14 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
 std::atomic<int> connectivity { 0 };
+
+// True once what was handed to the monitor's thread so far has been passed on to this thread
+// and handled here: a round trip through both event queues, behind the reported changes.
+bool waitForHandedOn(KsNetMonitor &monitor)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        QAbstractEventDispatcher::instance(&monitor),
+        [done] {
+            QMetaObject::invokeMethod(
+                qApp, [done] { *done = true; }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return QTest::qWaitFor([&] { return done->load(); }, 5000);
+}
 
 class NetMonitorTest : public ::testing::Test
 {
@@ -67,13 +85,17 @@ TEST_F(NetMonitorTest, EachConnectivityValueLeadsToItsCheck)
 
 TEST_F(NetMonitorTest, ChangesWithinTheQuietPeriodGiveOneCheck)
 {
-    monitor->setRecheckMs(500);
+    // A quiet period no busy machine outlasts while both changes arrive; shortened after them.
+    monitor->setRecheckMs(3600000);
     QSignalSpy results(monitor.get(), &KsNetMonitor::sigInternetChanged);
     connectivity = 0;
     monitor->reportConnectivity(0);
-    QTest::qWait(300); // the second change comes before the first one's check
+    ASSERT_TRUE(waitForHandedOn(*monitor));
     connectivity = NetConnectivity::kIpv4Internet;
     monitor->reportConnectivity(NetConnectivity::kIpv4Internet);
+    ASSERT_TRUE(waitForHandedOn(*monitor));
+    EXPECT_EQ(results.count(), 0);
+    monitor->setRecheckMs(100); // restarts the running quiet period
     ASSERT_TRUE(QTest::qWaitFor([&] { return results.count() == 1; }, 5000));
     QTest::qWait(700);
     EXPECT_EQ(results.count(), 1);
