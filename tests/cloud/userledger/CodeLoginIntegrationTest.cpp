@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
@@ -240,7 +241,9 @@ TEST_F(CodeLoginIntegration, NetworkErrorViewAndTabSwitchStopsThePoll)
     ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "showPage", Q_ARG(int, 0)));
     ASSERT_TRUE(
         QMetaObject::invokeMethod(dialog, "sltLoginSheet", Q_ARG(int, 0), Q_ARG(QString, "tab_ID_ACCOUNT_LOGIN_")));
-    QTest::qWait(300);
+    // A poll already out still reaches the cloud: once the dialog has no request out, every
+    // poll it sent has.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->findChildren<QNetworkReply *>().isEmpty(); }, 5000));
     const std::size_t stopped = m_codeLogin.polledCodes().size();
     QTest::qWait(400);
     EXPECT_EQ(m_codeLogin.polledCodes().size(), stopped);

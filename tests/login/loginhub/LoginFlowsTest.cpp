@@ -3,6 +3,7 @@
 // test store.
 #include "LoginhubPluginFixture.h"
 
+#include "AnswerGate.h"
 #include "KsLoginKeys.h"
 #include "KsLoginUtils.h"
 #include "LoginWidgetsSupport.h"
@@ -338,7 +339,18 @@ TEST_F(LoginFlowsTest, ScanCodePollsUntilATokenThenLogsInOnceByToken)
 TEST_F(LoginFlowsTest, ScanCodePollRestartsTheSameTimerAndStopsOnATabClickAndWithTheDialog)
 {
     setEnv("TAVO_LOGINHUB_POLL_MS", "20");
-    m_cloud->setReply("GET", "/v1/web/redirect/pcenter", 200, R"({"success":true,"data":{}})");
+    // A held poll stays out, and no tick sends another while one is out: once a poll waits at
+    // the gate, every poll sent so far has reached the cloud.
+    auto gate = std::make_shared<AnswerGate>();
+    Route route;
+    route.handler = [gate](const RecordedRequest &) {
+        gate->pass("poll");
+        Reply reply;
+        reply.body = R"({"success":true,"data":{}})";
+        return reply;
+    };
+    m_cloud->setRoute("GET", "/v1/web/redirect/pcenter", route);
+    const auto pollHeld = [&] { return QTest::qWaitFor([&] { return gate->waiting() == 1; }, 5000); };
     ASSERT_NE(open(), nullptr);
     const auto polls = [&] { return requestsTo(*m_cloud, "/v1/web/redirect/pcenter").size(); };
     const auto start
@@ -350,19 +362,25 @@ TEST_F(LoginFlowsTest, ScanCodePollRestartsTheSameTimerAndStopsOnATabClickAndWit
     start();
     EXPECT_EQ(m_dialog->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), timers);
 
-    // Polls already sent may still be arriving: the count must settle, then stay.
+    // Stopped while a poll is out (the cloud records it once it answers): its answer comes
+    // after the stop, and nothing follows.
+    gate->hold("poll");
+    ASSERT_TRUE(pollHeld());
+    const std::size_t afterTab = polls() + 1;
     QMetaObject::invokeMethod(m_dialog, "sltLoginSheet", Q_ARG(int, 0), Q_ARG(QString, "tab_x_0"));
-    QTest::qWait(300);
-    const std::size_t afterTab = polls();
+    gate->let("poll");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return polls() == afterTab; }, 5000));
     QTest::qWait(300);
     EXPECT_EQ(polls(), afterTab);
 
+    gate->hold("poll");
     start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return polls() > afterTab; }, 5000));
+    ASSERT_TRUE(pollHeld());
+    const std::size_t afterClose = polls() + 1;
     m_hub->closeLoginWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(300);
-    const std::size_t afterClose = polls();
+    gate->let("poll");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return polls() == afterClose; }, 5000));
     QTest::qWait(300);
     EXPECT_EQ(polls(), afterClose);
 }
