@@ -1,6 +1,7 @@
 // The login road through the operator: what goes on the wire, and one outcome per reply.
 #include "LoginApiFixture.h"
 
+#include "AnswerGate.h"
 #include "FakeCloudRouter.h"
 #include "FakeDemoAccount.h"
 #include "KsCloudSign.h"
@@ -13,7 +14,8 @@
 #include <QTest>
 
 #include <algorithm>
-#include <thread>
+#include <memory>
+#include <optional>
 
 using fakecloud::Reply;
 using fakecloud::Route;
@@ -56,7 +58,10 @@ class LoginReplyTable : public LoginApiFixture, public ::testing::WithParamInter
 TEST_P(LoginReplyTable, EachReplyHasExactlyOneOutcome)
 {
     const ReplyCase &c = GetParam();
-    ScopedEnv timeout("TAVO_LOGINHUB_TIMEOUT_MS", "600");
+    // A short time-out only where no answer comes: a slow answer must not meet it.
+    std::optional<ScopedEnv> timeout;
+    if (c.silent)
+        timeout.emplace("TAVO_LOGINHUB_TIMEOUT_MS", "600");
     if (c.closedPort) {
         QTcpServer probe;
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
@@ -109,16 +114,20 @@ TEST_F(LoginApiFixture, LoginAfterUsbDiskCheckRoutesBothRepliesToThePasswordHand
 
 TEST_F(LoginApiFixture, LoginKindClearsOnlyOnSuccess)
 {
-    // "bad" fails at once; the two good ones answer later, one after the other.
+    // "bad" fails at once; the two good ones answer later, one after the other, each when the
+    // test lets it.
+    auto gate = std::make_shared<AnswerGate>();
+    gate->hold("good1");
+    gate->hold("good2");
     Route route;
-    route.handler = [](const fakecloud::RecordedRequest &request) {
+    route.handler = [gate](const fakecloud::RecordedRequest &request) {
         Reply reply;
         const std::string token = request.field("uPanToken");
         if (token == "bad") {
             reply.body = R"({"success":false,"message":"expired"})";
             return reply;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(token == "good1" ? 200 : 400));
+        gate->pass(token);
         reply.body = R"({"success":true,"message":"ok"})";
         return reply;
     };
@@ -128,6 +137,10 @@ TEST_F(LoginApiFixture, LoginKindClearsOnlyOnSuccess)
     op->autoFaceLogin("good2");
     op->autoFaceLogin("good1");
     op->autoFaceLogin("bad");
+    ASSERT_TRUE(recorder.waitFor(1));
+    gate->let("good1");
+    ASSERT_TRUE(recorder.waitFor(2));
+    gate->let("good2");
     ASSERT_TRUE(recorder.waitFor(3));
     EXPECT_EQ(recorder.events, (QStringList { "login:false:expired", "info:FaceLogin", "info:" }));
     EXPECT_EQ(requestsTo(*m_cloud, "/api/userstep/LoginByUpanToken").size(), 3u);

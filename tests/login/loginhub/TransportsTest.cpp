@@ -164,7 +164,6 @@ TEST_F(LoginApiFixture, AccountSignatureEncodesValuesAndReturnsTheUrls)
 
 TEST_F(LoginApiFixture, FaceStatusGoesAsCompactJsonAndIsReadWhateverTheStatus)
 {
-    ScopedEnv timeout("TAVO_LOGINHUB_TIMEOUT_MS", "500");
     // The AI platform signs nothing.
     Route busy;
     busy.checkAuth = false;
@@ -181,6 +180,8 @@ TEST_F(LoginApiFixture, FaceStatusGoesAsCompactJsonAndIsReadWhateverTheStatus)
     EXPECT_EQ(seen[0].body, R"({"token":"a b"})");
     EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
 
+    // The short time-out only for the request no answer comes to: a slow answer must not meet it.
+    ScopedEnv timeout("TAVO_LOGINHUB_TIMEOUT_MS", "500");
     Route quiet;
     quiet.silent = true;
     quiet.checkAuth = false;
