@@ -269,9 +269,9 @@ TEST_F(FaceLoginPageTest, HiddenPageReadsNoFrames)
 {
     face.holdDetects(true);
     makePage().startCapture();
-    ASSERT_TRUE(waitFor([&] { return capture->reads >= 3; }));
+    // The check under way has reached the service (and waits there): none other starts meanwhile.
+    ASSERT_TRUE(waitFor([&] { return capture->reads >= 3 && face.detects() == 1; }));
     page->hide();
-    QTest::qWait(5);
     const int reads = capture->reads;
     const int detects = face.detects();
     face.holdDetects(false);
