@@ -149,7 +149,9 @@ TEST_F(ServiceControlTest, AStuckInstallerIsEndedAndFails)
     UpdateServiceControl service = control();
     writeVersion(service.shippedVersionFile(), "1.0");
     writeInstaller(true);
-    service.setInstallerTimeoutMs(300);
+    // The installer must have written down its arguments before it is ended: long enough for a
+    // shell's first line on a busy machine (the program gives no way to wait for that line).
+    service.setInstallerTimeoutMs(3000);
     EXPECT_FALSE(service.installServer());
     EXPECT_EQ(installerRuns().size(), 2);
 }
