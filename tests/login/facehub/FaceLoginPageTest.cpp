@@ -65,8 +65,7 @@ protected:
         page.reset();
         // A worker still finishing is freed by a queued call: let it run, so no thread outlives
         // the test (or the process).
-        QTest::qWait(30);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ScriptedFaceService::freeFinishedWorkers());
     }
 
     QMap<QString, QVariant> settings { { QStringLiteral("scalefactor"), 1.0 } };
@@ -260,8 +259,7 @@ TEST_F(FaceLoginPageTest, PageClosedDuringACheckLeavesTheWorkerToFinish)
     face.holdDetects(false);
     ASSERT_TRUE(waitFor([&] { return face.finishedCalls() == 1; }));
     // The worker deletes itself once its call returned (ASan builds see a leak or a late touch).
-    QTest::qWait(50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ScriptedFaceService::freeFinishedWorkers());
     EXPECT_EQ(face.detects(), 1);
 }
 

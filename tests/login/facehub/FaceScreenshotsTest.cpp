@@ -46,8 +46,7 @@ protected:
         QTest::qWaitFor([&] { return face.finishedCalls() == face.detects() + face.searches(); }, 5000);
         login.reset();
         reg.reset();
-        QTest::qWait(30);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ScriptedFaceService::freeFinishedWorkers());
         QApplication::removeTranslator(&translator);
     }
 

@@ -1,5 +1,10 @@
 #include "ScriptedFaceService.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
 void ScriptedFaceService::addDetect(int code, const std::string &answer)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -82,4 +87,30 @@ KsFaceServiceCalls ScriptedFaceService::calls()
             m_searchAnswers, Answer { 5, std::string() }, m_searchesHeld, image, m_searchImages, m_searches, out);
     };
     return calls;
+}
+
+namespace {
+
+int runningWorkers()
+{
+    int running = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = comm.readAll().trimmed();
+        running += name == "faceCheck" || name == "faceSearch";
+    }
+    return running;
+}
+
+} // namespace
+
+bool ScriptedFaceService::freeFinishedWorkers(int limitMs)
+{
+    const bool ended = QTest::qWaitFor([] { return runningWorkers() == 0; }, limitMs);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ended;
 }

@@ -32,6 +32,11 @@ public:
 
     KsFaceServiceCalls calls();
 
+    // Waits until no worker thread of a face page runs in the process (the OS keeps their
+    // names), then lets the GUI thread free them: a worker that outlived its page is deleted by
+    // a call it queued as it finished. False when one still ran at the limit.
+    static bool freeFinishedWorkers(int limitMs = 10000);
+
 private:
     int answer(std::deque<Answer> &queue, const Answer &fallback, const bool &held, const std::string &image,
         std::vector<std::string> &images, std::atomic<int> &counter, std::string *out);
