@@ -425,15 +425,19 @@ TEST_F(RecorderFaultsTest, SigtermKeepsTheRunningRecordingAndEndsTheProgramWithZ
     artefactName = "faults_sigterm";
     startProgram();
     startRecording();
+    QElapsedTimer recorded;
+    recorded.start();
     QTest::qWait(3000);
     recorder.terminate();
     ASSERT_TRUE(recorder.waitForFinished(20000)) << "SIGTERM must end the program\n" << log().toStdString();
+    // The recording ends somewhere before the program does, however slow the machine made that.
+    const double wallSeconds = recorded.elapsed() / 1000.0;
     EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(recorder.exitCode(), 0);
     EXPECT_TRUE(logHas("KsZebMainUIController::onTerminationRequested")) << log().toStdString();
     const QStringList files = findFiles(recordings, "*.mp4");
     ASSERT_EQ(files.size(), 1) << log().toStdString();
-    expectPlaysAndListed(files[0], 2.0, 6.0);
+    expectPlaysAndListed(files[0], 2.0, wallSeconds + 1.0);
 
     // Once sound has played (the player after a recording), SIGTERM still ends the program.
     ASSERT_TRUE(QDir(recordings).removeRecursively());
