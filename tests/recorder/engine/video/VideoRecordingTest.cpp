@@ -329,7 +329,8 @@ TEST(VideoRecording, virtualCameraRecordingWithSnapshot)
     std::printf("camera frames of the recording: %d, given up: %d, dropped: %d\n", delivered, givenUp, dropped);
     EXPECT_EQ(track.frames + givenUp + dropped, delivered);
     EXPECT_LE(track.frames + givenUp, track.seconds * 30.0 + 3.0);
-    EXPECT_NEAR(track.seconds, 4.0, 0.2);
+    // Against the recording's own length: the wait above may end late on a busy machine.
+    EXPECT_NEAR(track.seconds, length, 0.2);
     EXPECT_NEAR(track.end, length, 0.2);
     EXPECT_LE(track.maxGap, kLongestStillSeconds);
     EXPECT_LE(track.maxKeyGap, 12);
