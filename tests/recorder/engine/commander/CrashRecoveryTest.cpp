@@ -111,9 +111,10 @@ TEST(CrashRecovery, KilledRecordingIsRepairedAndListedAtTheNextStart)
         // The animated screen runs on this thread's event loop.
         QTest::qWait(100);
     }
-    if (child.state() == QProcess::Running)
+    if (child.state() == QProcess::Running) {
         ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(10000));
+    }
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     qint64 recordedMs = 0;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
