@@ -175,9 +175,12 @@ public:
         while (clock.getTime() < ms)
             QThread::msleep(10);
     }
-    // The recording's length: from the clock's reset to the stop, in seconds.
+    // The recording's length: from the clock's reset to the stop, in seconds. The clock stands
+    // still from the stop on, as the commander's stop holds it: pictures the capture still takes
+    // while the drain waits for a busy machine are stamped at the stop, not after it.
     double stop()
     {
+        clock.pause(true);
         const double length = clock.getTime() / 1000.0;
         EXPECT_EQ(m_video->drain(), 0);
         EXPECT_EQ(m_pool->drain(), 0);
