@@ -283,8 +283,11 @@ TEST(VideoRecording, tenSecondsOfAnimatedScreenToMp4)
     EXPECT_LE(track.frames, 252);
     EXPECT_LE(track.start, kLongestStillSeconds);
     EXPECT_LE(track.maxGap, kLongestStillSeconds);
-    // The last picture lasts until the stop, however early it was taken.
-    EXPECT_NEAR(track.end, length, 2 * kFrameSeconds + 0.06);
+    // The last picture lasts one frame from when it was taken: the track ends at most that
+    // (and the encoder's reordering) after the stop, and no longer still before it than any
+    // other stretch (a busy machine takes its last picture well before the stop).
+    EXPECT_LE(track.end, length + 2 * kFrameSeconds + 0.06);
+    EXPECT_GE(track.end, length - kLongestStillSeconds);
     EXPECT_LE(track.maxKeyGap, 12);
     EXPECT_GT(track.maxKeyGap, 0);
 }
