@@ -8,7 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -49,8 +50,12 @@ void KsZebDataTable::setPath(const QString &databasePath)
 
 QString KsZebDataTable::connectionName() const
 {
-    // A connection may be used only by the thread that made it.
-    return QStringLiteral("TavoZebData-%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    // A connection may be used only by the thread that made it. Not named by the thread's id:
+    // a thread started after another ended may get its id, and with it the ended thread's
+    // connection, which it may not use (the file would go unlisted).
+    static std::atomic<quint64> s_threads { 0 };
+    thread_local const QString name = QStringLiteral("TavoZebData-%1").arg(++s_threads);
+    return name;
 }
 
 bool KsZebDataTable::open()
