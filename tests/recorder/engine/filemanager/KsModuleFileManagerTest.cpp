@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,9 +81,10 @@ TEST_F(FileManagerTest, FilesOfOneMillisecondBothKeepTheirRow)
 }
 
 // Files are reported from the threads that finish them; a thread started after another one
-// ended may get its id. Each report is still listed.
+// ended may get its id. Each report is still listed, and an ended thread's connection is gone.
 TEST_F(FileManagerTest, FilesReportedFromOneThreadAfterAnotherAreAllListed)
 {
+    const QStringList connectionsBefore = QSqlDatabase::connectionNames();
     QSignalSpy added(&manager, &KsModuleFileManager::sgnlFileAdded);
     QSignalSpy notListed(&manager, &KsModuleFileManager::sgnlFileNotListed);
     QStringList paths;
@@ -94,6 +96,11 @@ TEST_F(FileManagerTest, FilesReportedFromOneThreadAfterAnotherAreAllListed)
     EXPECT_EQ(added.size(), 4);
     EXPECT_EQ(notListed.size(), 0);
     EXPECT_EQ(manager.getFileDataList().size(), 4);
+    // The list read above made this thread's connection, if it had none.
+    QStringList connectionsAfter = QSqlDatabase::connectionNames();
+    for (const QString &name : connectionsBefore)
+        connectionsAfter.removeOne(name);
+    EXPECT_LE(connectionsAfter.size(), 1) << connectionsAfter.join(',').toStdString();
 }
 
 TEST_F(FileManagerTest, IdsStayNewerThanThoseStoredByAnEarlierRun)
