@@ -8,7 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -26,6 +27,27 @@ bool isDamageError(const QSqlError &error)
     // Extended codes keep the primary code in their low byte.
     return ok && ((code & 0xff) == kSqliteCorrupt || (code & 0xff) == kSqliteNotADatabase);
 }
+
+// The calling thread's connection name; the connection goes when the thread ends, so that
+// threads that came and went leave no open database behind.
+struct ThreadConnection
+{
+    ThreadConnection()
+        : name(QStringLiteral("TavoZebData-%1").arg(++s_threads))
+    { }
+    ~ThreadConnection()
+    {
+        if (QSqlDatabase::contains(name))
+            QSqlDatabase::removeDatabase(name);
+    }
+    ThreadConnection(const ThreadConnection &) = delete;
+    ThreadConnection &operator=(const ThreadConnection &) = delete;
+
+    static std::atomic<quint64> s_threads;
+    const QString name;
+};
+
+std::atomic<quint64> ThreadConnection::s_threads { 0 };
 
 bool prepareAndRun(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
@@ -49,8 +71,11 @@ void KsZebDataTable::setPath(const QString &databasePath)
 
 QString KsZebDataTable::connectionName() const
 {
-    // A connection may be used only by the thread that made it.
-    return QStringLiteral("TavoZebData-%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    // A connection may be used only by the thread that made it. Not named by the thread's id:
+    // a thread started after another ended may get its id, and with it the ended thread's
+    // connection, which it may not use (the file would go unlisted).
+    thread_local const ThreadConnection connection;
+    return connection.name;
 }
 
 bool KsZebDataTable::open()

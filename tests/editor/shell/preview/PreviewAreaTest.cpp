@@ -178,7 +178,9 @@ TEST_F(editor_preview_Area, SourceShowsItsFramePlaysAndStepsTwoSeconds)
     EXPECT_TRUE(preview->isPlaying());
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview->currentMs() >= 1000; }, 10000));
     EXPECT_GE(position()->value(), 1000);
-    EXPECT_TRUE(elapsed().startsWith("00:00:01")) << elapsed().toStdString();
+    // Reports held up on a busy machine come in a burst: the label may be past the first second.
+    const QString reached = QStringLiteral("00:00:%1").arg(preview->currentMs() / 1000, 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(elapsed().startsWith(reached)) << elapsed().toStdString() << " at " << preview->currentMs() << " ms";
     EXPECT_EQ(plays.count(), 0) << "only the project reports play";
     QWidget shot;
     host.grab().save(QDir::current().filePath("screenshot_preview_controls_playing.png"));
@@ -272,7 +274,8 @@ TEST_F(editor_preview_Area, ProjectEndShowsTheEndThenRewindsOnce)
 
     // A load during the end hold wins: no rewind and no end report after it.
     click("av_play");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ends.count() == 2 || preview->findChild<QTimer *>("m_tmEndHold")->isActive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ends.count() == 2 || preview->findChild<QTimer *>("m_tmEndHold")->isActive(); }, 10000));
     if (preview->findChild<QTimer *>("m_tmEndHold")->isActive()) {
         preview->playMediafeed(feed, KsZebPreviewAreaWidget::SourceVideo, 500);
         QTest::qWait(200);

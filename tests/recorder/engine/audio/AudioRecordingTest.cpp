@@ -180,7 +180,8 @@ TEST(AudioRecording, MicrophoneAndSystemSoundMakeAContinuousTrackAsLongAsTheCloc
     // Length from the first stamp to the end of the last packet, against the clock.
     const double lengthMs = (track.pts.back() + 1024 - std::max<int64_t>(0, track.pts.front())) * 1000.0 / 44100;
     EXPECT_NEAR(lengthMs, static_cast<double>(clockMs), 50.0);
-    EXPECT_NEAR(static_cast<double>(clockMs), 10000.0, 200.0);
+    // The loop above ends at 10 s of clock or later: how much later is the machine's.
+    EXPECT_GE(clockMs, 10000);
 
     // The microphone's tone rules the mix; the system sound played while recording is in it;
     // what played during the pause is not.

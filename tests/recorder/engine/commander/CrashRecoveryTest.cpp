@@ -24,10 +24,14 @@
 #include <csignal>
 #include <iostream>
 
+#include <unistd.h>
+
 namespace {
 
 const char kChildEnv[] = "TAVO_CRASH_TEST_CHILD";
 const char kMicrophoneEnv[] = "TAVO_CRASH_TEST_MICROPHONE";
+// The recording's clock at which the recording process dies.
+const qint64 kKilledAtMs = 5000;
 
 KsEngineModules modulesFor(FakeClound &cloud, KsTavoSettingsData *settings)
 {
@@ -39,8 +43,8 @@ KsEngineModules modulesFor(FakeClound &cloud, KsTavoSettingsData *settings)
 
 } // namespace
 
-// The recording process: records the name it is given and prints the recorded time until it
-// is killed. Run by the test below, skipped on its own.
+// The recording process: records the name it is given and prints the recorded time, until it
+// kills itself about 5 s into the recording. Run by the test below, skipped on its own.
 TEST(CrashRecovery, ChildRecordsUntilKilled)
 {
     const QString name = QString::fromLocal8Bit(qgetenv(kChildEnv));
@@ -60,7 +64,12 @@ TEST(CrashRecovery, ChildRecordsUntilKilled)
     ASSERT_TRUE(commander.isRecording());
     for (;;) {
         QTest::qWait(50);
-        std::cout << "recorded-ms " << commander.getRecordTime() << std::endl;
+        const qint64 recordedMs = commander.getRecordTime();
+        std::cout << "recorded-ms " << recordedMs << std::endl;
+        // By its own hand, right after the print: the last time printed is the clock at the
+        // kill, however late a busy machine let the parent read it.
+        if (recordedMs >= kKilledAtMs)
+            ::kill(::getpid(), SIGKILL);
     }
 }
 
@@ -95,28 +104,24 @@ TEST(CrashRecovery, KilledRecordingIsRepairedAndListedAtTheNextStart)
         { "--gtest_filter=CrashRecovery.ChildRecordsUntilKilled", "--gtest_also_run_disabled_tests" });
     ASSERT_TRUE(child.waitForStarted(10000));
 
-    // About 5 s into the recording, by the child's own clock.
-    qint64 recordedMs = 0;
+    // About 5 s into the recording, by the child's own clock, the child dies.
     QElapsedTimer waited;
     waited.start();
-    QByteArray pending;
-    while (recordedMs < 5000 && waited.elapsed() < 60000 && child.state() == QProcess::Running) {
+    while (waited.elapsed() < 60000 && child.state() == QProcess::Running) {
         // The animated screen runs on this thread's event loop.
         QTest::qWait(100);
-        pending += child.readAllStandardOutput();
-        int line;
-        while ((line = pending.indexOf('\n')) >= 0) {
-            const QByteArray text = pending.left(line);
-            pending.remove(0, line + 1);
-            if (text.startsWith("recorded-ms "))
-                recordedMs = text.mid(12).toLongLong();
-        }
     }
-    ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
-    ASSERT_GE(recordedMs, 5000);
-    ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
+    if (child.state() == QProcess::Running) {
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(10000));
+    }
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    qint64 recordedMs = 0;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("recorded-ms "))
+            recordedMs = line.mid(12).toLongLong();
+    }
+    ASSERT_GE(recordedMs, kKilledAtMs) << "the child ended before its time";
 
     ASSERT_TRUE(QFile::exists(mp4));
     EXPECT_TRUE(QFile::exists(mp4 + ".recording")) << "the killed recording is marked as unfinished";

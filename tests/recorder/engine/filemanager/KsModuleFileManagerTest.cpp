@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -75,6 +78,29 @@ TEST_F(FileManagerTest, FilesOfOneMillisecondBothKeepTheirRow)
     EXPECT_EQ(list[0].fileSize, 4);
     ASSERT_EQ(added.size(), 2);
     EXPECT_EQ(added[1][0].toString(), list[0].id);
+}
+
+// Files are reported from the threads that finish them; a thread started after another one
+// ended may get its id. Each report is still listed, and an ended thread's connection is gone.
+TEST_F(FileManagerTest, FilesReportedFromOneThreadAfterAnotherAreAllListed)
+{
+    const QStringList connectionsBefore = QSqlDatabase::connectionNames();
+    QSignalSpy added(&manager, &KsModuleFileManager::sgnlFileAdded);
+    QSignalSpy notListed(&manager, &KsModuleFileManager::sgnlFileNotListed);
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        paths << makeFile("r" + QString::number(i), "a.jpg");
+        std::thread finisher([&] { manager.fileSaved(paths.last().toUtf8().constData(), 0); });
+        finisher.join();
+    }
+    EXPECT_EQ(added.size(), 4);
+    EXPECT_EQ(notListed.size(), 0);
+    EXPECT_EQ(manager.getFileDataList().size(), 4);
+    // The list read above made this thread's connection, if it had none.
+    QStringList connectionsAfter = QSqlDatabase::connectionNames();
+    for (const QString &name : connectionsBefore)
+        connectionsAfter.removeOne(name);
+    EXPECT_LE(connectionsAfter.size(), 1) << connectionsAfter.join(',').toStdString();
 }
 
 TEST_F(FileManagerTest, IdsStayNewerThanThoseStoredByAnEarlierRun)

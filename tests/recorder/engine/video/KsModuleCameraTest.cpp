@@ -389,8 +389,11 @@ TEST(KsModuleCamera, watchdogReportsASilentCameraOnce)
     EXPECT_EQ(rig.callback.errorCount(), 0u);
     rig.booth->deliver(1);
     KsVideoPipe &pipe = rig.module->pipe();
-    ASSERT_TRUE(ModuleRig::eventually([&] { return pipe.displayQueue.filledCount() == 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The display thread reads the clock after it takes the frame and hands the record back
+    // after that: only then is the frame's time 5000.
+    ASSERT_TRUE(ModuleRig::eventually([&] {
+        return pipe.displayQueue.filledCount() == 0 && pipe.cameraQueue.freeCount() == KsVideoPipe::kQueueCapacity;
+    }));
     rig.watchdogMs = 5000 + 899;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(rig.callback.errorCount(), 0u);

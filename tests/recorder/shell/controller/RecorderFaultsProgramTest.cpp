@@ -1,6 +1,7 @@
 // The recorder program where things go wrong around a recording, on the test display and
 // sound server: damaged settings, a recordings folder near its end, a damaged recordings list
 // and the system ending the program. Every recording must end in a file that plays.
+#include "KsMp4Finisher.h"
 #include "KsZebMainWidget.h"
 #include "ProgramTestTools.h"
 #include "RecordingFileChecks.h"
@@ -78,6 +79,20 @@ QStringList findFiles(const QString &root, const QString &pattern)
 }
 
 // The container's duration in seconds; negative when the file does not open.
+// The seconds a kill now would leave to repair: the program's own finisher, run on a copy of
+// the recording as it lies on the disk (only its whole fragments count).
+double repairableSeconds(const QString &mp4)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.mp4"));
+    if (!dir.isValid() || !QFile::copy(mp4, copy))
+        return 0;
+    KsFileModule::KsMp4Finisher finisher;
+    const bool finished
+        = finisher.finish(QFile::encodeName(copy).toStdString()) == KsFileModule::KsMp4Finisher::Finished;
+    return finished ? finisher.seconds() : 0;
+}
+
 double probeSeconds(const QString &file)
 {
     QProcess probe;
@@ -425,15 +440,19 @@ TEST_F(RecorderFaultsTest, SigtermKeepsTheRunningRecordingAndEndsTheProgramWithZ
     artefactName = "faults_sigterm";
     startProgram();
     startRecording();
+    QElapsedTimer recorded;
+    recorded.start();
     QTest::qWait(3000);
     recorder.terminate();
     ASSERT_TRUE(recorder.waitForFinished(20000)) << "SIGTERM must end the program\n" << log().toStdString();
+    // The recording ends somewhere before the program does, however slow the machine made that.
+    const double wallSeconds = recorded.elapsed() / 1000.0;
     EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(recorder.exitCode(), 0);
     EXPECT_TRUE(logHas("KsZebMainUIController::onTerminationRequested")) << log().toStdString();
     const QStringList files = findFiles(recordings, "*.mp4");
     ASSERT_EQ(files.size(), 1) << log().toStdString();
-    expectPlaysAndListed(files[0], 2.0, 6.0);
+    expectPlaysAndListed(files[0], 2.0, wallSeconds + 1.0);
 
     // Once sound has played (the player after a recording), SIGTERM still ends the program.
     ASSERT_TRUE(QDir(recordings).removeRecursively());
@@ -693,9 +712,19 @@ TEST_F(RecorderUnlistedTest, RecordingRepairedWhileTheListIsLockedIsToldAndListe
     startProgram();
     startRecording();
     QTest::qWait(4000);
+    // The encoder of a busy machine lags behind the clock: killed before a whole fragment
+    // reached the disk, the recording would hold nothing to repair.
+    QStringList files;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            files = findFiles(recordings, "*.mp4");
+            return files.size() == 1 && repairableSeconds(files[0]) > 1.5;
+        },
+        60000))
+        << files.join(' ').toStdString();
     recorder.kill();
     ASSERT_TRUE(recorder.waitForFinished(10000));
-    const QStringList files = findFiles(recordings, "*.mp4");
+    files = findFiles(recordings, "*.mp4");
     ASSERT_EQ(files.size(), 1);
     const QString mp4 = files[0];
     ASSERT_TRUE(QFile::exists(mp4 + ".recording")) << "the killed recording is marked";

@@ -7,6 +7,7 @@
 #include "KsZebAreaEditWidget.h"
 #include "KsZebCountDownWidget.h"
 #include "KsZebVideoCtrlWidget.h"
+#include "ScreenSettle.h"
 #include "XTestPointer.h"
 
 #include <QDir>
@@ -17,17 +18,20 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Keeps a grab of the screen beside the test as an artefact.
-QImage keepScreenshot(const QString &name, const QRect &area)
+// Grabs the screen until painted(grab) holds (the compositor draws a change some time after it,
+// later on a busy machine) and keeps the last grab beside the test as an artefact.
+QImage keepScreenshot(const QString &name, const QRect &area, const std::function<bool(const QImage &)> &painted)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
-    const QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    const QImage shot = ScreenSettle::grabUntil(
+        [&] { return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(); }, painted);
     shot.save(QDir::current().filePath(QStringLiteral("screenshot_overlay_%1.png").arg(name)));
     return shot;
 }
@@ -35,12 +39,6 @@ QImage keepScreenshot(const QString &name, const QRect &area)
 bool reddish(const QColor &c)
 {
     return c.red() > 150 && c.green() < 120 && c.blue() < 120;
-}
-
-// Lets the compositor draw what was just shown.
-void settle()
-{
-    QTest::qWait(150);
 }
 
 TEST(AreaSelectionOnScreen, DraggingASmallAreaGivesTheMinimumSizeAtTheDragCorner)
@@ -62,10 +60,11 @@ TEST(AreaSelectionOnScreen, DraggingASmallAreaGivesTheMinimumSizeAtTheDragCorner
     EXPECT_EQ(selected.last().first().toRect(), QRect(650, 560, 408, 233));
 
     pointer.moveTo(QPoint(960, 540));
-    settle();
-    const QImage shot = keepScreenshot(QStringLiteral("area_selection"), QRect(0, 0, 1920, 1080));
     // The crosshair runs through the pointer.
-    EXPECT_TRUE(reddish(shot.pixelColor(100, 540)) || reddish(shot.pixelColor(100, 539)));
+    const auto crosshair
+        = [](const QImage &shot) { return reddish(shot.pixelColor(100, 540)) || reddish(shot.pixelColor(100, 539)); };
+    const QImage shot = keepScreenshot(QStringLiteral("area_selection"), QRect(0, 0, 1920, 1080), crosshair);
+    EXPECT_TRUE(crosshair(shot));
 }
 
 struct PassCase
@@ -116,19 +115,23 @@ TEST(AreaFrameOnScreen, ClicksInsideTheRecordedAreaReachTheWindowBelow)
         // Apart in time, so that no click becomes a double click of the one before.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 4);
     }
-    settle();
-    const QImage shot = keepScreenshot(QStringLiteral("area_frame_recording"), QRect(0, 0, 1920, 1080));
     // The dashed border is drawn around the area; the desktop outside is not dimmed while recording.
-    int red = 0;
-    for (int y = 300; y < 660; ++y)
-        red += reddish(shot.pixelColor(401, y)) ? 1 : 0;
-    EXPECT_GT(red, 100);
-    EXPECT_EQ(shot.pixelColor(100, 100), QColor(0x30, 0x60, 0xa0));
+    const auto redBorder = [](const QImage &shot) {
+        int red = 0;
+        for (int y = 300; y < 660; ++y)
+            red += reddish(shot.pixelColor(401, y)) ? 1 : 0;
+        return red;
+    };
+    const QColor desktop(0x30, 0x60, 0xa0);
+    const QImage shot = keepScreenshot(QStringLiteral("area_frame_recording"), QRect(0, 0, 1920, 1080),
+        [&](const QImage &grab) { return redBorder(grab) > 100 && grab.pixelColor(100, 100) == desktop; });
+    EXPECT_GT(redBorder(shot), 100);
+    EXPECT_EQ(shot.pixelColor(100, 100), desktop);
 
     frame.setResizable(true);
     frame.setPassThrough(false);
-    settle();
-    const QImage choosing = keepScreenshot(QStringLiteral("area_frame_choosing"), QRect(0, 0, 1920, 1080));
+    const auto dimmed = [](const QImage &grab) { return grab.pixelColor(100, 100).blue() < 0xa0; };
+    const QImage choosing = keepScreenshot(QStringLiteral("area_frame_choosing"), QRect(0, 0, 1920, 1080), dimmed);
     EXPECT_LT(choosing.pixelColor(100, 100).blue(), 0xa0);
 }
 
@@ -141,7 +144,7 @@ TEST(CountDownOnScreen, DimsTheAreaAndCompletesOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&countDown));
     countDown.startMovie();
     QTest::qWait(600);
-    keepScreenshot(QStringLiteral("count_down"), QRect(200, 100, 800, 600));
+    keepScreenshot(QStringLiteral("count_down"), QRect(200, 100, 800, 600), [](const QImage &) { return true; });
     ASSERT_TRUE(complete.wait(10000) || complete.size() == 1);
     QTest::qWait(200);
     EXPECT_EQ(complete.size(), 1);
@@ -185,12 +188,17 @@ TEST(ControlBarOnScreen, ShowsItsLooksOnTheDesktop)
     bar.startTiming();
     now = 83'000;
     bar.onRecordTimeChanged();
-    settle();
-    const QImage normal = keepScreenshot(QStringLiteral("control_bar"), bar.geometry());
+    // Painted whole: two grabs in a row alike, not of one colour.
+    QImage previous;
+    const QImage normal = keepScreenshot(QStringLiteral("control_bar"), bar.geometry(), [&](const QImage &grab) {
+        const bool steady = grab == previous && !PictureCompare::isFlat(grab);
+        previous = grab;
+        return steady;
+    });
     bar.showOnCurrentMode(true);
     bar.onNoOperationTimeOut();
-    settle();
-    const QImage seeThrough = keepScreenshot(QStringLiteral("control_bar_see_through"), bar.geometry());
+    const QImage seeThrough = keepScreenshot(
+        QStringLiteral("control_bar_see_through"), bar.geometry(), [&](const QImage &grab) { return grab != normal; });
     EXPECT_NE(normal, seeThrough);
     bar.hideOnCurrentMode();
 }
