@@ -1,6 +1,7 @@
 #include "PanelFixture.h"
 
 #include "FailOnConnectWarnings.h"
+#include "FileHash.h"
 #include "IKsNetWorkManager.h"
 #include "KsCloudKeys.h"
 #include "KsNetMonitor.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -159,12 +159,7 @@ bool PanelFixture::waitFor(QSignalSpy &spy, int count, int limitMs)
 
 QByteArray PanelFixture::sha256Hex(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex();
+    return sha256HexOf(path);
 }
 
 QByteArray PanelFixture::pngBytes()

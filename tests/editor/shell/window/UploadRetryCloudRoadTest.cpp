@@ -6,6 +6,7 @@
 #include "DriveButton.h"
 #include "FailOnConnectWarnings.h"
 #include "FileDialogDriver.h"
+#include "FileHash.h"
 #include "IKsActionFactory.h"
 #include "IKsClound.h"
 #include "ITavoZebEdit.h"
@@ -32,7 +33,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -50,16 +50,6 @@
 namespace {
 
 const QString kFolderName = QStringLiteral("我的微课"); // the fake drive's one folder, id "1"
-
-QByteArray sha256Of(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex();
-}
 
 void grabScreen(const QString &name)
 {
@@ -271,8 +261,8 @@ TEST_F(UploadRetryCloudRoad, RegistrationRefusedOnceIsRetriedFromTheUploadList)
         EXPECT_EQ(create.field("remote_path"), "/wpan/10001/1/lesson.mp4");
     }
     const QString kept = QString::fromStdString(s->road.drive().storedPath("/wpan/10001/1/lesson.mp4"));
-    ASSERT_FALSE(sha256Of(exported).isEmpty());
-    EXPECT_EQ(sha256Of(kept), sha256Of(exported)) << kept.toStdString();
+    ASSERT_FALSE(sha256HexOf(exported).isEmpty());
+    EXPECT_EQ(sha256HexOf(kept), sha256HexOf(exported)) << kept.toStdString();
     EXPECT_EQ(list->itemCount(), 0);
     EXPECT_TRUE(bar->uploadInfo()->isHidden());
     EXPECT_TRUE(IKsClound::getInstance()->isUploading(false)) << "nothing stays pending";
