@@ -50,8 +50,10 @@ int UsbSharedService::runMain()
 
     ServiceLog::configure(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
     ServiceLog::info("TavoUSBShared.exe  startup.");
-    // The instance lock is ours: what an instance before us could not remove is ours to remove.
-    const std::vector<std::string> stale = StaleSharedObjects::removeUnheld();
+    // The instance lock is ours and we have made nothing yet: every object of this session is
+    // what an instance before us could not remove, and its names go now even where a client
+    // still maps one (nothing later would look at them again).
+    const std::vector<std::string> stale = StaleSharedObjects::removeLeftBehind();
     if (!stale.empty())
         ServiceLog::info("removed " + std::to_string(stale.size()) + " shared objects left by an earlier instance");
 

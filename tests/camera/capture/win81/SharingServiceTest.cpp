@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +55,33 @@ QStringList sessionObjects()
                 names << name;
     }
     return names;
+}
+
+// This session's shared objects with their inode numbers: a name the new instance makes again
+// (a frame block, a semaphore) is another object.
+QMap<QString, quint64> sessionObjectIds()
+{
+    QMap<QString, quint64> ids;
+    for (const QString &name : sessionObjects()) {
+        struct stat info
+        {
+        };
+        if (::stat(QFile::encodeName(QStringLiteral("/dev/shm/") + name).constData(), &info) == 0)
+            ids.insert(name, quint64(info.st_ino));
+    }
+    return ids;
+}
+
+// Whether a process maps the shared-memory object of that name.
+bool mapsIn(qint64 pid, const QString &name)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(("/dev/shm/" + name).toUtf8());
+}
+
+bool mapsHere(const QString &name)
+{
+    return mapsIn(getpid(), name);
 }
 
 // No service at first: the test process is the client, and the service comes up through the
@@ -282,3 +311,83 @@ TEST_F(SharingServicePath, PicturesComeBackAfterTheServiceIsKilled)
         EXPECT_TRUE(line.startsWith("counter")) << output.toStdString();
     EXPECT_EQ(servicePid(), restarted) << "one service for both";
 }
+
+// A killed service leaves its objects behind; the new instance removes them, whether clients
+// still map them when it starts or every client has let go. The holders (a shared-frame reader
+// in this process, a frame-block reader in another that reads its next picture only when told)
+// are not read from between the kill and the new start, so they certainly map the old objects
+// then; without them the one client's read forgets the old camera before it starts the service.
+// Once every client reads pictures from the new instance, nothing of the killed one is left.
+class KilledServiceObjects : public SharingServicePath, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(KilledServiceObjects, AreGoneOnceTheClientsReadFromTheNewInstance)
+{
+    const bool heldAtTheStart = GetParam();
+    const char *camera = "virtual:tavo-camera-0";
+    writeLauncher(true);
+    Picture picture;
+    std::shared_ptr<TCapture> reader = TCaptureFactory().newTCapture(TCaptureType_USBShared);
+    ASSERT_EQ(reader->openCameraGetHandle(camera, 640, 480), 0);
+    ASSERT_EQ(reader->readImage(picture.bytes.data(), 88), 0);
+    std::shared_ptr<TCapture> frameHolder;
+    QProcess blockHolder;
+    if (heldAtTheStart) {
+        frameHolder = TCaptureFactory().newTCapture(TCaptureType_USBShared);
+        ASSERT_EQ(frameHolder->openCameraGetHandle(camera, 640, 480), 0);
+        ASSERT_EQ(frameHolder->readImage(picture.bytes.data(), 88), 0);
+        blockHolder.start(QStringLiteral(TAVO_BIN_DIR "/tcapture_test_client"),
+            { QString::fromLatin1(camera), QStringLiteral("640"), QStringLiteral("480"), QStringLiteral("2"),
+                QStringLiteral("recover"), QStringLiteral("block"), QStringLiteral("stepped") });
+        ASSERT_TRUE(blockHolder.waitForStarted(10000));
+        ASSERT_TRUE(blockHolder.waitForReadyRead(30000));
+        ASSERT_TRUE(blockHolder.readLine().startsWith("counter")) << "its first picture, from the frame block";
+    }
+    const QMap<QString, quint64> before = sessionObjectIds();
+    const QStringList frames = before.keys().filter(QStringLiteral("tusbtex"));
+    ASSERT_EQ(frames.size(), 1) << before.keys().join(' ').toStdString();
+    const QString oldFrame = frames.first();
+    ASSERT_EQ(before.size(), 3) << "frame block, semaphore, shared frame";
+    QStringList blockObjects = before.keys();
+    blockObjects.removeAll(oldFrame);
+
+    const pid_t killed = servicePid();
+    ASSERT_GT(killed, 0);
+    ASSERT_EQ(kill(killed, SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SharingServiceStart::serviceAnswers(); }, 10000));
+
+    // The reader's next read lets the old frame go, then starts the new instance.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->readImage(picture.bytes.data(), 88) == 0; }, 30000));
+    const pid_t restarted = servicePid();
+    ASSERT_GT(restarted, 0);
+    ASSERT_NE(restarted, killed);
+    EXPECT_EQ(mapsHere(oldFrame), heldAtTheStart) << "the order this case is about";
+    if (heldAtTheStart) {
+        for (const QString &name : blockObjects)
+            EXPECT_TRUE(mapsIn(blockHolder.processId(), name))
+                << "the order this case is about: " << name.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frameHolder->readImage(picture.bytes.data(), 88) == 0; }, 30000));
+        blockHolder.write("next\n");
+        // A guard against a hang only: the client gives up after 30 s of reads.
+        ASSERT_TRUE(blockHolder.waitForFinished(60000));
+        EXPECT_EQ(blockHolder.exitCode(), 0) << "the block reader's picture from the new instance";
+        EXPECT_TRUE(blockHolder.readAll().startsWith("counter"));
+    }
+    EXPECT_EQ(servicePid(), restarted) << "one service for all";
+    EXPECT_FALSE(mapsHere(oldFrame)) << "every client reads the new instance's frame";
+
+    const QMap<QString, quint64> after = sessionObjectIds();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_NE(after.value(it.key()), it.value()) << it.key().toStdString() << " of the killed instance is left";
+    EXPECT_EQ(after.size(), before.size()) << after.keys().join(' ').toStdString();
+
+    for (const std::shared_ptr<TCapture> &client : { reader, frameHolder })
+        if (client)
+            client->closeCamera();
+}
+
+INSTANTIATE_TEST_SUITE_P(SharingServicePath, KilledServiceObjects, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool> &info) {
+        return std::string(info.param ? "StillMappedAtTheNewStart" : "LetGoBeforeTheNewStart");
+    });
