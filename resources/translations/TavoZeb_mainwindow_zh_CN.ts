@@ -108,6 +108,14 @@
         <translation>视频列表暂时无法写入，这个文件下次启动时会加入列表，文件在：</translation>
     </message>
     <message>
+        <source>ID_SNAPSHOT_NOT_LISTED_AT</source>
+        <translation>截图已保存，但视频列表暂时无法写入，下次启动时会加入列表，截图在：</translation>
+    </message>
+    <message>
+        <source>ID_RECORDING_ADDED_TO_LIST</source>
+        <translation>上次未能加入列表的录制文件已加入列表</translation>
+    </message>
+    <message>
         <source>ID_ME_KNOW</source>
         <translation>我知道了</translation>
     </message>

@@ -58,7 +58,11 @@ void KsModuleFileManager::recoverInterruptedRecordings()
     recovery.run();
     for (const KsRecordingRecovery::Repaired &file : recovery.repaired()) {
         const Listing listing = listMarkedFile(file.path, file.durationMs);
-        if (listing == Listing::Listed) {
+        if (listing == Listing::Listed && file.wasWhole) {
+            m_interrupted.listed << file.path;
+            qInfo() << "KsModuleFileManager::init"
+                    << "a recording left unlisted was added to the list:" << file.path << file.durationMs << "ms";
+        } else if (listing == Listing::Listed) {
             m_interrupted.recovered << file.path;
             qInfo() << "KsModuleFileManager::init"
                     << "an interrupted recording was recovered:" << file.path << file.durationMs << "ms";

@@ -80,7 +80,8 @@ void KsRecordingRecovery::recover(const QString &mp4)
     case KsMp4Finisher::Finished:
     case KsMp4Finisher::AlreadyFinished: {
         const long long ms = KsMediaDurationReader::durationMs(mp4);
-        m_repaired.append({ mp4, ms >= 0 ? qint64(ms) : qint64(finisher.seconds() * 1000) });
+        m_repaired.append({ mp4, ms >= 0 ? qint64(ms) : qint64(finisher.seconds() * 1000),
+            result == KsMp4Finisher::AlreadyFinished });
         break;
     }
     case KsMp4Finisher::NothingComplete: {

@@ -14,6 +14,9 @@ public:
     {
         QString path;
         qint64 durationMs = 0;
+        // Whole already: its writing ended (a stop, or a repair at an earlier start) and only
+        // its listing failed; nothing was interrupted at this start's finding.
+        bool wasWhole = false;
     };
 
     explicit KsRecordingRecovery(const QString &root);
@@ -23,7 +26,8 @@ public:
     // that could not be written (a full disk) keeps its marker for the next start.
     void run();
 
-    // Repaired files keep their markers until the caller has listed them.
+    // Repaired files, and whole ones found only unlisted, keep their markers until the caller
+    // has listed them.
     const QVector<Repaired> &repaired() const { return m_repaired; }
     // Snapshots whose listing failed: whole files, only to be listed; marked until then.
     const QStringList &snapshots() const { return m_snapshots; }

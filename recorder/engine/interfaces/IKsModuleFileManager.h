@@ -43,15 +43,18 @@ public:
     virtual QString renameFile(QString id, QString newName) = 0;
     virtual void getLastSavedFile(QString *id, QString *path) = 0;
 
-    // Recordings that an earlier run left unfinished (a crash, a power cut), found by init:
-    // the ones repaired and listed, where the ones that could not be repaired are kept, and the
-    // files found unlisted that the list could not take this time either (still marked: a later
-    // start lists them). Handed out once, for the one message that tells the user.
+    // Recordings that an earlier run left unfinished (a crash, a power cut) or unlisted, found
+    // by init: the ones repaired and listed, where the ones that could not be repaired are kept,
+    // the files found unlisted that the list could not take this time either (still marked: a
+    // later start lists them), and the whole recordings that were only unlisted (the list
+    // refused them at their stop) and are listed now. Handed out once, for the one message that
+    // tells the user.
     struct Interrupted
     {
         QStringList recovered;
         QStringList keptAside;
         QStringList notListed;
+        QStringList listed;
     };
     virtual Interrupted takeInterruptedRecordings() { return {}; }
 };

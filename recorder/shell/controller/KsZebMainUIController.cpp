@@ -390,7 +390,8 @@ void KsZebMainUIController::onCountDownFinished()
     d->m_savedBeforeRecording = d->lastSavedId();
     d->m_recordingFolder = KsTavoSettingsData::instance()->uPath + QLatin1Char('/') + name;
     d->m_stopReason.clear();
-    d->m_notListed = false;
+    d->m_recordingNotListed = false;
+    d->m_snapshotsNotListed.clear();
     d->m_pMasterCommander->startToRecord(
         d->m_pMainWidget->selectedAudioDevices(), d->m_pAreaDisplayWidget->getArea(), type, name, name);
     d->m_pVideoCtrlWidget->startTiming();

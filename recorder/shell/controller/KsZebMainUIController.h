@@ -50,11 +50,11 @@ public:
     static QString videoTypeText(int recordTypeBits);
     // Where a window of the given size goes beside the reference rectangle inside the screen.
     static QPoint placeBeside(const QRect &screen, const QRect &reference, const QSize &size, int xMargin, int yMargin);
-    // The one tip about recordings an earlier run left unfinished: repaired and listed, kept
-    // aside (named by path), or found unlisted and still not taken by the list (named by path);
-    // empty when there were none.
-    static QString interruptedRecordingsTip(
-        const QStringList &recovered, const QStringList &keptAside, const QStringList &notListed = {});
+    // The one tip about recordings an earlier run left unfinished or unlisted: repaired and
+    // listed, kept aside (named by path), found unlisted and still not taken by the list (named
+    // by path), or whole and only unlisted, now listed; empty when there were none.
+    static QString interruptedRecordingsTip(const QStringList &recovered, const QStringList &keptAside,
+        const QStringList &notListed = {}, const QStringList &listed = {});
     // Shows that tip once, for what the recorded-file manager repaired at start-up.
     void tellInterruptedRecordings();
     // The tip for a recording file that failed (errno) in the given recording folder: disk

@@ -95,8 +95,10 @@ public:
     QString m_recordingFolder;
     // Set when the recording is ended by a fault rather than the user: told at the stop.
     QString m_stopReason;
-    // The recording's files the list could not take: told at the stop, with its reason.
-    bool m_notListed = false;
+    // Files of the recording the list could not take: told at the stop, with its reason. The
+    // recording itself, and its snapshots by path.
+    bool m_recordingNotListed = false;
+    QStringList m_snapshotsNotListed;
     QPointer<QWidget> m_stopTip;
     // The program is ending on a signal: no player after the stop.
     bool m_bTerminating = false;

@@ -65,10 +65,13 @@ QString Private::takeStopNotice()
     QStringList lines;
     if (!m_stopReason.isEmpty())
         lines << m_stopReason;
-    if (m_notListed)
+    if (m_recordingNotListed)
         lines << QObject::tr("ID_RECORDING_NOT_LISTED");
+    for (const QString &path : m_snapshotsNotListed)
+        lines << QObject::tr("ID_SNAPSHOT_NOT_LISTED_AT") + QDir::toNativeSeparators(path);
     m_stopReason.clear();
-    m_notListed = false;
+    m_recordingNotListed = false;
+    m_snapshotsNotListed.clear();
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -141,11 +144,13 @@ void Private::showNotice(const QString &title, const QString &text, std::functio
 }
 
 QString KsZebMainUIController::interruptedRecordingsTip(
-    const QStringList &recovered, const QStringList &keptAside, const QStringList &notListed)
+    const QStringList &recovered, const QStringList &keptAside, const QStringList &notListed, const QStringList &listed)
 {
     QStringList lines;
     if (!recovered.isEmpty())
         lines << QObject::tr("ID_RECORDING_RECOVERED");
+    if (!listed.isEmpty())
+        lines << QObject::tr("ID_RECORDING_ADDED_TO_LIST");
     for (const QString &path : keptAside)
         lines << QObject::tr("ID_RECORDING_NOT_RECOVERED") + QDir::toNativeSeparators(path);
     for (const QString &path : notListed)
@@ -159,9 +164,9 @@ void KsZebMainUIController::tellInterruptedRecordings()
     if (!files)
         return;
     const IKsModuleFileManager::Interrupted found = files->takeInterruptedRecordings();
-    const QString tip = interruptedRecordingsTip(found.recovered, found.keptAside, found.notListed);
+    const QString tip = interruptedRecordingsTip(found.recovered, found.keptAside, found.notListed, found.listed);
     qInfo() << "KsZebMainUIController::tellInterruptedRecordings" << found.recovered << found.keptAside
-            << found.notListed;
+            << found.notListed << found.listed;
     if (!tip.isEmpty()) {
         // Paths make it long: time to read them.
         const bool paths = !found.keptAside.isEmpty() || !found.notListed.isEmpty();
@@ -188,7 +193,11 @@ void KsZebMainUIController::onFileNotListed(const QString &path)
     // rest of its end, before the player opens.
     const bool stopping = d->m_eOperationState == StatePlaying && (d->m_bAwaitingFinish || !d->m_bFinished);
     if (d->m_eOperationState == StateRecording || stopping) {
-        d->m_notListed = true;
+        // The recording is its one video; anything else is one of its snapshots.
+        if (path.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive))
+            d->m_recordingNotListed = true;
+        else if (!d->m_snapshotsNotListed.contains(path))
+            d->m_snapshotsNotListed << path;
         return;
     }
     if (!d->m_bTerminating)

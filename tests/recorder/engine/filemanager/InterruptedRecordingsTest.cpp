@@ -83,6 +83,7 @@ TEST_F(InterruptedRecordingsTest, RepairedFilesAreListedAndWhatCannotBeRepairedI
     manager.init();
     const IKsModuleFileManager::Interrupted found = manager.takeInterruptedRecordings();
     EXPECT_EQ(found.recovered, QStringList { killed });
+    EXPECT_TRUE(found.listed.isEmpty()) << "repaired, not only unlisted";
     const QString aside = root + "/20250102_090000000/unrepaired/20250102_090000000.mp4";
     EXPECT_EQ(found.keptAside, QStringList { aside });
 
@@ -163,7 +164,8 @@ TEST_F(InterruptedRecordingsTest, SavedFileTheListRefusesIsToldStaysMarkedAndIsL
     {
         const char *name;
         bool recording;
-        // Told at the next start as a recording that came back.
+        // Told at the next start as a recording added to the list (it was whole: nothing was
+        // repaired).
         bool told;
     } cases[] = { { "a stopped recording", true, true }, { "a snapshot", false, false } };
     for (const auto &c : cases) {
@@ -193,7 +195,8 @@ TEST_F(InterruptedRecordingsTest, SavedFileTheListRefusesIsToldStaysMarkedAndIsL
         KsModuleFileManager next;
         next.init();
         const IKsModuleFileManager::Interrupted found = next.takeInterruptedRecordings();
-        EXPECT_EQ(found.recovered, c.told ? QStringList { path } : QStringList());
+        EXPECT_EQ(found.listed, c.told ? QStringList { path } : QStringList());
+        EXPECT_TRUE(found.recovered.isEmpty()) << "its writing ended normally: nothing was interrupted";
         EXPECT_TRUE(found.notListed.isEmpty());
         const qint64 duration = listedDuration(next.getFileDataList(), path);
         if (c.recording) {
@@ -243,7 +246,9 @@ TEST_F(InterruptedRecordingsTest, RepairedRecordingTheListRefusesIsToldAndListed
     KsModuleFileManager next;
     next.init();
     const IKsModuleFileManager::Interrupted found = next.takeInterruptedRecordings();
-    EXPECT_EQ(found.recovered, QStringList { killed });
+    // Repaired at the start before, which told that it could not be listed: now it is.
+    EXPECT_EQ(found.listed, QStringList { killed });
+    EXPECT_TRUE(found.recovered.isEmpty());
     EXPECT_TRUE(found.notListed.isEmpty());
     const qint64 duration = listedDuration(next.getFileDataList(), killed);
     EXPECT_GE(duration, 2900) << "listed with the length of its whole fragments";

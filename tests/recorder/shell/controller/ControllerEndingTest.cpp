@@ -290,6 +290,8 @@ TEST_F(ControllerEndingTest, FilesTheListCouldNotTakeAreToldWithTheStopOrAtOnce)
     files.lastId = "100";
     commander->fileManager = &files;
     const QString notListed = QObject::tr("ID_RECORDING_NOT_LISTED");
+    const QString snapshot = "/r/20250101_101010123/20250101_101011000.jpg";
+    const QString snapshotNotListed = QObject::tr("ID_SNAPSHOT_NOT_LISTED_AT") + QDir::toNativeSeparators(snapshot);
     const struct
     {
         const char *name;
@@ -299,8 +301,10 @@ TEST_F(ControllerEndingTest, FilesTheListCouldNotTakeAreToldWithTheStopOrAtOnce)
         QString told;
     } cases[] = {
         { "the recording at its stop", false, true, false, notListed },
-        { "a snapshot while recording", true, false, false, notListed },
-        { "both, and a stop for want of room", true, true, true, QObject::tr("ID_DISK_SPACE_LOW") + "\n" + notListed },
+        // Only the snapshot, by its path: the recording itself is in the list.
+        { "a snapshot while recording", true, false, false, snapshotNotListed },
+        { "both, and a stop for want of room", true, true, true,
+            QObject::tr("ID_DISK_SPACE_LOW") + "\n" + notListed + "\n" + snapshotNotListed },
     };
     int saved = 200;
     for (const auto &c : cases) {
@@ -310,7 +314,7 @@ TEST_F(ControllerEndingTest, FilesTheListCouldNotTakeAreToldWithTheStopOrAtOnce)
         ASSERT_EQ(controller->operationState(), 3);
         const int toasts = visibleToasts();
         if (c.snapshotWhileRecording)
-            controller->onFileNotListed("/r/20250101_101010123/20250101_101011000.jpg");
+            controller->onFileNotListed(snapshot);
         EXPECT_EQ(visibleToasts(), toasts) << "nothing over the screen being recorded";
         EXPECT_EQ(visibleStopTip(), nullptr);
         commander->whileStopping = [&] {
@@ -393,17 +397,60 @@ TEST_F(ControllerEndingTest, InterruptedRecordingsAreToldOnceAtStart)
     files.interrupted.recovered = QStringList { "/r/a/a.mp4", "/r/b/b.mp4" };
     files.interrupted.keptAside = QStringList { "/r/c/unrepaired/c.mp4" };
     files.interrupted.notListed = QStringList { "/r/d/d.mp4" };
+    files.interrupted.listed = QStringList { "/r/e/e.mp4", "/r/f/f.mp4" };
     controller->tellInterruptedRecordings();
     ASSERT_EQ(visibleToasts(), toasts + 1) << "one tip for all of them";
     const QString expected = KsZebMainUIController::interruptedRecordingsTip(
-        { "/r/a/a.mp4", "/r/b/b.mp4" }, { "/r/c/unrepaired/c.mp4" }, { "/r/d/d.mp4" });
+        { "/r/a/a.mp4", "/r/b/b.mp4" }, { "/r/c/unrepaired/c.mp4" }, { "/r/d/d.mp4" }, { "/r/e/e.mp4", "/r/f/f.mp4" });
     EXPECT_EQ(expected.count(QObject::tr("ID_RECORDING_RECOVERED")), 1);
+    EXPECT_EQ(expected.count(QObject::tr("ID_RECORDING_ADDED_TO_LIST")), 1);
     EXPECT_TRUE(expected.contains("/r/c/unrepaired/c.mp4"));
     EXPECT_TRUE(expected.contains(QObject::tr("ID_FILE_NOT_LISTED_AT") + "/r/d/d.mp4"));
     EXPECT_TRUE(visibleToastTexts().join('|').contains("/r/c/unrepaired/c.mp4"))
         << qPrintable(visibleToastTexts().join('|'));
     EXPECT_TRUE(visibleToastTexts().join('|').contains("/r/d/d.mp4")) << qPrintable(visibleToastTexts().join('|'));
+    EXPECT_TRUE(visibleToastTexts().join('|').contains(QObject::tr("ID_RECORDING_ADDED_TO_LIST")))
+        << qPrintable(visibleToastTexts().join('|'));
 
     controller->tellInterruptedRecordings();
     EXPECT_EQ(visibleToasts(), toasts + 1) << "told once";
+}
+
+// What the user reads about an unlisted file: a repair and a recording that was only unlisted
+// are told apart, a snapshot is named as one, and every line is in words, not a key.
+TEST_F(ControllerEndingTest, UnlistedAndRepairedFilesAreToldInTheirOwnWords)
+{
+    QTranslator texts;
+    ASSERT_TRUE(texts.load(":/TavoZeb_zh_CN.qm"));
+    QCoreApplication::installTranslator(&texts);
+    const QString recovered = QString::fromUtf8("一段中断的录制已恢复");
+    const QString added = QString::fromUtf8("上次未能加入列表的录制文件已加入列表");
+    const QStringList one { "/r/a/a.mp4" };
+    EXPECT_EQ(KsZebMainUIController::interruptedRecordingsTip(one, {}, {}, {}), recovered);
+    EXPECT_EQ(KsZebMainUIController::interruptedRecordingsTip({}, {}, {}, one), added);
+    EXPECT_EQ(KsZebMainUIController::interruptedRecordingsTip(one, {}, {}, { "/r/b/b.mp4" }), recovered + "\n" + added);
+
+    while (KsTipOnlyDialog *earlier = visibleStopTip())
+        earlier->close();
+    LastSavedFileManager files;
+    files.lastId = "100";
+    commander->fileManager = &files;
+    d->m_pMainWidget->onFullScreenRecordSlected(false);
+    recordFullScreen();
+    ASSERT_EQ(controller->operationState(), 3);
+    controller->onFileNotListed("/r/20250101_101010123/20250101_101011000.jpg");
+    files.lastId = "101";
+    controller->onReceiveHotkey(1);
+    const QString told = tipText(visibleStopTip());
+    EXPECT_EQ(told,
+        QString::fromUtf8("截图已保存，但视频列表暂时无法写入，下次启动时会加入列表，截图在：")
+            + QDir::toNativeSeparators("/r/20250101_101010123/20250101_101011000.jpg"));
+    EXPECT_FALSE(told.contains(QString::fromUtf8("录制已保存"))) << "the recording is in the list";
+    if (KsTipOnlyDialog *tip = visibleStopTip())
+        tip->findChild<QPushButton *>("pbOK")->click();
+    if (player && player->m_window.isVisible()) {
+        player->m_window.hide();
+        emit player->m_window.sigHidden();
+    }
+    QCoreApplication::removeTranslator(&texts);
 }

@@ -644,6 +644,14 @@ protected:
         startProgram();
     }
 
+    // The one line of the start's tip about earlier recordings, in the words the user reads.
+    QString startTip()
+    {
+        EXPECT_TRUE(waitUntil([&] { return logHas("KsZebMainUIController::tellInterruptedRecordings tip:"); }, 30000))
+            << log().toStdString();
+        return log().mid(log().indexOf("tellInterruptedRecordings tip:")).section('\n', 0, 0);
+    }
+
     void screenshot(const QString &name)
     {
         QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(TAVO_CONTROLLER_ARTEFACTS "/") + name);
@@ -685,7 +693,9 @@ TEST_F(RecorderUnlistedTest, ListLockedAtTheStopIsToldAndTheRecordingIsListedWit
     // The user is told before the player opens, in words.
     ASSERT_NO_FATAL_FAILURE(expectNoticeDrawn("faults_unlisted_stop_tip.png"));
     EXPECT_TRUE(logHas("KsZebMainUIController::onFileNotListed")) << log().toStdString();
-    EXPECT_TRUE(logHas(QString::fromUtf8("视频列表暂时无法写入"))) << log().toStdString();
+    EXPECT_TRUE(logHas(QString::fromUtf8("录制已保存，但视频列表暂时无法写入，下次启动时会加入列表")))
+        << log().toStdString();
+    EXPECT_FALSE(logHas(QString::fromUtf8("截图在："))) << "no snapshot was taken";
     EXPECT_FALSE(logHas("ID_RECORDING_NOT_LISTED")) << "a text, not its key";
     EXPECT_FALSE(logHas("KsFileListWidget::onFileAdded")) << "no row: not listed as one";
     const QStringList files = findFiles(recordings, "*.mp4");
@@ -700,6 +710,13 @@ TEST_F(RecorderUnlistedTest, ListLockedAtTheStopIsToldAndTheRecordingIsListedWit
 
     lock.release();
     restartProgram("faults_unlisted_stop_next");
+    // Its writing ended normally: it is told as added to the list, not as a repair.
+    const QString tip = startTip();
+    EXPECT_TRUE(tip.contains(QString::fromUtf8("上次未能加入列表的录制文件已加入列表"))) << tip.toStdString();
+    EXPECT_FALSE(tip.contains(QString::fromUtf8("中断"))) << tip.toStdString();
+    EXPECT_FALSE(tip.contains("ID_")) << "a text, not its key: " << tip.toStdString();
+    EXPECT_TRUE(logHas("a recording left unlisted was added to the list")) << log().toStdString();
+    EXPECT_FALSE(logHas("an interrupted recording was recovered")) << log().toStdString();
     ASSERT_NO_FATAL_FAILURE(expectListedWithItsLength(mp4));
     EXPECT_EQ(recorder.state(), QProcess::Running);
 }
@@ -728,6 +745,10 @@ TEST_F(RecorderUnlistedTest, RecordingRepairedWhileTheListIsLockedIsToldAndListe
     ASSERT_EQ(files.size(), 1);
     const QString mp4 = files[0];
     ASSERT_TRUE(QFile::exists(mp4 + ".recording")) << "the killed recording is marked";
+    // The same killed recording once more, for a start whose list takes its repair at once.
+    QTemporaryDir spare;
+    ASSERT_TRUE(QFile::copy(mp4, spare.filePath("killed.mp4")));
+    ASSERT_TRUE(QFile::copy(mp4 + ".recording", spare.filePath("killed.mp4.recording")));
 
     {
         ListWriteLock lock(database());
@@ -738,15 +759,35 @@ TEST_F(RecorderUnlistedTest, RecordingRepairedWhileTheListIsLockedIsToldAndListe
         QTest::qWait(500);
         screenshot("faults_unlisted_repair_tip.png");
         const QString tip = log().mid(log().indexOf("tellInterruptedRecordings tip:")).section('\n', 0, 0);
-        EXPECT_TRUE(tip.contains(QString::fromUtf8("视频列表暂时无法写入"))) << tip.toStdString();
-        EXPECT_TRUE(tip.contains(mp4)) << "where the file is: " << tip.toStdString();
+        EXPECT_TRUE(
+            tip.contains(QString::fromUtf8("视频列表暂时无法写入，这个文件下次启动时会加入列表，文件在：") + mp4))
+            << "where the file is: " << tip.toStdString();
+        EXPECT_FALSE(tip.contains(QString::fromUtf8("已加入列表"))) << tip.toStdString();
         EXPECT_TRUE(QFile::exists(mp4 + ".recording")) << "still marked: a later start lists it";
         EXPECT_EQ(listedMs(database(), mp4), -1);
         EXPECT_GT(probeSeconds(mp4), 1.0) << "repaired all the same";
     }
 
     restartProgram("faults_unlisted_repair_next");
+    // Repaired at the start before, which said it could not be listed: now it is.
+    const QString listedTip = startTip();
+    EXPECT_TRUE(listedTip.contains(QString::fromUtf8("上次未能加入列表的录制文件已加入列表")))
+        << listedTip.toStdString();
+    EXPECT_FALSE(listedTip.contains(QString::fromUtf8("一段中断的录制已恢复"))) << listedTip.toStdString();
     ASSERT_NO_FATAL_FAILURE(expectListedWithItsLength(mp4));
-    EXPECT_TRUE(logHas(QString::fromUtf8("一段中断的录制已恢复"))) << log().toStdString();
     EXPECT_EQ(recorder.state(), QProcess::Running);
+
+    // A killed recording that a start repairs and lists at once is told as recovered.
+    const QString folder = recordings + "/20200101_000000000";
+    const QString copy = folder + "/20200101_000000000.mp4";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::rename(spare.filePath("killed.mp4"), copy));
+    ASSERT_TRUE(QFile::rename(spare.filePath("killed.mp4.recording"), copy + ".recording"));
+    restartProgram("faults_unlisted_repair_recovered");
+    const QString recoveredTip = startTip();
+    EXPECT_TRUE(recoveredTip.contains(QString::fromUtf8("一段中断的录制已恢复"))) << recoveredTip.toStdString();
+    EXPECT_FALSE(recoveredTip.contains(QString::fromUtf8("已加入列表"))) << recoveredTip.toStdString();
+    EXPECT_TRUE(logHas("an interrupted recording was recovered")) << log().toStdString();
+    EXPECT_GT(listedMs(database(), copy), 1000) << "listed with its length";
+    EXPECT_FALSE(QFile::exists(copy + ".recording"));
 }
