@@ -9,13 +9,7 @@ namespace RecordingFileChecks {
 
 namespace {
 
-struct Ratio
-{
-    qint64 num = 0;
-    qint64 den = 1;
-};
-
-Ratio ratioOf(const QString &text)
+Rate ratioOf(const QString &text)
 {
     const QStringList parts = text.split('/');
     if (parts.size() != 2 || parts[1].toLongLong() == 0)
@@ -53,17 +47,17 @@ QString plainDecode(const QString &file)
     return ffmpeg.exitCode() == 0 ? output : output + " (exit " + QString::number(ffmpeg.exitCode()) + ")";
 }
 
-FrameGrid frameGrid(const QString &file)
+FrameGrid frameGrid(const QString &file, Rate recordedAt)
 {
     FrameGrid grid;
-    const QJsonObject json = probeJson(
-        { "-select_streams", "v:0", "-show_entries", "stream=time_base,r_frame_rate:packet=pts,dts", file });
+    const QJsonObject json
+        = probeJson({ "-select_streams", "v:0", "-show_entries", "stream=time_base:packet=pts,dts", file });
     const QJsonArray streams = json.value("streams").toArray();
     if (streams.isEmpty())
         return grid;
-    const Ratio timeBase = ratioOf(streams[0].toObject().value("time_base").toString());
-    const Ratio rate = ratioOf(streams[0].toObject().value("r_frame_rate").toString());
-    if (timeBase.num <= 0 || rate.num <= 0)
+    const Rate timeBase = ratioOf(streams[0].toObject().value("time_base").toString());
+    const Rate rate = recordedAt;
+    if (timeBase.num <= 0 || rate.num <= 0 || rate.den <= 0)
         return grid;
     grid.read = true;
     grid.framePeriod = double(rate.den) / double(rate.num);

@@ -9,10 +9,19 @@ namespace RecordingFileChecks {
 // pictures on the file's frame rate: what it prints, empty for a file that plays cleanly.
 QString plainDecode(const QString &file);
 
+// A frame rate num/den, as the recording was made at.
+struct Rate
+{
+    qint64 num = 0;
+    qint64 den = 1;
+};
+// The screen is recorded at 25 fps.
+constexpr Rate kScreenRate { 25, 1 };
+
 struct FrameGrid
 {
     bool read = false;
-    double framePeriod = 0; // seconds, from the picture track's frame rate
+    double framePeriod = 0; // seconds, of the rate the recording was made at
     int packets = 0; // of the picture track
     int offGrid = 0; // picture packets whose presentation or decoding stamp is not a whole number of frame periods
     QString firstOffGrid; // the first of them, for the failure message
@@ -20,7 +29,8 @@ struct FrameGrid
     double audioStart = 0;
 };
 
-// The picture track's stamps against its frame rate, and where each track starts (ffprobe).
-FrameGrid frameGrid(const QString &file);
+// The picture track's stamps against the rate the recording was made at, and where each track
+// starts (ffprobe). Not the rate ffprobe infers: it infers it from these very stamps.
+FrameGrid frameGrid(const QString &file, Rate recordedAt);
 
 } // namespace RecordingFileChecks

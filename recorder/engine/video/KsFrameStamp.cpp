@@ -16,6 +16,13 @@ double aroundZero(double v)
     return v - std::floor(v + 0.5);
 }
 
+// How far past half a frame the offset may move before it turns to the other side. The median
+// of a steady capture near half a frame wavers across it with a few ms of jitter; turning at
+// once moved every later picture a slot back and forth, a picture lost at each turn. 0.2 was
+// the smallest margin that lost no picture with up to 8 ms of jitter at 25 fps (0.15 still
+// lost some); a stamp is then off its time by at most 0.7 of a frame.
+constexpr double kSideMargin = 0.2;
+
 } // namespace
 
 int64_t KsFrameStamp::place(int64_t takenMs, KsFrameRate rate)
@@ -29,7 +36,7 @@ int64_t KsFrameStamp::place(int64_t takenMs, KsFrameRate rate)
     }
     const double position = double(takenMs) * m_rate.num / (1000.0 * m_rate.den);
     // Without a phase yet (the second picture, or the first after a resume) the nearest slot.
-    const double offset = m_recent.empty() ? 0.0 : aroundZero(m_phase);
+    const double offset = m_recent.empty() ? 0.0 : m_offset;
     const int64_t slot = std::llround(position - offset);
     learnPhase(position);
     if (slot <= m_last)
@@ -50,12 +57,14 @@ void KsFrameStamp::resume()
     m_recent.clear();
     m_next = 0;
     m_phase = 0.0;
+    m_offset = 0.0;
 }
 
 void KsFrameStamp::learnPhase(double position)
 {
     const double phase = fraction(position);
-    if (m_recent.empty())
+    const bool first = m_recent.empty();
+    if (first)
         m_phase = phase;
     if (m_recent.size() < size_t(kPhaseWindow))
         m_recent.push_back(phase);
@@ -63,6 +72,18 @@ void KsFrameStamp::learnPhase(double position)
         m_recent[m_next] = phase;
     m_next = (m_next + 1) % size_t(kPhaseWindow);
     m_phase = phaseOf();
+    if (first) {
+        m_offset = aroundZero(m_phase);
+        return;
+    }
+    // The offset follows the phase through half a frame and turns only well past it: turning
+    // down leaves a slot empty (pictures slower than the grid), turning up drops a picture
+    // (faster than the grid).
+    m_offset += aroundZero(m_phase - m_offset);
+    if (m_offset > 0.5 + kSideMargin)
+        m_offset -= 1.0;
+    else if (m_offset < -0.5 - kSideMargin)
+        m_offset += 1.0;
 }
 
 double KsFrameStamp::phaseOf() const

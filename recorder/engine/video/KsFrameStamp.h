@@ -15,7 +15,8 @@
 // grid's own half-way points would split pictures that come near them between two slots (one
 // lost, one empty) at every tick that is a millisecond late. So the half-way point lies half a
 // frame from where the pictures usually come, and the stamp of an on-time picture is off its
-// time by at most half a frame, the same for every picture.
+// time by the same for every picture: about half a frame at most, a little more while the
+// phase wavers around half a frame, where the offset keeps its side of the slot.
 //
 // A picture whose slot is taken is dropped: the older picture is already encoded, and moving
 // the new one to the next slot would carry its lateness on to every picture after it.
@@ -52,6 +53,9 @@ private:
     KsFrameRate m_rate;
     int64_t m_last = kDrop;
     double m_phase = 0.0;
+    // Subtracted from a picture's position before rounding: the phase moved by whole frames,
+    // kept near its last value.
+    double m_offset = 0.0;
     std::vector<double> m_recent;
     size_t m_next = 0;
 };

@@ -166,7 +166,7 @@ TEST(CrashRecovery, KilledRecordingIsRepairedAndListedAtTheNextStart)
     // As other programs read it: one picture a frame period, starting with the sound.
     const QString plain = RecordingFileChecks::plainDecode(mp4);
     EXPECT_EQ(plain, QString()) << plain.toStdString();
-    const RecordingFileChecks::FrameGrid grid = RecordingFileChecks::frameGrid(mp4);
+    const RecordingFileChecks::FrameGrid grid = RecordingFileChecks::frameGrid(mp4, RecordingFileChecks::kScreenRate);
     ASSERT_TRUE(grid.read);
     EXPECT_EQ(grid.offGrid, 0) << grid.firstOffGrid.toStdString();
     EXPECT_LE(std::abs(grid.videoStart - grid.audioStart), grid.framePeriod)

@@ -132,6 +132,15 @@ std::vector<int64_t> takenEvery(int frames, double periodMs, int64_t startMs = 0
     return taken;
 }
 
+// A timer's few ms early or late, the same each run.
+std::vector<int64_t> jittered(std::vector<int64_t> taken)
+{
+    const int64_t jitterMs[] = { 0, -2, 1, -1, 2 };
+    for (size_t i = 0; i < taken.size(); ++i)
+        taken[i] += jitterMs[i % 5];
+    return taken;
+}
+
 std::vector<int64_t> joined(std::initializer_list<std::vector<int64_t>> parts)
 {
     std::vector<int64_t> all;
@@ -199,6 +208,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, EncoderGrid,
         // time the last one before the pause was taken in.
         GridCase { "pausedClockStandsStill", 25.0, { 0, 40, 80, kPause, 100, kResume, 100, 101, 141, 181 },
             { 0, 1, 2, 3, 4, 5 }, 1 },
+        // After the pause the timer ticks half a frame from where it ticked before: the phase is
+        // learnt again, and every picture keeps a slot of its own from the first one on.
+        GridCase { "resumedHalfAFrameOff", 25.0,
+            joined({ takenEvery(30, 40.0, 2), { kPause, 1170, kResume }, jittered(takenEvery(30, 40.0, 1182)) }),
+            range(0, 60) },
         // The slots and the decoding stamps go on across a new codec context, which starts
         // with a key frame; a picture missing after it leaves its slot empty.
         GridCase { "contextRemadeMidRecording", 25.0,

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace {
@@ -55,6 +59,76 @@ TEST(FrameStamp, latePicturesLeaveThePhaseAlone)
             EXPECT_EQ(placed[k], 41);
         else
             EXPECT_EQ(placed[k], k) << "picture " << k;
+    }
+}
+
+// A steady capture at any phase, with the jitter of a real timer, for a minute or more: the
+// phase's median wavers across half a frame, and the slots must not follow it back and forth
+// (each turn lost a picture). A capture that drifts against the grid is followed, one empty
+// slot or one dropped picture at a time, and no stamp walks away from its picture's time.
+TEST(FrameStamp, steadyCapturesKeepEveryPicture)
+{
+    struct Case
+    {
+        const char *name;
+        KsFrameRate rate;
+        int pictures;
+        double periodMs;
+        double phaseFrom, phaseTo; // where the pictures come between two slots, in frames
+        int jitterMs; // each picture up to this much early or late
+        int lateOneIn; // with a busy machine: one picture in this many is 3-12 ms late, or 0
+        int maxDropped, maxSkipped;
+    };
+    const Case cases[] = {
+        { "halfFrame", { 25, 1 }, 1500, 40.0, 0.5, 0.5, 2, 0, 0, 0 },
+        { "slowDriftAcrossHalfFrame", { 25, 1 }, 1500, 40.0, 0.45, 0.55, 2, 0, 0, 1 },
+        { "slowDriftBackAcrossHalfFrame", { 25, 1 }, 1500, 40.0, 0.55, 0.45, 2, 0, 1, 0 },
+        { "phase30", { 25, 1 }, 1500, 40.0, 0.3, 0.3, 3, 0, 0, 0 },
+        { "phase47", { 25, 1 }, 1500, 40.0, 0.47, 0.47, 3, 0, 0, 0 },
+        { "phase49", { 25, 1 }, 1500, 40.0, 0.49, 0.49, 3, 0, 0, 0 },
+        { "phase50", { 25, 1 }, 1500, 40.0, 0.5, 0.5, 3, 0, 0, 0 },
+        { "phase51", { 25, 1 }, 1500, 40.0, 0.51, 0.51, 3, 0, 0, 0 },
+        { "phase53", { 25, 1 }, 1500, 40.0, 0.53, 0.53, 3, 0, 0, 0 },
+        { "phase70", { 25, 1 }, 1500, 40.0, 0.7, 0.7, 3, 0, 0, 0 },
+        { "busyMachineNearHalfFrame", { 25, 1 }, 1500, 40.0, 0.45, 0.45, 1, 3, 0, 0 },
+        // A 29.97 fps camera on the 30 fps grid it announced, and the other way round: one
+        // slot in a thousand is left empty, or one picture in a thousand dropped.
+        { "camera2997OnA30Grid", { 30, 1 }, 9000, 1001.0 / 30.0, 0.2, 0.2, 0, 0, 0, 10 },
+        { "camera30OnA2997Grid", { 30000, 1001 }, 9000, 1000.0 / 30.0, 0.2, 0.2, 0, 0, 10, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double frameMs = 1000.0 * c.rate.den / c.rate.num;
+        std::mt19937 random(7);
+        KsFrameStamp grid;
+        int dropped = 0;
+        int skipped = 0;
+        int64_t previous = KsFrameStamp::kDrop;
+        double farthest = 0; // from a picture's time to its slot's, in ms
+        for (int k = 0; k < c.pictures; ++k) {
+            const double phase = c.phaseFrom + (c.phaseTo - c.phaseFrom) * k / c.pictures;
+            int64_t taken = 1000 + std::llround(k * c.periodMs + phase * frameMs);
+            if (c.jitterMs > 0)
+                taken += int64_t(random() % uint32_t(2 * c.jitterMs + 1)) - c.jitterMs;
+            if (c.lateOneIn > 0 && random() % uint32_t(c.lateOneIn) == 0)
+                taken += 3 + int64_t(random() % 10);
+            const int64_t slot = grid.place(taken, c.rate);
+            if (k == 0)
+                continue; // shows from 0 whenever it came
+            if (slot == KsFrameStamp::kDrop) {
+                ++dropped;
+                continue;
+            }
+            if (previous != KsFrameStamp::kDrop)
+                skipped += int(slot - previous - 1);
+            previous = slot;
+            farthest = std::max(farthest, std::abs(slot * frameMs - double(taken)));
+        }
+        EXPECT_LE(dropped, c.maxDropped);
+        EXPECT_LE(skipped, c.maxSkipped);
+        // Half a frame, the margin the offset may pass it by, the jitter and a late picture.
+        const double allowedMs = 0.75 * frameMs + c.jitterMs + (c.lateOneIn > 0 ? 12 : 0);
+        EXPECT_LE(farthest, allowedMs);
     }
 }
 

@@ -300,7 +300,8 @@ protected:
     // the sound.
     static void expectOnTheFrameGrid(const QString &mp4)
     {
-        const RecordingFileChecks::FrameGrid grid = RecordingFileChecks::frameGrid(mp4);
+        const RecordingFileChecks::FrameGrid grid
+            = RecordingFileChecks::frameGrid(mp4, RecordingFileChecks::kScreenRate);
         ASSERT_TRUE(grid.read) << mp4.toStdString();
         EXPECT_GT(grid.packets, 0);
         EXPECT_EQ(grid.offGrid, 0) << grid.firstOffGrid.toStdString();
