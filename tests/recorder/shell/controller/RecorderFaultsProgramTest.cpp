@@ -713,6 +713,8 @@ TEST_F(RecorderUnlistedTest, ListLockedAtTheStopIsToldAndTheRecordingIsListedWit
     restartProgram("faults_unlisted_stop_next");
     // Its writing ended normally: it is told as added to the list, not as a repair.
     const QString tip = startTip();
+    QTest::qWait(500);
+    screenshot("faults_unlisted_added_tip.png");
     EXPECT_TRUE(tip.contains(QString::fromUtf8("上次未能加入列表的录制文件已加入列表"))) << tip.toStdString();
     EXPECT_FALSE(tip.contains(QString::fromUtf8("中断"))) << tip.toStdString();
     EXPECT_FALSE(tip.contains("ID_")) << "a text, not its key: " << tip.toStdString();
