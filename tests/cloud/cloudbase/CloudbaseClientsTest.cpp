@@ -1,9 +1,9 @@
 #include "ActiveTimers.h"
 #include "CloudbaseFixture.h"
+#include "FileHash.h"
 #include "ScopedEnv.h"
 #include "SignalRecorder.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -140,16 +140,6 @@ TEST_F(Clients, DeleteOnANetworkMarkedNotAccessible)
     }
 }
 
-QByteArray sha256Of(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex();
-}
-
 // A file of size bytes with a pattern that differs per file.
 QString writeFile(const QString &path, qint64 size, char seed)
 {
@@ -197,8 +187,8 @@ TEST_F(Clients, MultipartUploadArrivesWholeWithItsFieldsInOrder)
     EXPECT_EQ(request.files[1].name, "video");
     EXPECT_EQ(QString::fromStdString(request.files[1].filename), big);
     EXPECT_EQ(request.files[1].size, quint64(64ll << 20));
-    EXPECT_EQ(QByteArray::fromStdString(request.files[1].sha256), sha256Of(big));
-    EXPECT_EQ(QByteArray::fromStdString(request.files[0].sha256), sha256Of(quoted));
+    EXPECT_EQ(QByteArray::fromStdString(request.files[1].sha256), sha256HexOf(big));
+    EXPECT_EQ(QByteArray::fromStdString(request.files[0].sha256), sha256HexOf(quoted));
 }
 
 TEST_F(Clients, TwoUploadsInFlightBothArriveWhole)
@@ -220,7 +210,7 @@ TEST_F(Clients, TwoUploadsInFlightBothArriveWhole)
         ASSERT_EQ(request.files.size(), 1u);
         hashes.insert(QByteArray::fromStdString(request.files[0].sha256));
     }
-    EXPECT_EQ(hashes, QSet<QByteArray>({ sha256Of(first), sha256Of(second) }));
+    EXPECT_EQ(hashes, QSet<QByteArray>({ sha256HexOf(first), sha256HexOf(second) }));
 }
 
 TEST_F(Clients, UploadLongerThanTheTimeOutIsNotCutOffWhileItMoves)
